@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Only what is missing is installed; a machine that has everything is left alone.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6dbus6
+  xvfb xauth
+  dbus dbus-daemon
+  fonts-liberation fonts-dejavu-core
+  locales util-linux
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Locales used by the separator tests.
+need_locales=()
+for l in fr_FR.UTF-8 de_DE.UTF-8 en_US.UTF-8; do
+  norm=$(echo "${l}" | sed 's/UTF-8/utf8/')
+  if ! locale -a 2>/dev/null | grep -qx "${norm}"; then
+    need_locales+=("$l")
+  fi
+done
+if ((${#need_locales[@]})); then
+  for l in "${need_locales[@]}"; do
+    grep -q "^${l} UTF-8" /etc/locale.gen 2>/dev/null || echo "${l} UTF-8" >> /etc/locale.gen
+  done
+  locale-gen >/dev/null
+fi

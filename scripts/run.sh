@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the converter.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh build
+program=build/bin/convtaux
+if [ ! -x "$program" ]; then
+  exec build/bin/convtaux-cli --help
+fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting the converter on a virtual X server." >&2
+  exec xvfb-run -a "$program"
+fi
+exec "$program"
