@@ -98,14 +98,15 @@ void BM_Strtold(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_FormatFixed<6, 2>)->Apply(ValueArguments);
-BENCHMARK(BM_SnprintfFixed<2>)->Apply(ValueArguments);
-BENCHMARK(BM_FormatFixed<16, 12>)->Apply(ValueArguments);
-BENCHMARK(BM_SnprintfFixed<12>)->Apply(ValueArguments);
-BENCHMARK(BM_FormatGeneral)->Apply(ValueArguments);
-BENCHMARK(BM_SnprintfGeneral)->Apply(ValueArguments);
-BENCHMARK(BM_ParseFloat)->Apply(ValueArguments);
-BENCHMARK(BM_Strtold)->Apply(ValueArguments);
+// Names without commas, in pairs "ours" / "C library" (see compare.sh).
+BENCHMARK(BM_FormatFixed<6, 2>)->Name("FormatFixed_P6_D2")->Apply(ValueArguments);
+BENCHMARK(BM_SnprintfFixed<2>)->Name("snprintf_Lf_2")->Apply(ValueArguments);
+BENCHMARK(BM_FormatFixed<16, 12>)->Name("FormatFixed_P16_D12")->Apply(ValueArguments);
+BENCHMARK(BM_SnprintfFixed<12>)->Name("snprintf_Lf_12")->Apply(ValueArguments);
+BENCHMARK(BM_FormatGeneral)->Name("FormatGeneral")->Apply(ValueArguments);
+BENCHMARK(BM_SnprintfGeneral)->Name("snprintf_Lg_15")->Apply(ValueArguments);
+BENCHMARK(BM_ParseFloat)->Name("ParseFloat")->Apply(ValueArguments);
+BENCHMARK(BM_Strtold)->Name("strtold")->Apply(ValueArguments);
 
 } // namespace
 
