@@ -105,7 +105,7 @@ inline std::uint64_t RoundToInteger(Extended x)
     while (count > 0 && digits[count - 1] == '0')
         --count;
 
-    std::copy(digits, digits + count, form.Digits.begin());
+    std::memcpy(form.Digits.data(), digits, sizeof digits); // only the first count are used
     form.DigitCount = std::uint8_t(count);
     form.Exponent = std::int16_t(exponent);
     form.Negative = count > 0 && bits.negative;
