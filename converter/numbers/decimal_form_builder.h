@@ -65,8 +65,8 @@ inline std::uint64_t RoundToInteger(Extended x)
     const int binaryExponent = int(bits.exponentField) - 16383;
     int exponent = ((binaryExponent * 19728) >> 16) + 1;
 
-    // |v| < 2^(e2+1) < 2 * 10^exponent, so the scaled value stays below
-    // 2 * 10^18 < 2^63.
+    // The guess is at most 0.075 below e2 * log10(2), so |v| < 2^(e2+1) is
+    // below 2.4 * 10^exponent and the scaled value below 2.4 * 10^18 < 2^63.
     const Extended scaled = ScaleByPowerOfTen(std::fabs(value), 18 - exponent);
     std::uint64_t image = RoundToInteger(scaled);
     if (image >= 1000000000000000000u) {
