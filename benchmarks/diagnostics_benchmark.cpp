@@ -1,6 +1,6 @@
 // Speed of the log writer and of one task listing.
 //
-//   build/bin/diagnostics_benchmark --benchmark_repetitions=10 \
+//   build/bin/diagnostics_benchmark --benchmark_repetitions=10
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
 // Appends run in a fresh folder under /tmp, emptied at the start of each run.
