@@ -1,5 +1,6 @@
 #include "converter/globale.h"
 
+#include "converter/currency_table.h"
 #include "platform/utf8_text.h"
 
 namespace convtaux {
@@ -14,8 +15,7 @@ void SetStartValues(ConverterState &state)
 {
     state.LabelDevise = "Francs FRANCAIS";
     state.LabelDevDest = "DEVISE Destination";
-    // The French franc: 6.55957 narrowed to six bytes.
-    state.FFTaux = Real48{{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}};
+    state.FFTaux = BuiltInCurrencies()[0].Rate;  // the French franc
     state.DevDestTaux = Real48{};
     state.Modified = 0;
     state.DeviseTyped = 0;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "converter/numbers/format_settings.h"
+#include "tests/converter/scoped_separators.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -19,14 +20,14 @@ namespace convtaux {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildOutcome;
-using testing::FolderEntries;
-using testing::ReadBytes;
-using testing::RunInChild;
-using testing::ScopedEnv;
-using testing::SkipChild;
-using testing::TempFolder;
-using testing::WriteBytes;
+using test::ChildOutcome;
+using test::FolderEntries;
+using test::ReadBytes;
+using test::RunInChild;
+using test::ScopedEnv;
+using test::SkipChild;
+using test::TempFolder;
+using test::WriteBytes;
 
 const Real48 kFranc{{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}};  // 6.55957
 const Real48 kMark{{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}};   // 1.95583
@@ -37,16 +38,10 @@ const Real48 kZero{};
 class SettingsFile : public ::testing::Test {
 protected:
     SettingsFile()
-        : xdg_("XDG_CONFIG_HOME", (folder_.path() / "config").string()),
-          decimal_(DecimalSeparator()), thousands_(ThousandSeparator()), saved_(Globale())
+        : xdg_("XDG_CONFIG_HOME", (folder_.path() / "config").string()), saved_(Globale())
     {
-        SetFormatSeparators('.', ',');
     }
-    ~SettingsFile() override
-    {
-        SetFormatSeparators(decimal_, thousands_);
-        Globale() = saved_;
-    }
+    ~SettingsFile() override { Globale() = saved_; }
 
     fs::path Config() const { return folder_.path() / "config"; }
     fs::path Ini() const { return Config() / "Convtaux.ini"; }
@@ -75,8 +70,7 @@ protected:
 
 private:
     ScopedEnv xdg_;
-    char decimal_;
-    char thousands_;
+    test::ScopedSeparators separators_{'.', ','};
     ConverterState saved_;
 };
 
@@ -195,7 +189,7 @@ TEST_F(SettingsFile, SaveKeepsWhatElseTheFileHolds)
 
 TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
 {
-    SetFormatSeparators(',', '.');
+    test::ScopedSeparators comma(',', '.');
     WriteIni("[Param]\nDevDestTaux=1,95583\n");
     ConverterState state = Loaded();
     EXPECT_EQ(state.FFTaux, kFranc);  // default text "6,55957"
@@ -218,7 +212,7 @@ TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
     const std::string before = "[Param]\nLabelDevise=Lire ITALIE\n";
     WriteIni(before);
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
-        const std::string means = testing::MakeFolderUnwritable(Config());
+        const std::string means = test::MakeFolderUnwritable(Config());
         if (means.empty())
             return SkipChild("neither a private mount namespace nor another user is available");
         try {
@@ -242,7 +236,7 @@ TEST_F(SettingsFile, AFolderThatCannotBeCreatedFailsTheSave)
     ScopedEnv xdg("XDG_CONFIG_HOME", (folder_.path() / "locked" / "config").string());
     fs::create_directory(folder_.path() / "locked");
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
-        if (testing::MakeFolderUnwritable(folder_.path() / "locked").empty())
+        if (test::MakeFolderUnwritable(folder_.path() / "locked").empty())
             return SkipChild("neither a private mount namespace nor another user is available");
         try {
             SaveSettings(Sample());

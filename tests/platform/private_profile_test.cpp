@@ -17,13 +17,13 @@ namespace convtaux::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using convtaux::testing::ChildOutcome;
-using convtaux::testing::FolderEntries;
-using convtaux::testing::ReadBytes;
-using convtaux::testing::RunInChild;
-using convtaux::testing::SkipChild;
-using convtaux::testing::TempFolder;
-using convtaux::testing::WriteBytes;
+using convtaux::test::ChildOutcome;
+using convtaux::test::FolderEntries;
+using convtaux::test::ReadBytes;
+using convtaux::test::RunInChild;
+using convtaux::test::SkipChild;
+using convtaux::test::TempFolder;
+using convtaux::test::WriteBytes;
 
 class PrivateProfile : public ::testing::Test {
 protected:
@@ -163,7 +163,7 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
     const std::string before = "[Param]\nK=old\n";
     WriteBytes(Ini(), before);
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
-        const std::string means = convtaux::testing::MakeFolderUnwritable(folder.path());
+        const std::string means = convtaux::test::MakeFolderUnwritable(folder.path());
         if (means.empty())
             return SkipChild("neither a private mount namespace nor another user is available");
         if (ReadProfileString("Param", "K", "", Ini()) != "old")
@@ -190,7 +190,7 @@ TEST_F(PrivateProfile, AFailedRenameRemovesTheTemporaryFile)
     WriteBytes(Ini(), before);
     WriteBytes(folder.path() / "other", "x");
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
-        if (!convtaux::testing::EnterPrivateMountNamespace()
+        if (!convtaux::test::EnterPrivateMountNamespace()
             || ::mount(Ini().c_str(), Ini().c_str(), nullptr, MS_BIND, nullptr) != 0)
             return SkipChild("no private mount namespace (needs root)");
         const auto error = WriteProfileString("Param", "K", "new", Ini());

@@ -27,7 +27,7 @@
 #include <functional>
 #include <string>
 
-namespace convtaux::testing {
+namespace convtaux::test {
 
 struct ChildOutcome {
     bool skipped = false;
@@ -124,4 +124,4 @@ inline std::string MakeFolderUnwritable(const std::filesystem::path &folder)
                : "";
 }
 
-} // namespace convtaux::testing
+} // namespace convtaux::test

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace convtaux::testing {
+namespace convtaux::test {
 
 class ScopedEnv {
 public:
@@ -32,4 +32,4 @@ private:
     std::optional<std::string> old_;
 };
 
-} // namespace convtaux::testing
+} // namespace convtaux::test

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-namespace convtaux::testing {
+namespace convtaux::test {
 
 class TempFolder {
 public:
@@ -73,4 +73,4 @@ inline std::vector<std::string> FolderEntries(const std::filesystem::path &folde
     return names;
 }
 
-} // namespace convtaux::testing
+} // namespace convtaux::test
