@@ -1,6 +1,11 @@
 #include "platform/application_messages.h"
 
+#include "platform/message_box.h"
+
 #include <QSocketNotifier>
+
+#include <exception>
+#include <string>
 
 #include <memory>
 #include <utility>
@@ -36,7 +41,15 @@ void Deliver(const ThreadMessage &posted)
         return;
     ThreadMessage message = posted;
     bool handled = false;
-    hook(message, handled);
+    // An error out of the hook ends up where the toolkit's event loop would
+    // show it: a message box with the error's text and a full stop.
+    try {
+        hook(message, handled);
+    } catch (const std::exception &error) {
+        ShowMessage(std::string(error.what()) + ".", MessageIcon::Error);
+    } catch (...) {
+        ShowMessage("Unknown error.", MessageIcon::Error);
+    }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // The application's message loop for thread messages: once started, the Qt
 // event loop of the calling (main) thread takes every message posted to that
 // thread and hands it to the installed hook, which may set `handled`.
-// Messages that no hook handles are dropped.
+// Messages that no hook handles are dropped.  An exception out of the hook
+// is shown as a message box ("<what>.") and the loop goes on.
 //
 //   QApplication app(argc, argv);
 //   StartApplicationMessageQueue();
