@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QRegularExpression>
