@@ -156,6 +156,82 @@ bool FixedTaskSnapshot::FirstProcess(ProcessEntry &entry)
 
 bool FixedTaskSnapshot::NextProcess(ProcessEntry &entry) { return Fetch(processes_, nextProcess_, entry); }
 
+namespace {
+
+// The processes of a /proc tree as listed when the snapshot was taken.  The
+// threads are read on the first thread walk, the names as the process walk
+// reaches them.
+class ProcTaskSnapshot : public TaskSnapshot {
+public:
+    ProcTaskSnapshot(std::string procRoot, std::vector<std::uint32_t> processIds, std::uint32_t flags)
+        : procRoot_(std::move(procRoot)), processIds_(std::move(processIds)), flags_(flags)
+    {
+    }
+
+    bool FirstThread(ThreadEntry &entry) override
+    {
+        if (!threadsRead_)
+            ReadThreads();
+        nextThread_ = 0;
+        return Fetch(threads_, nextThread_, entry);
+    }
+    bool NextThread(ThreadEntry &entry) override { return Fetch(threads_, nextThread_, entry); }
+
+    bool FirstProcess(ProcessEntry &entry) override
+    {
+        nextProcess_ = 0;
+        return NextProcess(entry);
+    }
+
+    // Names are read one process at a time, so a walk that stops early reads
+    // no more than it uses.
+    bool NextProcess(ProcessEntry &entry) override
+    {
+        if (entry.size < sizeof(ProcessEntry) || !(flags_ & kSnapProcess))
+            return false;
+        while (nextProcess_ < processIds_.size()) {
+            const std::uint32_t pid = processIds_[nextProcess_++];
+            std::string name;
+            if (!ExecutableNameOf(FolderOf(pid), name))
+                continue; // ended meanwhile
+            const std::uint32_t size = entry.size;
+            entry = MakeProcessEntry(pid, Utf8ToCp1252(name));
+            entry.size = size;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::string FolderOf(std::uint32_t pid) const { return procRoot_ + "/" + std::to_string(pid); }
+
+    void ReadThreads()
+    {
+        threadsRead_ = true;
+        if (!(flags_ & kSnapThread))
+            return;
+        for (const std::uint32_t pid : processIds_) {
+            std::vector<std::uint32_t> threadIds;
+            if (!NumericEntries(FolderOf(pid) + "/task", threadIds))
+                continue; // ended meanwhile
+            for (const std::uint32_t tid : threadIds)
+                threads_.push_back(MakeThreadEntry(tid, pid));
+        }
+        std::sort(threads_.begin(), threads_.end(),
+                  [](const ThreadEntry &a, const ThreadEntry &b) { return a.threadId < b.threadId; });
+    }
+
+    std::string procRoot_;
+    std::vector<std::uint32_t> processIds_;
+    std::uint32_t flags_;
+    bool threadsRead_ = false;
+    std::vector<ThreadEntry> threads_;
+    std::size_t nextThread_ = 0;
+    std::size_t nextProcess_ = 0;
+};
+
+} // namespace
+
 ProcTaskSnapshotSource::ProcTaskSnapshotSource(std::string procRoot) : procRoot_(std::move(procRoot)) {}
 
 std::unique_ptr<TaskSnapshot> ProcTaskSnapshotSource::Take(std::uint32_t flags)
@@ -163,28 +239,7 @@ std::unique_ptr<TaskSnapshot> ProcTaskSnapshotSource::Take(std::uint32_t flags)
     std::vector<std::uint32_t> processIds;
     if (!NumericEntries(procRoot_, processIds))
         return nullptr;
-
-    std::vector<ThreadEntry> threads;
-    std::vector<ProcessEntry> processes;
-    for (const std::uint32_t pid : processIds) {
-        const std::string folder = procRoot_ + "/" + std::to_string(pid);
-        if (flags & kSnapProcess) {
-            std::string name;
-            if (!ExecutableNameOf(folder, name))
-                continue; // ended meanwhile
-            processes.push_back(MakeProcessEntry(pid, Utf8ToCp1252(name)));
-        }
-        if (flags & kSnapThread) {
-            std::vector<std::uint32_t> threadIds;
-            if (!NumericEntries(folder + "/task", threadIds))
-                continue;
-            for (const std::uint32_t tid : threadIds)
-                threads.push_back(MakeThreadEntry(tid, pid));
-        }
-    }
-    std::sort(threads.begin(), threads.end(),
-              [](const ThreadEntry &a, const ThreadEntry &b) { return a.threadId < b.threadId; });
-    return std::make_unique<FixedTaskSnapshot>(std::move(threads), std::move(processes));
+    return std::make_unique<ProcTaskSnapshot>(procRoot_, std::move(processIds), flags);
 }
 
 TaskSnapshotSource &SystemTaskSnapshotSource()

@@ -9,7 +9,9 @@
 //       use(p.processId, p.exeFile);    // 1 "systemd", 2 "kthreadd", ...
 //
 // Processes come in ascending process id, threads in ascending thread id.
-// A process that ends while the picture is taken is left out.  The
+// The list of processes is taken with the snapshot; their threads are read
+// on the first thread walk and each name when the process walk reaches it.
+// A process that has ended by then is left out.  The
 // executable name is the file-name part of /proc/PID/exe, else the
 // process's comm name, in Windows-1252, at most 259 bytes, zero-terminated.
 // A walk fails (returns false) when the entry's size field is smaller than

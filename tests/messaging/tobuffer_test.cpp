@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -95,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TOBufferTest, PinitFailingOnCountKeepsTheDefaults)
 {
+    testing::ScopedTempFolder folder;   // the failure is reported to the log
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(1, 0, 0, 1101, 10, bmShared, err);
@@ -108,6 +110,7 @@ TEST_F(TOBufferTest, PinitFailingOnCountKeepsTheDefaults)
 
 TEST_F(TOBufferTest, PinitWithoutShareChangesNothingButTheOutcome)
 {
+    testing::ScopedTempFolder folder;   // the switches left on report the success
     TOBuffer buffer;
     buffer.Err.Enabled = 7;
     buffer.Err.TraceAll = 9;
@@ -126,6 +129,7 @@ TEST_F(TOBufferTest, PinitWithoutShareChangesNothingButTheOutcome)
     EXPECT_EQ(buffer.BuffNumber, 11);
     EXPECT_EQ(buffer.TotalSize, -5);
     EXPECT_EQ(buffer.Err.ObjectName.length, 0);
+    EXPECT_EQ(std::filesystem::file_size("Unknow.LOG"), 720u);
 }
 
 std::vector<TPError> ReadLog(const std::string &path)
