@@ -6,16 +6,24 @@
 //   FReadFMapName(i handle)        -> s name   ("" for an unknown handle)
 //   FReadFMapSize(i handle)        -> i size   (0 for an unknown handle)
 // The bus answers unknown methods and wrong argument types itself
-// (org.freedesktop.DBus.Error.UnknownMethod).
+// (org.freedesktop.DBus.Error.UnknownMethod).  A caller whose user is not the
+// server's gets org.freedesktop.DBus.Error.AccessDenied.
 
 #include "messaging/fmap_registry.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusReply>
 #include <QObject>
 #include <QString>
 
+#include <unistd.h>
+
 namespace convtaux {
 
-class FMapServerObject : public QObject {
+class FMapServerObject : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.convtaux.TCFMapServ")
 
@@ -26,11 +34,29 @@ public:
     }
 
 public slots:
-    int FNewFMapHandle(const QString &name, int size) { return registry_.FNewFMapHandle(name, size); }
-    QString FReadFMapName(int handle) { return registry_.FReadFMapName(handle); }
-    int FReadFMapSize(int handle) { return registry_.FReadFMapSize(handle); }
+    int FNewFMapHandle(const QString &name, int size)
+    {
+        return CallerIsOurUser() ? registry_.FNewFMapHandle(name, size) : 0;
+    }
+    QString FReadFMapName(int handle)
+    {
+        return CallerIsOurUser() ? registry_.FReadFMapName(handle) : QString();
+    }
+    int FReadFMapSize(int handle) { return CallerIsOurUser() ? registry_.FReadFMapSize(handle) : 0; }
 
 private:
+    // Calls from inside this process, or from a process of the same user.
+    bool CallerIsOurUser()
+    {
+        if (!calledFromDBus())
+            return true;
+        const QDBusReply<uint> uid = connection().interface()->serviceUid(message().service());
+        if (uid.isValid() && uid.value() == ::geteuid())
+            return true;
+        sendErrorReply(QDBusError::AccessDenied, "TCFMapServ serves its own user only");
+        return false;
+    }
+
     FMapRegistry &registry_;
 };
 
