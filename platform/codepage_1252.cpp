@@ -122,6 +122,18 @@ std::string Cp1252ToUtf8(std::string_view cp1252)
     return out;
 }
 
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t len = DecodeUtf8(bytes, pos, cp);
+        if (len == 0)
+            return false;
+        pos += len;
+    }
+    return true;
+}
+
 bool Cp1252EqualIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -24,6 +24,11 @@ std::string Utf8ToCp1252(std::string_view utf8);
 // The UTF-8 form of the Windows-1252 bytes `cp1252`; never fails.
 std::string Cp1252ToUtf8(std::string_view cp1252);
 
+// True when `bytes` is well-formed UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF, no sequence cut short.
+//   IsValidUtf8("Fran\xc3\xa7" "ais") == true;  IsValidUtf8("Fran\xe7" "ais") == false
+bool IsValidUtf8(std::string_view bytes);
+
 // The code point of one Windows-1252 byte.
 char32_t Cp1252ToCodePoint(unsigned char byte);
 

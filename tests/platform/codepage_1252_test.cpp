@@ -67,5 +67,30 @@ TEST(Cp1252Codec, CaseIsIgnoredForLettersOnly)
     EXPECT_FALSE(Cp1252EqualIgnoringCase("abc", "abcd"));
 }
 
+TEST(Utf8Validity, WellFormedTextOnly)
+{
+    const struct {
+        std::string bytes;
+        bool valid;
+    } cases[] = {
+        {"", true},
+        {"Convtaux", true},
+        {"Fran\xC3\xA7" "ais", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+        {"Fran\xE7" "ais", false},        // Windows-1252
+        {"\x80", false},                  // lone continuation
+        {"\xC0\xAF", false},              // overlong '/'
+        {"\xE0\x80\xAF", false},          // overlong
+        {"\xED\xA0\x80", false},          // surrogate
+        {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+        {"\xE2\x82", false},              // cut short
+        {"\xC3" "A", false},              // bad continuation
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+}
+
 } // namespace
 } // namespace convtaux::platform
