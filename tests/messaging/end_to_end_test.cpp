@@ -18,6 +18,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,9 +68,21 @@ protected:
             GTEST_SKIP() << "needs a private session bus";
         suffix_ = "-e2e-" + std::to_string(::getpid()) + "-"
                   + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The message queues of every process of the test, in a folder of its own.
+        const fs::path runtime = folder_.path() / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        if (const char *old = std::getenv("XDG_RUNTIME_DIR"))
+            previousRuntime_ = old;
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        runtimeSet_ = true;
     }
     void TearDown() override
     {
+        if (runtimeSet_ && previousRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
+        else if (runtimeSet_)
+            ::unsetenv("XDG_RUNTIME_DIR");
         for (auto &peer : peers_)
             peer->Stop();
         for (const std::string &name : maps_)
@@ -138,6 +152,8 @@ protected:
     std::string suffix_;
     std::vector<std::unique_ptr<PeerProcess>> peers_;
     std::vector<std::string> maps_;
+    std::optional<std::string> previousRuntime_;
+    bool runtimeSet_ = false;
 };
 
 TEST_F(EndToEndTest, RecordsFromTwoEmittersArriveWholeInTheServerLog)

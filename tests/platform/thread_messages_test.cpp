@@ -137,11 +137,16 @@ TEST_F(ThreadMessagesTest, FolderOpenToOthersIsNotUsed)
 
 TEST_F(ThreadMessagesTest, RuntimeDirOpenToOthersFallsBackToTmp)
 {
+    const std::string fallback = "/tmp/convtaux-queues-" + std::to_string(::geteuid());
+    struct stat st {};
+    const bool existed = ::lstat(fallback.c_str(), &st) == 0;
     ASSERT_EQ(::chmod(runtime_.Path().c_str(), 0755), 0);
     auto folder = ThreadQueueFolder();
     ASSERT_EQ(::chmod(runtime_.Path().c_str(), 0700), 0);
+    if (!existed)
+        ::rmdir(fallback.c_str());   // leave /tmp as it was
     ASSERT_TRUE(folder) << folder.error().Describe();
-    EXPECT_EQ(*folder, "/tmp/convtaux-queues-" + std::to_string(::geteuid()));
+    EXPECT_EQ(*folder, fallback);
 }
 
 TEST_F(ThreadMessagesTest, QueueFileOfAnotherUserIsNotPostedTo)
