@@ -132,4 +132,13 @@ bool FWriteErrFile(const TPError &rec) noexcept
     return false;
 }
 
+bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
+{
+    try {
+        return AppendRecord(path, rec) == AppendResult::Written;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace convtaux

@@ -39,4 +39,9 @@ std::string LogFileName(const TPError &rec);
 // write) through platform::ShowMessage and returns false.
 bool FWriteErrFile(const TPError &rec) noexcept;
 
+// Appends the 720 bytes of `rec` to the log file at `path` (UTF-8), the same
+// way and under the same lock as FWriteErrFile, but silently: for programs
+// that keep a log of records received from others.  True when written.
+bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept;
+
 } // namespace convtaux

@@ -1,0 +1,239 @@
+// Speed of the error link against the log file, and latency of one posted
+// thread message.  Needs the private session bus of the build, which can
+// start the server; run it with
+//
+//   dbus-run-session --config-file=build/dbus/session-bus.conf --
+//       build/bin/messaging_benchmark --benchmark_repetitions=10
+//       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+//
+// BM_RecordsThroughLink: records from this process (an emitter) to a running
+// MSG_SERV.EXE, which logs each one; the time runs until the server's log
+// holds the whole batch.  BM_RecordsThroughLogFile: the same records appended
+// by FSetError to the log file.  BM_PostedMessageRoundTrip: one message to a
+// thread waiting on its queue and one back (half of it is the one-way figure).
+
+#include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_routines.h"
+#include "diagnostics/task_list_module.h"
+#include "messaging/buffer_module.h"
+#include "messaging/error_msg.h"
+#include "messaging/link_module.h"
+#include "platform/application_messages.h"
+#include "platform/automation.h"
+#include "platform/message_box.h"
+#include "platform/thread_messages.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace convtaux {
+namespace {
+
+constexpr int kBatch = 2000;
+
+const std::filesystem::path &BenchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::string pattern = "/tmp/convtaux-msg-bench.XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            std::abort();
+        std::filesystem::current_path(pattern);
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+TPError BenchRecord(std::uint8_t err2File)
+{
+    TPError rec{};
+    PInitModuleErr(rec, "", "U_BENCH");
+    rec.Err2File = err2File;
+    return rec;
+}
+
+std::uintmax_t FileSize(const std::filesystem::path &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
+}
+
+// The server, started once and linked with VGErrorMsg as its announcement
+// would link it (handle 1, the server's main thread).
+struct LinkedServer {
+    QProcess process;
+    std::filesystem::path log;
+    bool ok = false;
+};
+
+LinkedServer *g_server = nullptr;
+
+bool WaitForReady(const std::filesystem::path &output)
+{
+    for (int waited = 0; waited < 5000; waited += 10) {
+        if (FileSize(output) > 0) {
+            std::FILE *f = std::fopen(output.c_str(), "r");
+            char line[128] = {};
+            const bool ready = f && std::fgets(line, sizeof line, f)
+                               && std::strncmp(line, "ready handle 1", 14) == 0;
+            if (f)
+                std::fclose(f);
+            return ready;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+LinkedServer &Server()
+{
+    static LinkedServer *server = [] {
+        auto *s = new LinkedServer;
+        g_server = s;
+        s->log = BenchFolder() / "collected.LOG";
+        const std::filesystem::path output = BenchFolder() / "server.out";
+        s->process.setProgram(CONVTAUX_MSG_SERV);
+        s->process.setArguments({"--log", QString::fromStdString(s->log.string()), "--map-suffix",
+                                 "-bench-" + QString::number(::getpid())});
+        s->process.setStandardOutputFile(QString::fromStdString(output.string()));
+        s->process.start();
+        if (!s->process.waitForStarted(5000) || !WaitForReady(output))
+            return s;
+        platform::ThreadMessage link{kLinkMessage, (1u << 16) | 2,
+                                     static_cast<std::uint32_t>(s->process.processId())};
+        bool handled = false;
+        VGErrorMsg->PMsgHandler(link, handled);
+        s->ok = VGErrorMsg->_Linked;
+        return s;
+    }();
+    return *server;
+}
+
+void BM_RecordsThroughLink(benchmark::State &state)
+{
+    LinkedServer &server = Server();
+    if (!server.ok) {
+        state.SkipWithError("no server: run under the build's session bus");
+        return;
+    }
+    TPError rec = BenchRecord(0);
+    std::uintmax_t expected = FileSize(server.log);
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            std::uint8_t *slot = nullptr;
+            while ((slot = VGErrorMsg->FGetBuffer()) == nullptr)
+                std::this_thread::yield();   // the server has not released any yet
+            rec.SubCode = static_cast<std::uint16_t>(i);
+            std::memcpy(slot, &rec, sizeof rec);
+            VGErrorMsg->FSend();
+        }
+        expected += static_cast<std::uintmax_t>(kBatch) * sizeof(TPError);
+        while (FileSize(server.log) < expected)
+            std::this_thread::yield();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_RecordsThroughLink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordsThroughLogFile(benchmark::State &state)
+{
+    BenchFolder();
+    TPError rec = BenchRecord(1);
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i)
+            FSetError(0, rec, 10, "", static_cast<std::uint16_t>(i));
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_RecordsThroughLogFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A thread that answers each message on its queue with one to the poster.
+struct Echo {
+    std::atomic<platform::ThreadId> tid{0};
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    Echo()
+    {
+        thread = std::thread([this] {
+            platform::ThreadMessageQueue queue;
+            tid = queue.Owner();
+            pollfd fd{queue.Descriptor(), POLLIN, 0};
+            while (!stop) {
+                if (::poll(&fd, 1, 100) <= 0)
+                    continue;
+                queue.Drain([](const platform::ThreadMessage &m) {
+                    platform::PostThreadMessage(m.lParam, {m.message, m.wParam, 0});
+                });
+            }
+        });
+        while (tid == 0)
+            std::this_thread::yield();
+    }
+    ~Echo()
+    {
+        stop = true;
+        thread.join();
+    }
+};
+
+void BM_PostedMessageRoundTrip(benchmark::State &state)
+{
+    Echo echo;
+    platform::ThreadMessageQueue own;
+    pollfd fd{own.Descriptor(), POLLIN, 0};
+    std::uint32_t n = 0;
+    for (auto _ : state) {
+        platform::PostThreadMessage(echo.tid, {1134, ++n, own.Owner()});
+        std::size_t got = 0;
+        while (got == 0) {
+            ::poll(&fd, 1, 1000);
+            got = own.Drain([](const platform::ThreadMessage &) {});
+        }
+    }
+}
+BENCHMARK(BM_PostedMessageRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+} // namespace convtaux
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    convtaux::platform::SetMessageHandler(
+        [](const convtaux::platform::MessageRequest &) { return convtaux::platform::MessageAnswer::Ok; });
+    convtaux::BenchFolder();
+    convtaux::InitSharedBufferModule();
+    convtaux::task_list_module::StartUp();
+    convtaux::platform::InitAutomation();
+    convtaux::InitMessageLinkModule();
+    convtaux::InitErrorReportLink();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    if (convtaux::g_server) {
+        convtaux::g_server->process.terminate();
+        convtaux::g_server->process.waitForFinished(3000);
+    }
+    std::filesystem::current_path("/");
+    std::filesystem::remove_all(convtaux::BenchFolder());
+    convtaux::FinalizeMessageLinkModule();
+    return 0;
+}

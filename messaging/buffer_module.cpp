@@ -1,0 +1,16 @@
+#include "messaging/buffer_module.h"
+
+#include "diagnostics/status_routines.h"
+
+namespace convtaux {
+namespace {
+
+TPError g_bufferModuleRecord{};
+
+} // namespace
+
+void InitSharedBufferModule() { PInitModuleErr(g_bufferModuleRecord, "", "U_BUFFER"); }
+
+TPError &BufferModuleRecord() { return g_bufferModuleRecord; }
+
+} // namespace convtaux

@@ -1,0 +1,11 @@
+#include "messaging/error_msg.h"
+
+namespace convtaux {
+
+void TCErrorMsg::InstallMessageHook()
+{
+    platform::SetApplicationMessageHook(
+        [this](platform::ThreadMessage &message, bool &handled) { PMsgHandler(message, handled); });
+}
+
+} // namespace convtaux

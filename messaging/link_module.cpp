@@ -1,0 +1,48 @@
+#include "messaging/link_module.h"
+
+#include "diagnostics/error_report_link.h"
+#include "diagnostics/task_list.h"
+#include "messaging/error_msg.h"
+#include "platform/executable_path.h"
+
+namespace convtaux {
+
+platform::AutomationObject VGMapServ;
+TCTaskList *VGLinkTask = nullptr;
+TCErrorMsg *VGErrorMsg = nullptr;
+
+namespace {
+bool g_linkModuleStarted = false;
+bool g_errorLinkStarted = false;
+} // namespace
+
+void InitMessageLinkModule()
+{
+    if (g_linkModuleStarted)
+        return;
+    g_linkModuleStarted = true;
+    VGLinkTask = new TCTaskList();
+    VGLinkTask->FInit(1, 0, 1);
+    if (platform::ExecutableFileName() == kMessageServerFileName)
+        return;
+    try {
+        VGMapServ = platform::AutomationObject::Create("TCFMapServ");
+    } catch (...) {
+        VGMapServ = {};
+    }
+}
+
+void InitErrorReportLink()
+{
+    if (g_errorLinkStarted)
+        return;
+    g_errorLinkStarted = true;
+    VGMsgHook = false;
+    VGErrorMsg = new TCErrorMsg(nullptr);
+    VGErrorMsg->PInitMsg(CErrEnabled, CErrTraceAll, CErr2File, 0, 100, "U_ERROR");
+    SetCurrentErrorReportLink(VGErrorMsg);
+}
+
+void FinalizeMessageLinkModule() { VGMapServ = {}; }
+
+} // namespace convtaux

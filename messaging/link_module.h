@@ -1,0 +1,42 @@
+#pragma once
+// The message link module and the error-report link's start-up.
+//
+// Start-up, in the program's module order (after the task list module and
+// the platform's automation support):
+//   InitMessageLinkModule();   // VGLinkTask; VGMapServ unless we are MSG_SERV.EXE
+//   InitErrorReportLink();     // VGMsgHook := false; VGErrorMsg, an emitter "U_ERROR"
+// and at the end, in reverse order:
+//   FinalizeMessageLinkModule();   // releases VGMapServ
+//
+// VGLinkTask and VGErrorMsg live until the process ends.
+
+#include "platform/automation.h"
+
+namespace convtaux {
+
+class TCTaskList;
+class TCErrorMsg;
+
+// The message server's automation object "TCFMapServ"; empty when it could
+// not be created (every call then raises platform::AutomationError).
+extern platform::AutomationObject VGMapServ;
+// The link module's own task list.
+extern TCTaskList *VGLinkTask;
+// The global error-report link.
+extern TCErrorMsg *VGErrorMsg;
+
+// The program file name that does not create the server object.
+inline constexpr const char *kMessageServerFileName = "MSG_SERV.EXE";
+
+// Once: VGLinkTask := a new task list, FInit(1, 0, 1); then, unless the
+// running program's file name is exactly "MSG_SERV.EXE", VGMapServ := the
+// object "TCFMapServ", any failure swallowed.
+void InitMessageLinkModule();
+// Once: VGMsgHook := false; VGErrorMsg := a new TCErrorMsg set up with
+// (CErrEnabled, CErrTraceAll, CErr2File, mode 0, 100 items, "U_ERROR") and
+// plugged into the status dispatch.
+void InitErrorReportLink();
+// Releases VGMapServ.
+void FinalizeMessageLinkModule();
+
+} // namespace convtaux

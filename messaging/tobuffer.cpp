@@ -1,0 +1,322 @@
+#include "messaging/tobuffer.h"
+
+#include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_routines.h"
+#include "messaging/buffer_module.h"
+#include "messaging/global_mem_codec.h"
+#include "messaging/heap_blocks.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace convtaux {
+
+const TOBufferVmt kTOBufferVmt = {
+    &TOBuffer::DefaultPInitVirt,  &TOBuffer::DefaultPAfterInit,     &TOBuffer::DefaultPDoneVirt,
+    &TOBuffer::DefaultFAlloc,     &TOBuffer::DefaultFGetItem,       &TOBuffer::DefaultFKillItem,
+    &TOBuffer::DefaultFRestorBootState, &TOBuffer::DefaultPKillAll,
+};
+
+namespace {
+
+BlockView View(const TOBuffer &self) { return BlockView(self._PtGlobalMem, self._BlockExtent); }
+
+TPError *Report(TOBuffer &self, std::uint8_t code, std::uint16_t subCode, std::string_view text = {})
+{
+    return FSetError(0, self.Err, code, text, subCode);
+}
+
+void WritePrototype(TOBuffer &self, const char *text) { self.Err.CallPath.Assign(text); }
+
+// Bytes an item's data area must offer before it is used.
+std::size_t ItemBytes(const TOBuffer &self)
+{
+    return std::max<std::size_t>(self.BuffSize, self._MinItemBytes);
+}
+
+// The data area a descriptor names, or nullptr when it has none that lies
+// wholly inside the block.
+std::uint8_t *ResolveItem(const TOBuffer &self, const TItemDesc &desc)
+{
+    if (desc.PtItem == 0)
+        return nullptr;
+    const BlockView block = View(self);
+    const std::size_t bytes = ItemBytes(self);
+    if (IsHeapBlock(block.Base()))
+        return HeapItemArea(block.Base(), desc.PtItem, bytes);
+    if (desc.PtItem < kBlockHeaderSize || !block.RangeInView(desc.PtItem, bytes))
+        return nullptr;
+    return block.Base() + desc.PtItem;
+}
+
+// Descriptors that the bounds `count` of the header may reach.
+std::uint16_t ClampToTable(std::uint16_t count) { return std::min(count, kMaxItems); }
+
+} // namespace
+
+void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
+                     std::uint16_t _BuffNumber, std::uint16_t _BuffSize, TOBufferMode share,
+                     TPError *&PErr)
+{
+    if (share == bmNone) {
+        Report(*this, 0, 0);
+        return;
+    }
+    PInitVirt();
+    PErr = &Err;
+    Err.Enabled = enabled;
+    Err.TraceAll = traceAll;
+    PInitObjectErr(BufferModuleRecord(), Err, "TOBuffer", err2File, "");
+    WritePrototype(*this, kPinitPrototype);
+
+    if (_BuffNumber > kMaxItems) {
+        Report(*this, 10, 4);
+        return;
+    }
+    Share = share;
+    FileFlag = err2File;
+    BuffNumber = _BuffNumber;
+    BuffSize = _BuffSize;
+    TotalSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(_BuffSize) * _BuffNumber
+                                          + kTotalSizeExtra);
+    _PtGlobalMem = nullptr;
+    _BlockExtent = 0;
+
+    if (Share == bmShared && TotalSize > kMaxSharedTotalSize) {
+        Report(*this, 8, 1);
+        return;
+    }
+    if (Share == bmHeap) {
+        const BufferHeap &heap = CurrentBufferHeap();
+        auto *header = static_cast<std::uint8_t *>(heap.allocate(kHeapHeaderAllocation));
+        if (header == nullptr) {
+            Report(*this, 8, 3);
+            return;
+        }
+        _PtGlobalMem = header;
+        _BlockExtent = kHeapHeaderAllocation;
+        BlockView block = View(*this);
+        block.SetMode(bmHeap);
+        block.SetSubscribers(0);
+        block.SetBootNumber(BuffNumber);
+        block.SetBuffNumber(BuffNumber);
+        block.SetUseNumber(BuffNumber);
+        block.SetBuffSize(BuffSize);
+        block.SetTotalSize(TotalSize);
+        block.SetUsedItems(0);
+        block.ClearItems();
+
+        std::vector<std::uint8_t *> areas;
+        const std::uint16_t count = block.BuffNumber();
+        for (std::uint16_t i = 0; i < count; ++i) {
+            auto *area = static_cast<std::uint8_t *>(heap.allocate(block.BuffSize()));
+            if (area == nullptr) {
+                RegisterHeapBlock(header, this, std::move(areas), BuffSize);
+                Report(*this, 8, 3);
+                return;
+            }
+            areas.push_back(area);
+            block.SetItemUsed(i, 0);
+            block.SetItemSent(i, 0);
+            block.SetItemPt(i, static_cast<std::uint32_t>(i) + 1);   // token of areas[i]
+        }
+        RegisterHeapBlock(header, this, std::move(areas), BuffSize);
+        block.SetMarker(kBlockMarker);
+    }
+    PAfterInit();
+    Report(*this, 0, 0);
+}
+
+void TOBuffer::DefaultPInitVirt(TOBuffer &self)
+{
+    self.FileFlag = 1;
+    self.Share = bmHeap;
+    self.BuffNumber = 0;
+    self.BuffSize = 0;
+    self.TotalSize = 0;
+    self._PtGlobalMem = nullptr;
+    self._BlockExtent = 0;
+}
+
+void TOBuffer::DefaultPAfterInit(TOBuffer &) {}
+
+TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
+{
+    WritePrototype(self, kFAllocPrototype);
+    if (self.Share == bmHeap)
+        return Report(self, 10, 3);
+    if (Pt == nullptr)
+        return Report(self, 6, 5);
+
+    self._PtGlobalMem = static_cast<std::uint8_t *>(Pt);
+    self._BlockExtent = std::max<std::size_t>(static_cast<std::uint32_t>(self.TotalSize), kBlockHeaderSize);
+    BlockView block = View(self);
+    block.SetMode(self.Share);
+    block.SetSubscribers(0);
+    block.SetBuffNumber(self.BuffNumber);
+    block.SetUseNumber(self.BuffNumber);
+    block.SetBuffSize(self.BuffSize);
+    block.SetTotalSize(self.TotalSize);
+    block.SetUsedItems(0);
+    block.ClearItems();
+    const std::uint16_t count = ClampToTable(block.BuffNumber());
+    const std::uint16_t size = block.BuffSize();
+    for (std::uint16_t i = 0; i < count; ++i) {
+        block.SetItemUsed(i, 0);
+        block.SetItemSent(i, 0);
+        block.SetItemPt(i, SharedItemOffset(i, size));
+    }
+    __atomic_thread_fence(__ATOMIC_RELEASE);
+    block.SetMarker(kBlockMarker);
+    return Report(self, 0, 0);
+}
+
+TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
+{
+    WritePrototype(*this, kFSubscribePrototype);
+    if (Pt == nullptr)
+        return Report(*this, 6, 5);
+
+    _PtGlobalMem = static_cast<std::uint8_t *>(Pt);
+    const bool heapBlock = IsHeapBlock(Pt);
+    _BlockExtent = heapBlock ? kHeapHeaderAllocation : viewSize;
+    const BlockView block = View(*this);
+    if (!block.HeaderInView() || block.Marker() != kBlockMarker)
+        return Report(*this, 10, 10);
+
+    const std::uint16_t count = block.BuffNumber();
+    const std::uint16_t size = block.BuffSize();
+    const std::uint64_t data = static_cast<std::uint64_t>(count) * size;
+    const bool dataOutsideView = !heapBlock && data + kBlockHeaderSize > viewSize;
+    if (count > kMaxItems || data + kTotalSizeExtra > static_cast<std::uint64_t>(kMaxSharedTotalSize)
+        || dataOutsideView)
+        return Report(*this, 10, 11);
+
+    Share = static_cast<TOBufferMode>(block.Mode());
+    BuffNumber = count;
+    BuffSize = size;
+    TotalSize = block.TotalSize();
+    return Report(*this, 0, 0);
+}
+
+bool TOBuffer::FAddSubscriber()
+{
+    BlockView block = View(*this);
+    return block.HeaderInView() && block.TryAddSubscriber(kMaxSubscribers);
+}
+
+std::uint16_t TOBuffer::DefaultFGetItem(TOBuffer &self, std::uint8_t *&address)
+{
+    address = nullptr;
+    BlockView block = View(self);
+    if (!block.HeaderInView())
+        return 0;
+    const std::uint16_t count = ClampToTable(block.UseNumber());
+    for (std::uint16_t i = 0; i < count; ++i) {
+        const TItemDesc desc = block.LoadItem(i);
+        if (desc.Used != 0)
+            continue;
+        std::uint8_t *data = ResolveItem(self, desc);
+        if (data == nullptr || !block.TryReserveItem(i))
+            continue;
+        block.SetUsedItems(static_cast<std::uint16_t>(block.UsedItems() + 1));
+        address = data;
+        return i;
+    }
+    return 0;
+}
+
+TPError *TOBuffer::FSendItem(std::uint16_t Id)
+{
+    WritePrototype(*this, kFSendItemPrototype);
+    BlockView block = View(*this);
+    const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.BuffNumber()) : 0;
+    if (Id >= count)
+        return Report(*this, 10, 8);
+    const TItemDesc desc = block.LoadItem(Id);
+    if (desc.Used == 0)
+        return Report(*this, 10, 5);
+    if (desc.Sent != 0)
+        return Report(*this, 10, 6);
+    if (ResolveItem(*this, desc) == nullptr)
+        return Report(*this, 6, 5);
+    block.SetItemSent(Id, 1);
+    return Report(*this, 0, 0);
+}
+
+TPError *TOBuffer::DefaultFKillItem(TOBuffer &self, std::uint16_t Id)
+{
+    WritePrototype(self, kFKillItemPrototype);
+    BlockView block = View(self);
+    const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.UseNumber()) : 0;
+    if (Id >= count)
+        return Report(self, 10, 8);
+    if (block.LoadItem(Id).Used == 0)
+        return Report(self, 10, 5);
+    block.SetUsedItems(static_cast<std::uint16_t>(block.UsedItems() - 1));
+    block.SetItemSent(Id, 0);
+    block.SetItemUsed(Id, 0);
+    return Report(self, 0, 0);
+}
+
+void TOBuffer::DefaultPKillAll(TOBuffer &self)
+{
+    const BlockView block = View(self);
+    if (!block.HeaderInView())
+        return;
+    const std::uint16_t count = ClampToTable(block.UseNumber());
+    for (std::uint16_t i = 0; i < count; ++i)
+        if (block.LoadItem(i).Used != 0)
+            self.FKillItem(i);
+}
+
+TPError *TOBuffer::DefaultFRestorBootState(TOBuffer &self)
+{
+    WritePrototype(self, kFRestorBootStatePrototype);
+    if (!View(self).HeaderInView())
+        return Report(self, 8, 2, "_PtGlobalMem");
+    self.PKillAll();
+    BlockView block = View(self);
+    block.SetSubscribers(0);
+    block.SetBootNumber(self.BuffNumber);
+    block.SetBuffNumber(self.BuffNumber);
+    block.SetUseNumber(self.BuffNumber);
+    block.SetBuffSize(self.BuffSize);
+    block.SetTotalSize(self.TotalSize);
+    block.SetUsedItems(0);
+    return Report(self, 0, 0);
+}
+
+void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
+{
+    if (self._PtGlobalMem == nullptr)
+        return;
+    WritePrototype(self, kPDoneVirtPrototype);
+    const BlockView block = View(self);
+    // Only the object that laid a heap block out releases it; a mapping is
+    // never released here.
+    if (block.HeaderInView() && block.Mode() == bmHeap && IsHeapBlockOwnedBy(block.Base(), &self)) {
+        self.PKillAll();
+        const BufferHeap &heap = CurrentBufferHeap();
+        for (std::uint8_t *area : UnregisterHeapBlock(block.Base()))
+            heap.release(area);
+        if (!heap.release(block.Base()))
+            Report(self, 8, 4, "TGlobalMem");
+        self._PtGlobalMem = nullptr;
+        self._BlockExtent = 0;
+    }
+    Report(self, 0, 0);
+}
+
+bool TOBuffer::ReadItem(std::uint16_t Id, TItemDesc &desc, std::uint8_t *&data) const
+{
+    data = nullptr;
+    const BlockView block = View(*this);
+    if (!block.HeaderInView() || Id >= ClampToTable(block.BuffNumber()))
+        return false;
+    desc = block.LoadItem(Id);
+    data = ResolveItem(*this, desc);
+    return true;
+}
+
+} // namespace convtaux

@@ -1,0 +1,124 @@
+#pragma once
+// TOBuffer: a fixed table of up to 1100 equal items in one TGlobalMem block
+// (global_mem.h).  A producer reserves a free item (FGetItem), fills its data
+// area and marks it sent (FSendItem); the consumer reads it and releases it
+// (FKillItem).  The block lies in caller-supplied memory, in practice a named
+// shared mapping (bmShared: FAlloc lays it out, FSubscribe attaches to it),
+// or on the object's own heap (bmHeap: Pinit lays it out).
+//
+//   TOBuffer buffer;                       // zeroed, like fresh memory
+//   TPError *err = nullptr;
+//   buffer.Pinit(1, 0, 1, 78, 720, bmShared, err);   // err == &buffer.Err
+//   buffer.FAlloc(view);                   // view of buffer.TotalSize bytes
+//   std::uint8_t *data = nullptr;
+//   std::uint16_t id = buffer.FGetItem(data);        // 0, data == view + 8818
+//   std::memcpy(data, &record, 720);
+//   buffer.FSendItem(id)->Code;            // 0
+//
+// A TOBuffer begins with its status record: the object's address is the
+// address of `Err`, and every reporting operation returns it after handing
+// the outcome to FSetError (code 0 = success).
+//
+// The eight virtual operations go through the object's table `_Vmt`, in this
+// slot order: PInitVirt, PAfterInit, PDoneVirt, FAlloc, FGetItem, FKillItem,
+// FRestorBootState, PKillAll.  A derived kind of buffer supplies its own table
+// (whose entries may call the Default* functions).
+//
+// The block is written by other processes too: every operation checks the
+// header it reads, copies a descriptor once before looking at it and touches
+// an item's data only inside the block's extent (the bytes of the view).
+
+#include "diagnostics/status_record.h"
+#include "messaging/global_mem.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace convtaux {
+
+struct TOBuffer;
+
+struct TOBufferVmt {
+    void (*PInitVirt)(TOBuffer &self);
+    void (*PAfterInit)(TOBuffer &self);
+    void (*PDoneVirt)(TOBuffer &self);
+    TPError *(*FAlloc)(TOBuffer &self, void *Pt);
+    std::uint16_t (*FGetItem)(TOBuffer &self, std::uint8_t *&address);
+    TPError *(*FKillItem)(TOBuffer &self, std::uint16_t Id);
+    TPError *(*FRestorBootState)(TOBuffer &self);
+    void (*PKillAll)(TOBuffer &self);
+};
+
+// The table of TOBuffer itself.
+extern const TOBufferVmt kTOBufferVmt;
+
+// Texts written into CallPath by the reporting operations.
+inline constexpr const char *kPinitPrototype =
+    "Pinit ( _BuffNumber , _BuffSize : UWord ; __Share : TOBufferMode ;  VAR PErr : TPError; Err2File : B";
+inline constexpr const char *kFAllocPrototype = "$TOBuffer.FAlloc ( Pt : Pointer ) : TPError;$";
+inline constexpr const char *kFSubscribePrototype = "$TOBuffer.FSubscribe ( Pt : Pointer ) : TPError;$";
+inline constexpr const char *kPDoneVirtPrototype = "$TOBuffer.PDoneVirt$";
+inline constexpr const char *kFRestorBootStatePrototype = "$TOBuffer.FRestorBootState : TPError$";
+inline constexpr const char *kFSendItemPrototype = "$TOBuffer.FSendItem ( Id : UWord ) : TPError;$";
+inline constexpr const char *kFKillItemPrototype = "$TOBuffer.FKillItem ( Id : UWord ) : TPError;$";
+
+struct TOBuffer {
+    TPError Err{};
+    std::uint8_t FileFlag = 0;
+    TOBufferMode Share = bmNone;
+    std::uint8_t *_PtGlobalMem = nullptr;
+    std::uint16_t BuffNumber = 0;
+    std::uint16_t BuffSize = 0;
+    std::int32_t TotalSize = 0;
+    // Bytes of the block that may be touched from _PtGlobalMem on.
+    std::size_t _BlockExtent = 0;
+    // Bytes every item's data area must offer inside the block before it is
+    // handed out (at least BuffSize; a link raises it to its record size).
+    std::size_t _MinItemBytes = 0;
+    const TOBufferVmt *_Vmt = &kTOBufferVmt;
+
+    // Constructor: sets the object up in place (see tobuffer.cpp for the
+    // order of the checks).  `PErr` receives &Err unless share is bmNone.
+    void Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
+               std::uint16_t _BuffNumber, std::uint16_t _BuffSize, TOBufferMode share,
+               TPError *&PErr);
+
+    // Virtual operations, through _Vmt.
+    void PInitVirt() { _Vmt->PInitVirt(*this); }
+    void PAfterInit() { _Vmt->PAfterInit(*this); }
+    void PDoneVirt() { _Vmt->PDoneVirt(*this); }
+    // Lays a new block out at Pt, which holds at least TotalSize bytes.
+    TPError *FAlloc(void *Pt) { return _Vmt->FAlloc(*this, Pt); }
+    // Reserves the first free item: its index, and its data in `address`;
+    // index 0 and nullptr when none is free.
+    std::uint16_t FGetItem(std::uint8_t *&address) { return _Vmt->FGetItem(*this, address); }
+    TPError *FKillItem(std::uint16_t Id) { return _Vmt->FKillItem(*this, Id); }
+    TPError *FRestorBootState() { return _Vmt->FRestorBootState(*this); }
+    void PKillAll() { _Vmt->PKillAll(*this); }
+
+    // Attaches to the block laid out at Pt by another object; `viewSize` is
+    // the number of bytes mapped at Pt.
+    TPError *FSubscribe(void *Pt, std::size_t viewSize);
+    TPError *FSendItem(std::uint16_t Id);
+    // Counts one more subscriber in the block; false at 200 or without block.
+    bool FAddSubscriber();
+
+    // For the consumer: the descriptor of item Id (copied) and its data area
+    // when it lies inside the block, else nullptr.
+    bool ReadItem(std::uint16_t Id, TItemDesc &desc, std::uint8_t *&data) const;
+
+    static void DefaultPInitVirt(TOBuffer &self);
+    static void DefaultPAfterInit(TOBuffer &self);
+    static void DefaultPDoneVirt(TOBuffer &self);
+    static TPError *DefaultFAlloc(TOBuffer &self, void *Pt);
+    static std::uint16_t DefaultFGetItem(TOBuffer &self, std::uint8_t *&address);
+    static TPError *DefaultFKillItem(TOBuffer &self, std::uint16_t Id);
+    static TPError *DefaultFRestorBootState(TOBuffer &self);
+    static void DefaultPKillAll(TOBuffer &self);
+};
+
+static_assert(std::is_standard_layout_v<TOBuffer>);
+static_assert(offsetof(TOBuffer, Err) == 0, "a TOBuffer begins with its status record");
+
+} // namespace convtaux

@@ -1,0 +1,105 @@
+#include "platform/application_messages.h"
+
+#include "platform/message_box.h"
+
+#include <QSocketNotifier>
+
+#include <exception>
+#include <string>
+
+#include <memory>
+#include <utility>
+
+#include <unistd.h>
+
+namespace convtaux::platform {
+namespace {
+
+struct ApplicationQueue {
+    std::unique_ptr<ThreadMessageQueue> queue;
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool dispatching = false;
+};
+
+ApplicationQueue &State()
+{
+    static ApplicationQueue state;
+    return state;
+}
+
+ApplicationMessageHook &InstalledHook()
+{
+    static ApplicationMessageHook hook;
+    return hook;
+}
+
+void Deliver(const ThreadMessage &posted)
+{
+    // Copy: the hook may replace itself while it runs.
+    ApplicationMessageHook hook = InstalledHook();
+    if (!hook)
+        return;
+    ThreadMessage message = posted;
+    bool handled = false;
+    // An error out of the hook ends up where the toolkit's event loop would
+    // show it: a message box with the error's text and a full stop.
+    try {
+        hook(message, handled);
+    } catch (const std::exception &error) {
+        ShowMessage(std::string(error.what()) + ".", MessageIcon::Error);
+    } catch (...) {
+        ShowMessage("Unknown error.", MessageIcon::Error);
+    }
+}
+
+} // namespace
+
+ApplicationMessageHook SetApplicationMessageHook(ApplicationMessageHook hook)
+{
+    return std::exchange(InstalledHook(), std::move(hook));
+}
+
+std::size_t PumpApplicationMessages()
+{
+    ApplicationQueue &state = State();
+    if (!state.queue || state.dispatching)
+        return 0;
+    state.dispatching = true;
+    if (state.notifier)
+        state.notifier->setEnabled(false);
+    const std::size_t count = state.queue->Drain(Deliver);
+    if (state.notifier)
+        state.notifier->setEnabled(true);
+    state.dispatching = false;
+    return count;
+}
+
+bool StartApplicationMessageQueue()
+{
+    ApplicationQueue &state = State();
+    if (state.queue)
+        return true;
+    auto queue = std::make_unique<ThreadMessageQueue>();
+    if (!queue->IsOpen())
+        return false;
+    state.notifier = std::make_unique<QSocketNotifier>(queue->Descriptor(), QSocketNotifier::Read);
+    state.queue = std::move(queue);
+    QObject::connect(state.notifier.get(), &QSocketNotifier::activated,
+                     [] { PumpApplicationMessages(); });
+    return true;
+}
+
+void StopApplicationMessageQueue()
+{
+    ApplicationQueue &state = State();
+    state.notifier.reset();
+    state.queue.reset();
+}
+
+ThreadId ApplicationThreadId()
+{
+    const ApplicationQueue &state = State();
+    return state.queue ? state.queue->Owner() : static_cast<ThreadId>(::getpid());
+}
+
+} // namespace convtaux::platform

@@ -1,0 +1,89 @@
+#include "platform/automation.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QRegularExpression>
+
+namespace convtaux::platform {
+
+struct AutomationObject::Target {
+    AutomationAddress address;   // remote object when dispatch is empty
+    Dispatcher dispatch;
+};
+
+namespace {
+
+QStringList BusNames(const QDBusConnection &bus, const char *member, int timeoutMs)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", member);
+    const QDBusMessage reply = bus.call(request, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        throw AutomationError(std::string("session bus: ") + member + " failed: "
+                              + reply.errorMessage().toStdString());
+    return reply.arguments().first().toStringList();
+}
+
+} // namespace
+
+bool InitAutomation()
+{
+    return QCoreApplication::instance() != nullptr;
+}
+
+AutomationAddress AutomationAddressOf(const QString &className)
+{
+    return {"org.convtaux." + className, "/" + className, "org.convtaux." + className};
+}
+
+AutomationObject AutomationObject::Create(const QString &className, int findTimeoutMs)
+{
+    static const QRegularExpression valid("^[A-Za-z_][A-Za-z0-9_]*$");
+    if (!valid.match(className).hasMatch())
+        throw AutomationError("invalid automation class name: " + className.toStdString());
+    if (!QCoreApplication::instance())
+        throw AutomationError("automation is not initialised");
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        throw AutomationError("no session bus: " + bus.lastError().message().toStdString());
+
+    const AutomationAddress address = AutomationAddressOf(className);
+    if (!BusNames(bus, "ListNames", findTimeoutMs).contains(address.service)
+        && !BusNames(bus, "ListActivatableNames", findTimeoutMs).contains(address.service))
+        throw AutomationError("no service offers " + className.toStdString());
+
+    AutomationObject object;
+    object.target_ = std::make_shared<const Target>(Target{address, {}});
+    return object;
+}
+
+AutomationObject AutomationObject::InProcess(Dispatcher dispatch)
+{
+    AutomationObject object;
+    object.target_ = std::make_shared<const Target>(Target{{}, std::move(dispatch)});
+    return object;
+}
+
+QVariant AutomationObject::Call(const QString &member, const QVariantList &args) const
+{
+    if (!target_)
+        throw AutomationError("call of " + member.toStdString() + " on an empty automation object");
+    if (target_->dispatch)
+        return target_->dispatch(member, args);
+
+    const AutomationAddress &a = target_->address;
+    QDBusMessage request = QDBusMessage::createMethodCall(a.service, a.path, a.interface, member);
+    request.setArguments(args);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(request, QDBus::Block, kCallTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        throw AutomationError(member.toStdString() + " failed: " + reply.errorName().toStdString()
+                              + ": " + reply.errorMessage().toStdString());
+    return reply.arguments().isEmpty() ? QVariant() : reply.arguments().first();
+}
+
+} // namespace convtaux::platform

@@ -1,0 +1,80 @@
+#pragma once
+// Messages posted to a thread of any process of the same user, addressed by
+// the thread's id (the Linux TID), the way the link ends tell each other of
+// blocks and items.  Posting never blocks and never waits for the receiver.
+//
+// Each thread that runs a message loop owns one queue: a FIFO named
+// "<pid namespace>-<tid>" in a folder private to the user (mode 0700, owner
+// and mode checked before every use):
+//   $XDG_RUNTIME_DIR/convtaux-queues   when that runtime folder is ours and 0700,
+//   /tmp/convtaux-queues-<uid>         otherwise.
+// A message is a fixed 16-byte write, which the kernel keeps whole; the pipe is
+// enlarged to hold at least 10,000 pending messages.
+//
+//   ThreadMessageQueue queue;                  // this thread's queue
+//   PostThreadMessage(tid, {1134, 7, 2});      // from anywhere: true if queued
+//   queue.Drain([](const ThreadMessage &m) { ... });   // in posting order
+//
+// A post fails (false) when the thread has no queue, when its queue is full,
+// or when the queue's file is not a FIFO of the current user.
+
+#include "platform/system_call.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace convtaux::platform {
+
+struct ThreadMessage {
+    std::uint32_t message = 0;
+    std::uint32_t wParam = 0;
+    std::uint32_t lParam = 0;
+};
+
+using ThreadId = std::uint32_t;
+
+// Id of the calling thread.
+ThreadId CurrentThreadId();
+
+// The private folder that holds the queues, created on first use; an error
+// when it exists with another owner, other permissions or is not a folder.
+SysResult<std::string> ThreadQueueFolder();
+
+// Where the queue of `thread` lives (whether or not it exists).
+SysResult<std::string> ThreadQueuePath(ThreadId thread);
+
+// Posts `message` to thread `thread`.  True when it was queued.
+bool PostThreadMessage(ThreadId thread, const ThreadMessage &message);
+
+// Smallest number of messages a queue holds before posts fail.
+inline constexpr std::size_t kThreadQueueCapacity = 10000;
+
+class ThreadMessageQueue {
+public:
+    // Creates the queue of thread `owner` (the calling thread by default),
+    // replacing any queue left by an ended thread of the same id: that queue's
+    // unread messages are dropped with it.  Check IsOpen().
+    explicit ThreadMessageQueue(ThreadId owner = CurrentThreadId());
+    ~ThreadMessageQueue();   // removes the queue
+    ThreadMessageQueue(const ThreadMessageQueue &) = delete;
+    ThreadMessageQueue &operator=(const ThreadMessageQueue &) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const SystemError &OpenError() const { return error_; }
+    ThreadId Owner() const { return owner_; }
+    // Readable when messages wait; for QSocketNotifier or poll().
+    int Descriptor() const { return fd_; }
+
+    // Hands every waiting message to `deliver`, oldest first, and returns how
+    // many there were.  Never blocks.
+    std::size_t Drain(const std::function<void(const ThreadMessage &)> &deliver);
+
+private:
+    ThreadId owner_;
+    int fd_ = -1;
+    std::string path_;
+    SystemError error_;
+};
+
+} // namespace convtaux::platform

@@ -1,0 +1,257 @@
+// The message server, emitters and a stand-in receiver in processes of their
+// own, as on a user's machine.  CTest runs this program inside a fresh PID
+// namespace (so that the task lists see only these processes) and on a
+// private session bus that can activate the server of this build.
+
+#include "diagnostics/status_record_codec.h"
+#include "platform/shared_memory.h"
+#include "tests/messaging/peer_process.h"
+#include "tests/support/scoped_temp_folder.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace convtaux {
+namespace {
+
+using testing::PeerProcess;
+namespace fs = std::filesystem;
+
+std::vector<std::string> RecordsIn(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::vector<std::string> records;
+    for (std::size_t at = 0; at + kStatusRecordSize <= bytes.size(); at += kStatusRecordSize)
+        records.push_back(bytes.substr(at, kStatusRecordSize));
+    if (bytes.size() % kStatusRecordSize != 0)
+        records.push_back("torn tail");
+    return records;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "messaging_end_to_end_test";
+        static char *argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QCoreApplication(argc, argv);
+    }
+
+    void SetUp() override
+    {
+        if (::getpid() > 64)
+            GTEST_SKIP() << "runs in a PID namespace of its own (see tests/messaging/CMakeLists.txt)";
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            GTEST_SKIP() << "needs a private session bus";
+        suffix_ = "-e2e-" + std::to_string(::getpid()) + "-"
+                  + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        // The message queues of every process of the test, in a folder of its own.
+        const fs::path runtime = folder_.path() / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        if (const char *old = std::getenv("XDG_RUNTIME_DIR"))
+            previousRuntime_ = old;
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        runtimeSet_ = true;
+    }
+    void TearDown() override
+    {
+        if (runtimeSet_ && previousRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
+        else if (runtimeSet_)
+            ::unsetenv("XDG_RUNTIME_DIR");
+        for (auto &peer : peers_)
+            peer->Stop();
+        for (const std::string &name : maps_)
+            platform::RemoveSharedMemory(name);
+    }
+
+    PeerProcess &Start(const QString &program, const QStringList &args,
+                       PeerProcess::StopBy stopBy = PeerProcess::StopBy::Quit)
+    {
+        peers_.push_back(std::make_unique<PeerProcess>(
+            program, args, QString::fromStdString(folder_.path().string()), stopBy));
+        EXPECT_TRUE(peers_.back()->Started()) << program.toStdString();
+        return *peers_.back();
+    }
+
+    // An emitter that installed its hook (or not); returns once it is ready.
+    PeerProcess &StartEmitter(const std::string &sentFile, bool hook = true)
+    {
+        QStringList args{"emit", "--sent", QString::fromStdString((folder_.path() / sentFile).string())};
+        if (hook)
+            args << "--hook";
+        PeerProcess &peer = Start(CONVTAUX_LINK_PEER, args);
+        const std::string ready = peer.WaitForLine("ready ");
+        EXPECT_NE(ready, "");
+        EXPECT_NE(ready.find(" server 1"), std::string::npos) << ready;   // activatable
+        return peer;
+    }
+
+    PeerProcess &StartServer(int items = 78)
+    {
+        maps_.push_back("MSG_SERV.EXE" + suffix_);
+        PeerProcess &server = Start(CONVTAUX_MSG_SERV,
+                                    {"--log", QString::fromStdString(ServerLog().string()), "--items",
+                                     QString::number(items), "--map-suffix", QString::fromStdString(suffix_)},
+                                    PeerProcess::StopBy::Terminate);
+        EXPECT_NE(server.WaitForLine("ready handle 1 map MSG_SERV.EXE" + suffix_), "");
+        return server;
+    }
+
+    // Asks `emitter` until it reports the wanted link state.
+    static std::string WaitForStatus(PeerProcess &emitter, const std::string &wanted, int ms = 5000)
+    {
+        std::string last;
+        for (int waited = 0; waited < ms; waited += 50) {
+            emitter.Write("status");
+            last = emitter.WaitForLine("linked ");
+            if (last.rfind(wanted, 0) == 0)
+                return last;
+            QThread::msleep(50);
+        }
+        return last;
+    }
+
+    static std::string TidOf(PeerProcess &emitter)
+    {
+        for (const std::string &line : emitter.Lines())
+            if (line.rfind("ready tid ", 0) == 0)
+                return line.substr(10, line.find(' ', 10) - 10);
+        return "0";
+    }
+
+    fs::path ServerLog() const { return folder_.path() / "collected.LOG"; }
+    fs::path EmitterLog() const { return folder_.path() / "link_peer.LOG"; }
+    fs::path Sent(const std::string &name) const { return folder_.path() / name; }
+
+    testing::ScopedTempFolder folder_;
+    std::string suffix_;
+    std::vector<std::unique_ptr<PeerProcess>> peers_;
+    std::vector<std::string> maps_;
+    std::optional<std::string> previousRuntime_;
+    bool runtimeSet_ = false;
+};
+
+TEST_F(EndToEndTest, RecordsFromTwoEmittersArriveWholeInTheServerLog)
+{
+    PeerProcess &first = StartEmitter("first.sent");
+    PeerProcess &second = StartEmitter("second.sent");
+    PeerProcess &server = StartServer();
+    EXPECT_EQ(WaitForStatus(first, "linked 1"), "linked 1 handle 1");
+    EXPECT_EQ(WaitForStatus(second, "linked 1"), "linked 1 handle 1");
+
+    first.Write("send 30 first");
+    second.Write("send 30 second");
+    EXPECT_NE(first.WaitForLine("sent "), "");
+    EXPECT_NE(second.WaitForLine("sent "), "");
+    ASSERT_TRUE(server.WaitForLines("record ", 60));
+    server.Stop();
+
+    std::vector<std::string> sent = RecordsIn(Sent("first.sent"));
+    const std::vector<std::string> more = RecordsIn(Sent("second.sent"));
+    sent.insert(sent.end(), more.begin(), more.end());
+    ASSERT_EQ(sent.size(), 60u);
+    EXPECT_EQ(Sorted(RecordsIn(ServerLog())), Sorted(sent));
+    EXPECT_FALSE(fs::exists(EmitterLog()));
+    EXPECT_EQ(first.CountLines("MODAL"), 0u);
+    EXPECT_NE(server.Lines().back().find("code 10 sub-code"), std::string::npos) << server.Lines().back();
+}
+
+TEST_F(EndToEndTest, WithoutHookTheEmitterStaysUnlinkedAndWritesItsOwnLog)
+{
+    PeerProcess &emitter = StartEmitter("emitter.sent", /*hook=*/false);
+    StartServer();
+    QThread::msleep(300);   // time for the link message to be dropped
+    EXPECT_EQ(WaitForStatus(emitter, "linked 0", 500), "linked 0 handle 0");
+    emitter.Write("send 3 alone");
+    EXPECT_NE(emitter.WaitForLine("sent "), "");
+    EXPECT_EQ(RecordsIn(EmitterLog()), RecordsIn(Sent("emitter.sent")));
+    EXPECT_EQ(RecordsIn(ServerLog()).size(), 0u);
+    EXPECT_EQ(emitter.CountLines("MODAL"), 0u);
+}
+
+TEST_F(EndToEndTest, FullBufferSendsTheRestToTheEmittersLog)
+{
+    PeerProcess &emitter = StartEmitter("emitter.sent");
+    PeerProcess &server = StartServer(3);
+    ASSERT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
+    server.Signal(SIGSTOP);   // a busy server releases nothing
+    emitter.Write("send 5 full");
+    EXPECT_NE(emitter.WaitForLine("sent "), "");
+    server.Signal(SIGCONT);
+    ASSERT_TRUE(server.WaitForLines("record ", 3));
+    server.Stop();
+
+    EXPECT_EQ(emitter.CountLines("MODAL  plus de place dans le buffer !!! "), 2u);
+    const std::vector<std::string> sent = RecordsIn(Sent("emitter.sent"));
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_EQ(Sorted(RecordsIn(ServerLog())), Sorted({sent[0], sent[1], sent[2]}));
+    EXPECT_EQ(RecordsIn(EmitterLog()), (std::vector<std::string>{sent[3], sent[4]}));
+}
+
+TEST_F(EndToEndTest, SecondLinkMessageIsIgnored)
+{
+    PeerProcess &emitter = StartEmitter("emitter.sent");
+    PeerProcess &server = StartServer();
+    ASSERT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
+
+    const std::string other = "other" + suffix_;
+    maps_.push_back(other);
+    PeerProcess &announcer = Start(CONVTAUX_LINK_PEER, {"announce", "--name", QString::fromStdString(other),
+                                                       "--size", "64979", "--to",
+                                                       QString::fromStdString(TidOf(emitter))});
+    EXPECT_EQ(announcer.WaitForLine("announced "), "announced handle 2");
+    QThread::msleep(200);
+    EXPECT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
+    emitter.Write("send 2 still");
+    ASSERT_TRUE(server.WaitForLines("record ", 2));
+    server.Stop();
+    EXPECT_EQ(Sorted(RecordsIn(ServerLog())), Sorted(RecordsIn(Sent("emitter.sent"))));
+}
+
+TEST_F(EndToEndTest, LinkToAMappingThatHasGoneLeavesNoRoom)
+{
+    StartServer();
+    PeerProcess &emitter = StartEmitter("emitter.sent");   // too late for the server's announcement
+    EXPECT_EQ(WaitForStatus(emitter, "linked 0", 300), "linked 0 handle 0");
+
+    const std::string gone = "gone" + suffix_;
+    maps_.push_back(gone);
+    PeerProcess &announcer = Start(CONVTAUX_LINK_PEER, {"announce", "--name", QString::fromStdString(gone),
+                                                       "--size", "64979", "--to",
+                                                       QString::fromStdString(TidOf(emitter))});
+    EXPECT_EQ(announcer.WaitForLine("announced "), "announced handle 2");
+    EXPECT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 2");
+    emitter.Write("send 2 nowhere");
+    EXPECT_NE(emitter.WaitForLine("sent "), "");
+    EXPECT_EQ(emitter.CountLines("MODAL  plus de place dans le buffer !!! "), 2u);
+    EXPECT_EQ(RecordsIn(EmitterLog()), RecordsIn(Sent("emitter.sent")));
+    EXPECT_EQ(RecordsIn(ServerLog()).size(), 0u);
+}
+
+} // namespace
+} // namespace convtaux

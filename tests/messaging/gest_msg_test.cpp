@@ -1,0 +1,406 @@
+#include "messaging/error_msg.h"
+
+#include "diagnostics/log_file.h"
+#include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_routines.h"
+#include "diagnostics/task_list.h"
+#include "messaging/buffer_module.h"
+#include "messaging/global_mem_codec.h"
+#include "messaging/link_module.h"
+#include "platform/message_box.h"
+#include "platform/shared_memory.h"
+#include "platform/thread_messages.h"
+#include "tests/messaging/fake_map_server.h"
+#include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/scoped_temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace convtaux {
+namespace {
+
+using Outcome = std::pair<int, int>;
+Outcome OutcomeOf(const TPError &e) { return {e.Code, e.SubCode}; }
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitSharedBufferModule();
+        previousTasks_ = VGLinkTask;
+        VGLinkTask = &emptyTasks_;   // never initialised: hands out no list
+    }
+    void TearDown() override
+    {
+        VGLinkTask = previousTasks_;
+        for (const std::string &name : maps_)
+            platform::RemoveSharedMemory(name);
+    }
+
+    std::string UniqueName(const char *what)
+    {
+        std::string name = std::string(what) + std::to_string(::getpid()) + "_" + std::to_string(maps_.size());
+        maps_.push_back(name);
+        return name;
+    }
+
+    // A receiver of error records with `count` items, named uniquely.
+    void StartReceiver(TCErrorMsg &receiver, std::uint16_t count)
+    {
+        receiver.PInitMsg(0, 0, 1, 1, count, UniqueName("link_test_"));
+        ASSERT_NE(receiver._PtView, nullptr);
+    }
+    // The link message the receiver would post to us.
+    static platform::ThreadMessage LinkMessage(std::int32_t handle, std::uint8_t kind,
+                                               platform::ThreadId peer = platform::CurrentThreadId())
+    {
+        return {kLinkMessage, (static_cast<std::uint32_t>(handle) << 16) | kind, peer};
+    }
+    std::vector<platform::ThreadMessage> Drain()
+    {
+        std::vector<platform::ThreadMessage> got;
+        ownQueue_.Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });
+        return got;
+    }
+
+    testing::ScopedRuntimeDir runtime_;
+    platform::ThreadMessageQueue ownQueue_;
+    testing::FakeMapServer server_;
+    std::vector<std::string> shown_;
+    platform::ScopedMessageHandler messages_{[this](const platform::MessageRequest &r) {
+        shown_.push_back(r.text);
+        return platform::MessageAnswer::Ok;
+    }};
+    TCTaskList emptyTasks_;
+    TCTaskList *previousTasks_ = nullptr;
+    std::vector<std::string> maps_;
+};
+
+TEST_F(LinkTest, ReceiverCreatesRegistersAndLaysOutItsMapping)
+{
+    TCErrorMsg receiver;
+    receiver.setObjectName("Link");
+    StartReceiver(receiver, 78);
+    EXPECT_EQ(receiver.MapName(), maps_.back() + "Link");
+    EXPECT_EQ(receiver._Handle, 1);
+    EXPECT_EQ(receiver._RecSize, 720);
+    EXPECT_EQ(receiver._Kind, 2);
+    ASSERT_EQ(server_.entries_.size(), 1u);
+    EXPECT_EQ(server_.entries_[1].first.toStdString(), maps_.back() + "Link");
+    EXPECT_EQ(server_.entries_[1].second, 64979);
+    BlockView block(receiver._PtView, receiver._ViewSize);
+    EXPECT_EQ(block.Marker(), kBlockMarker);
+    EXPECT_EQ(block.BuffNumber(), 78);
+    EXPECT_TRUE(Drain().empty());   // an empty task list: nobody to tell
+    EXPECT_TRUE(shown_.empty());
+    platform::RemoveSharedMemory(receiver.MapName());
+}
+
+TEST_F(LinkTest, SecondPInitMsgChangesNothing)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 10);
+    std::uint8_t *view = receiver._PtView;
+    receiver.PInitMsg(1, 1, 0, 0, 50, "other");
+    EXPECT_EQ(receiver._Mode, 1);
+    EXPECT_EQ(receiver._ItemCount, 10);
+    EXPECT_EQ(receiver._TaskName, maps_.back());
+    EXPECT_EQ(receiver._PtView, view);
+    EXPECT_EQ(server_.registrations, 1);
+}
+
+TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 78);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    EXPECT_FALSE(emitter._Linked);
+
+    auto link = LinkMessage(receiver._Handle, 2, 4242);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_TRUE(handled);
+    ASSERT_TRUE(emitter._Linked);
+    EXPECT_EQ(emitter._PeerThread, 4242u);
+    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(0, 0));
+    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).Subscribers(), 1);
+
+    emitter._PeerThread = platform::CurrentThreadId();   // so that we see the 1134
+    std::uint8_t *slot = emitter.FGetBuffer();
+    ASSERT_NE(slot, nullptr);
+    EXPECT_NE(slot, receiver._PtView + 8818);   // the emitter's own view...
+    std::vector<std::uint8_t> record(720);
+    for (std::size_t i = 0; i < record.size(); ++i)
+        record[i] = static_cast<std::uint8_t>(i * 7);
+    std::memcpy(slot, record.data(), 720);
+    EXPECT_TRUE(emitter.FSend());
+
+    const auto posted = Drain();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, 1134u);
+    EXPECT_EQ(posted[0].wParam, 0u);
+    EXPECT_EQ(posted[0].lParam, 2u);
+    TItemDesc desc{};
+    std::uint8_t *data = nullptr;
+    ASSERT_TRUE(receiver._Buffer.ReadItem(0, desc, data));   // ...the same bytes
+    EXPECT_EQ(desc.Used, 1);
+    EXPECT_EQ(desc.Sent, 1);
+    EXPECT_EQ(std::memcmp(data, record.data(), 720), 0);
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 5);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+
+    for (platform::ThreadMessage m : {LinkMessage(receiver._Handle, 0), LinkMessage(receiver._Handle, 3),
+                                      platform::ThreadMessage{1134, (1u << 16) | 2, 0},
+                                      platform::ThreadMessage{1125, (1u << 16) | 2, 0}}) {
+        bool handled = false;
+        emitter.PMsgHandler(m, handled);
+        EXPECT_FALSE(handled) << m.message << " " << m.wParam;
+        EXPECT_FALSE(emitter._Linked);
+    }
+
+    auto link = LinkMessage(receiver._Handle, 2, 1);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_TRUE(emitter._Linked);
+    // A second link message, even a valid one, is ignored.
+    const int other = server_.Register(QString::fromStdString(receiver.MapName()), 64979);
+    auto second = LinkMessage(other, 2, 99);
+    handled = false;
+    emitter.PMsgHandler(second, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(emitter._Handle, receiver._Handle);
+    EXPECT_EQ(emitter._PeerThread, 1u);
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LinkTest, ReservationAndSendingEdgeCases)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_TRUE(emitter._Linked);
+    BlockView block(receiver._PtView, receiver._ViewSize);
+
+    // FGetBuffer twice: the same item, reserved once.
+    std::uint8_t *first = emitter.FGetBuffer();
+    EXPECT_EQ(emitter.FGetBuffer(), first);
+    EXPECT_EQ(block.UsedItems(), 1);
+
+    // FSend twice: the second is refused and posts nothing.
+    EXPECT_TRUE(emitter.FSend());
+    EXPECT_FALSE(emitter.FSend());
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], "PB _Buffer.FSendItem ! SOFT PAS TERMINE ! ");
+    EXPECT_EQ(Drain().size(), 1u);
+    EXPECT_FALSE(emitter._Reserved);
+
+    // Two more items, then the table is full.
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);
+    EXPECT_TRUE(emitter.FSend());
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);
+    EXPECT_TRUE(emitter.FSend());
+    EXPECT_EQ(emitter.FGetBuffer(), nullptr);
+    EXPECT_EQ(shown_.back(), " plus de place dans le buffer !!! ");
+    EXPECT_FALSE(emitter._Reserved);
+
+    // The receiver releases one: it is taken again.
+    receiver._Buffer.FKillItem(1);
+    EXPECT_NE(emitter.FGetBuffer(), nullptr);
+    EXPECT_EQ(emitter._ItemId, 1);
+}
+
+TEST_F(LinkTest, UnlinkedEmitterShowsItsMessageAndUsesThePrivateArea)
+{
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    std::uint8_t *area = emitter.FGetBuffer();
+    EXPECT_EQ(area, emitter._PtPrivate);
+    ASSERT_NE(area, nullptr);
+    std::memset(area, 0, 720);   // a whole record fits
+    EXPECT_FALSE(emitter.FSend());
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Emetteur non linké !", "Emetteur non linké !"}));
+}
+
+TEST_F(LinkTest, ReceiverHandlerComplainsWhateverTheMessage)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    for (std::uint32_t number : {1124u, 1u}) {
+        platform::ThreadMessage m{number, (1u << 16) | 2, 0};
+        bool handled = false;
+        receiver.PMsgHandler(m, handled);
+        EXPECT_FALSE(handled);
+    }
+    EXPECT_EQ(shown_, (std::vector<std::string>{"Mauvais handler cet objet est recepteur !",
+                                                "Mauvais handler cet objet est recepteur !"}));
+}
+
+TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
+{
+    const std::string gone = UniqueName("gone_");
+    const int handle = server_.Register(QString::fromStdString(gone), 64979);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(handle, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(emitter._Linked);
+    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(10, 10));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(emitter.FGetBuffer(), nullptr);
+    EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
+                                                " plus de place dans le buffer !!! "}));
+    struct stat st {};
+    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(gone)).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 64979);
+}
+
+TEST_F(LinkTest, FailedViewShowsLinkFailAndALaterLinkMessageIsTried)
+{
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto unknown = LinkMessage(77, 2);   // the server knows no such handle: "" and 0
+    bool handled = false;
+    emitter.PMsgHandler(unknown, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(emitter._Linked);
+    EXPECT_EQ(shown_, std::vector<std::string>{" Link Fail !!! "});
+
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    auto link = LinkMessage(receiver._Handle, 2);
+    emitter.PMsgHandler(link, handled);
+    EXPECT_TRUE(emitter._Linked);
+}
+
+TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 79);
+    EXPECT_EQ(OutcomeOf(receiver._Buffer.Err), Outcome(0, 0));   // FAlloc's outcome
+    EXPECT_EQ(server_.entries_[receiver._Handle].second, 65699);
+    struct stat st {};
+    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(receiver.MapName())).c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 65699);
+    BlockView block(receiver._PtView, receiver._ViewSize);
+    EXPECT_EQ(block.Marker(), kBlockMarker);
+    EXPECT_EQ(block.BuffNumber(), 79);
+
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    EXPECT_TRUE(emitter._Linked);
+    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(10, 11));
+    EXPECT_NE(emitter.FGetBuffer(), nullptr);
+}
+
+TEST_F(LinkTest, ReceiverPinitRefusalOf79ItemsIsInItsRecord)
+{
+    testing::ScopedTempFolder folder;
+    TCErrorMsg receiver;
+    receiver.PInitMsg(1, 0, 1, 1, 79, UniqueName("link79_"));
+    const std::string log = LogFileName(receiver._Buffer.Err);
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_EQ(std::filesystem::file_size(log), 720u);   // the (8, 1) of Pinit
+}
+
+TEST_F(LinkTest, ServerErrorsAreLetThrough)
+{
+    platform::AutomationObject saved = VGMapServ;
+    VGMapServ = {};
+    TCErrorMsg receiver;
+    EXPECT_THROW(receiver.PInitMsg(0, 0, 1, 1, 3, UniqueName("noserver_")), platform::AutomationError);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(1, 2);
+    bool handled = false;
+    EXPECT_THROW(emitter.PMsgHandler(link, handled), platform::AutomationError);
+    VGMapServ = saved;
+}
+
+TEST_F(LinkTest, StatusDispatchSendsThroughTheLinkedLinkAndFallsBackToTheLog)
+{
+    testing::ScopedTempFolder folder;
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 1);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ErrorReportLink *previous = CurrentErrorReportLink();
+    SetCurrentErrorReportLink(&emitter);
+
+    TPError rec{};
+    PInitModuleErr(rec, "", "U_TEST");
+    rec.Err2File = 0;
+    FSetError(0, rec, 10, "first", 8);
+    FSetError(0, rec, 10, "second", 8);   // no room left: goes to the log file
+    SetCurrentErrorReportLink(previous);
+
+    TItemDesc desc{};
+    std::uint8_t *data = nullptr;
+    ASSERT_TRUE(receiver._Buffer.ReadItem(0, desc, data));
+    EXPECT_EQ(desc.Sent, 1);
+    TPError sent{};
+    std::memcpy(&sent, data, 720);
+    EXPECT_EQ(sent.ErrText.View(), "first");
+    EXPECT_EQ(sent.Code, 10);
+    EXPECT_EQ(std::filesystem::file_size(LogFileName(rec)), 720u);
+    EXPECT_EQ(shown_, std::vector<std::string>{" plus de place dans le buffer !!! "});
+}
+
+TEST_F(LinkTest, HookGoesInOnlyWhenTheSwitchAllowsIt)
+{
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    ErrorReportLink *previousLink = CurrentErrorReportLink();
+    SetCurrentErrorReportLink(&emitter);
+    const bool previousSwitch = VGMsgHook;
+    auto previousHook = platform::SetApplicationMessageHook({});
+
+    VGMsgHook = false;
+    PSetMsgHook();
+    EXPECT_FALSE(platform::SetApplicationMessageHook({}));
+    VGMsgHook = true;
+    PSetMsgHook();
+    auto installed = platform::SetApplicationMessageHook({});
+    ASSERT_TRUE(installed);
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 2);
+    auto link = LinkMessage(receiver._Handle, 2);
+    bool handled = false;
+    installed(link, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(emitter.IsLinked());
+
+    platform::SetApplicationMessageHook(std::move(previousHook));
+    VGMsgHook = previousSwitch;
+    SetCurrentErrorReportLink(previousLink);
+}
+
+} // namespace
+} // namespace convtaux

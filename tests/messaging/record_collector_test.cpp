@@ -1,0 +1,168 @@
+#include "messaging/record_collector.h"
+
+#include "diagnostics/status_record_codec.h"
+#include "diagnostics/status_routines.h"
+#include "diagnostics/task_list.h"
+#include "messaging/buffer_module.h"
+#include "messaging/error_msg.h"
+#include "messaging/fmap_registry.h"
+#include "messaging/global_mem_codec.h"
+#include "messaging/link_module.h"
+#include "platform/message_box.h"
+#include "platform/shared_memory.h"
+#include "tests/messaging/fake_map_server.h"
+#include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/scoped_temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace convtaux {
+namespace {
+
+TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
+{
+    FMapRegistry registry;
+    EXPECT_EQ(registry.FNewFMapHandle("a", 10), 1);
+    EXPECT_EQ(registry.FNewFMapHandle("b", 20), 2);
+    EXPECT_EQ(registry.FNewFMapHandle("a", 30), 1);
+    EXPECT_EQ(registry.FReadFMapName(1), "a");
+    EXPECT_EQ(registry.FReadFMapSize(1), 30);
+    EXPECT_EQ(registry.FReadFMapName(2), "b");
+    for (int unknown : {0, -5, 3, 70000}) {
+        EXPECT_EQ(registry.FReadFMapName(unknown), "");
+        EXPECT_EQ(registry.FReadFMapSize(unknown), 0);
+    }
+    EXPECT_EQ(registry.FNewFMapHandle(QString(300, 'x'), 1), 3);
+    EXPECT_EQ(registry.FReadFMapName(3).size(), 255);
+
+    EXPECT_EQ(registry.Invoke("FReadFMapName", {2}).toString(), "b");
+    EXPECT_THROW(registry.Invoke("FReadFMapName", {}), platform::AutomationError);
+    EXPECT_THROW(registry.Invoke("Other", {1}), platform::AutomationError);
+}
+
+TEST(FMapRegistry, RunsOutOfHandlesAt65535)
+{
+    FMapRegistry registry;
+    for (int i = 1; i <= 65535; ++i)
+        ASSERT_EQ(registry.FNewFMapHandle(QString::number(i), i), i);
+    EXPECT_EQ(registry.FNewFMapHandle("one more", 1), 0);
+    EXPECT_EQ(registry.FNewFMapHandle("7", 8), 7);
+}
+
+class RecordCollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitSharedBufferModule();
+        previousTasks_ = VGLinkTask;
+        VGLinkTask = &noTasks_;
+        receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
+        ASSERT_NE(receiver_._PtView, nullptr);
+        emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2, 1};
+        bool handled = false;
+        emitter_.PMsgHandler(link, handled);
+        ASSERT_TRUE(emitter_._Linked);
+        out_ = std::tmpfile();
+    }
+    void TearDown() override
+    {
+        std::fclose(out_);
+        platform::RemoveSharedMemory(receiver_.MapName());
+        VGLinkTask = previousTasks_;
+    }
+
+    // Sends a record and returns the item message the receiver would get.
+    platform::ThreadMessage SendRecord(const char *text)
+    {
+        TPError rec{};
+        PInitModuleErr(rec, "", "U_TEST");
+        rec.ErrText.Assign(text);
+        rec.Code = 10;
+        rec.SubCode = 8;
+        std::uint8_t *slot = emitter_.FGetBuffer();
+        EXPECT_NE(slot, nullptr);
+        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
+        std::memcpy(slot, bytes.data(), bytes.size());
+        const std::uint16_t id = emitter_._ItemId;
+        EXPECT_TRUE(emitter_.FSend());
+        return {1134, id, 2};
+    }
+    std::string Printed()
+    {
+        std::fflush(out_);
+        std::rewind(out_);
+        std::string text;
+        for (int c; (c = std::fgetc(out_)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+    testing::ScopedRuntimeDir runtime_;
+    testing::FakeMapServer server_;
+    platform::ScopedMessageHandler quiet_{[](const platform::MessageRequest &) {
+        return platform::MessageAnswer::Ok;
+    }};
+    TCTaskList noTasks_;
+    TCTaskList *previousTasks_ = nullptr;
+    TCErrorMsg receiver_;
+    TCErrorMsg emitter_;
+    std::FILE *out_ = nullptr;
+};
+
+TEST_F(RecordCollectorTest, LogsPrintsAndReleasesEachSentRecord)
+{
+    testing::ScopedTempFolder folder;
+    RecordCollector collector(receiver_, "collected.LOG", out_);
+    auto first = SendRecord("premier\nessai");
+    auto second = SendRecord("caf\xe9");
+    bool handled = false;
+    collector.PMsgHandler(first, handled);
+    EXPECT_TRUE(handled);
+    collector.PMsgHandler(second, handled);
+
+    std::ifstream in("collected.LOG", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(bytes.size(), 1440u);
+    EXPECT_EQ(bytes.substr(619, 13), "premier\nessai");
+    EXPECT_EQ(bytes.substr(720 + 619, 4), "caf\xe9");
+    const std::string exe = CurrentExeName();
+    EXPECT_EQ(Printed(), "record 1 item 0: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"premier?essai\"\n"
+                         "record 2 item 1: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"café\"\n");
+    EXPECT_EQ(BlockView(receiver_._PtView, receiver_._ViewSize).UsedItems(), 0);
+    EXPECT_EQ(collector.Collected(), 2u);
+}
+
+TEST_F(RecordCollectorTest, IgnoresMessagesThatNameNoSentRecord)
+{
+    testing::ScopedTempFolder folder;
+    RecordCollector collector(receiver_, "collected.LOG", out_);
+    auto sent = SendRecord("x");
+    emitter_.FGetBuffer();   // reserved, never sent: item 1
+    const platform::ThreadMessage ignored[] = {
+        {1134, sent.wParam, 0},   // another kind
+        {1134, 1, 2},             // reserved but not sent
+        {1134, 2, 2},             // free
+        {1134, 4, 2},             // beyond the block
+        {1134, 0x10000, 2},       // not an item index
+        {1124, sent.wParam, 2},
+    };
+    for (platform::ThreadMessage m : ignored) {
+        bool handled = false;
+        collector.PMsgHandler(m, handled);
+        EXPECT_FALSE(handled) << m.message << " " << m.wParam << " " << m.lParam;
+    }
+    EXPECT_FALSE(std::filesystem::exists("collected.LOG"));
+    EXPECT_EQ(Printed(), "");
+}
+
+} // namespace
+} // namespace convtaux

@@ -1,0 +1,196 @@
+#include "platform/application_messages.h"
+#include "platform/thread_messages.h"
+#include "tests/platform/scoped_runtime_dir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace convtaux::platform {
+namespace {
+
+// Ids above the kernel's pid_max never belong to a real thread.
+constexpr ThreadId kFakeThread = 4'000'000'001u;
+constexpr ThreadId kMissingThread = 4'000'000'002u;
+
+std::vector<ThreadMessage> DrainAll(ThreadMessageQueue &queue)
+{
+    std::vector<ThreadMessage> got;
+    queue.Drain([&](const ThreadMessage &m) { got.push_back(m); });
+    return got;
+}
+
+class ThreadMessagesTest : public ::testing::Test {
+protected:
+    testing::ScopedRuntimeDir runtime_;
+};
+
+TEST_F(ThreadMessagesTest, QueueLivesInAPrivateFolderOfTheRuntimeDir)
+{
+    auto folder = ThreadQueueFolder();
+    ASSERT_TRUE(folder) << folder.error().Describe();
+    EXPECT_EQ(*folder, runtime_.Path() + "/convtaux-queues");
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    ThreadMessageQueue queue(kFakeThread);
+    ASSERT_TRUE(queue.IsOpen()) << queue.OpenError().Describe();
+}
+
+TEST_F(ThreadMessagesTest, BurstOfTenThousandToABusyThreadArrivesInOrder)
+{
+    ThreadMessageQueue queue(kFakeThread);
+    ASSERT_TRUE(queue.IsOpen()) << queue.OpenError().Describe();
+    for (std::uint32_t i = 0; i < 10000; ++i)
+        ASSERT_TRUE(PostThreadMessage(kFakeThread, {1134, i, 2})) << i;
+
+    const auto got = DrainAll(queue);
+    ASSERT_EQ(got.size(), 10000u);
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        EXPECT_EQ(got[i].message, 1134u);
+        ASSERT_EQ(got[i].wParam, i);
+        EXPECT_EQ(got[i].lParam, 2u);
+    }
+}
+
+TEST_F(ThreadMessagesTest, FullQueueFailsThePostWithoutBlocking)
+{
+    ThreadMessageQueue queue(kFakeThread);
+    ASSERT_TRUE(queue.IsOpen());
+    std::uint32_t posted = 0;
+    while (posted < 100000 && PostThreadMessage(kFakeThread, {1, posted, 0}))
+        ++posted;
+    EXPECT_GE(posted, 10000u);
+    EXPECT_LT(posted, 100000u);
+    EXPECT_EQ(DrainAll(queue).size(), posted);
+    EXPECT_TRUE(PostThreadMessage(kFakeThread, {1, 0, 0}));   // room again
+}
+
+TEST_F(ThreadMessagesTest, PostToAThreadWithoutQueueFails)
+{
+    EXPECT_FALSE(PostThreadMessage(kMissingThread, {1124, 0, 0}));
+    {
+        ThreadMessageQueue queue(kMissingThread);
+        ASSERT_TRUE(queue.IsOpen());
+    }
+    // The ended queue removed itself.
+    EXPECT_FALSE(PostThreadMessage(kMissingThread, {1124, 0, 0}));
+}
+
+TEST_F(ThreadMessagesTest, QueueNobodyReadsAnyMoreFailsThePost)
+{
+    // A queue left behind by a process that died: the FIFO without a reader.
+    auto stale = ThreadQueuePath(kMissingThread);
+    ASSERT_TRUE(stale);
+    ASSERT_EQ(::mkfifo(stale->c_str(), 0600), 0);
+    EXPECT_FALSE(PostThreadMessage(kMissingThread, {1124, 0, 0}));
+    ::unlink(stale->c_str());
+}
+
+TEST_F(ThreadMessagesTest, StaleQueueIsReplacedAndItsMessagesDropped)
+{
+    // An ended thread's queue that still holds messages (kept alive here by a
+    // descriptor, as the kernel would keep it until the last one closes).
+    int staleFd = -1;
+    {
+        ThreadMessageQueue old(kFakeThread);
+        ASSERT_TRUE(old.IsOpen());
+        auto path = ThreadQueuePath(kFakeThread);
+        ASSERT_TRUE(path);
+        staleFd = ::open(path->c_str(), O_RDWR | O_NONBLOCK);
+        ASSERT_GE(staleFd, 0);
+        for (std::uint32_t i = 0; i < 3; ++i)
+            ASSERT_TRUE(PostThreadMessage(kFakeThread, {99, i, 0}));
+
+        ThreadMessageQueue reused(kFakeThread);   // the id comes back
+        ASSERT_TRUE(reused.IsOpen()) << reused.OpenError().Describe();
+        ASSERT_TRUE(PostThreadMessage(kFakeThread, {1124, 7, 8}));
+        const auto got = DrainAll(reused);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].message, 1124u);
+        EXPECT_EQ(got[0].wParam, 7u);
+        EXPECT_EQ(DrainAll(old).size(), 3u);   // the old queue kept its own, unseen
+    }
+    ::close(staleFd);
+}
+
+TEST_F(ThreadMessagesTest, FolderOpenToOthersIsNotUsed)
+{
+    auto folder = ThreadQueueFolder();
+    ASSERT_TRUE(folder);
+    ASSERT_EQ(::chmod(folder->c_str(), 0755), 0);
+    EXPECT_FALSE(ThreadQueueFolder());
+    ThreadMessageQueue queue(kFakeThread);
+    EXPECT_FALSE(queue.IsOpen());
+    EXPECT_FALSE(PostThreadMessage(kFakeThread, {1, 0, 0}));
+    ASSERT_EQ(::chmod(folder->c_str(), 0700), 0);
+    EXPECT_TRUE(ThreadQueueFolder());
+}
+
+TEST_F(ThreadMessagesTest, RuntimeDirOpenToOthersFallsBackToTmp)
+{
+    const std::string fallback = "/tmp/convtaux-queues-" + std::to_string(::geteuid());
+    struct stat st {};
+    const bool existed = ::lstat(fallback.c_str(), &st) == 0;
+    ASSERT_EQ(::chmod(runtime_.Path().c_str(), 0755), 0);
+    auto folder = ThreadQueueFolder();
+    ASSERT_EQ(::chmod(runtime_.Path().c_str(), 0700), 0);
+    if (!existed)
+        ::rmdir(fallback.c_str());   // leave /tmp as it was
+    ASSERT_TRUE(folder) << folder.error().Describe();
+    EXPECT_EQ(*folder, fallback);
+}
+
+TEST_F(ThreadMessagesTest, QueueFileOfAnotherUserIsNotPostedTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give the queue away";
+    ThreadMessageQueue queue(kFakeThread);
+    ASSERT_TRUE(queue.IsOpen());
+    ASSERT_EQ(::fchown(queue.Descriptor(), 65534, 65534), 0);
+    EXPECT_FALSE(PostThreadMessage(kFakeThread, {1, 0, 0}));
+}
+
+TEST_F(ThreadMessagesTest, ApplicationHookSeesPostedMessagesFromTheEventLoop)
+{
+    int argc = 1;
+    char name[] = "thread_messages_test";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    ASSERT_TRUE(StartApplicationMessageQueue());
+    EXPECT_EQ(ApplicationThreadId(), CurrentThreadId());
+    std::vector<ThreadMessage> seen;
+    auto previous = SetApplicationMessageHook([&](ThreadMessage &m, bool &handled) {
+        EXPECT_FALSE(handled);
+        seen.push_back(m);
+        handled = true;
+    });
+    ASSERT_TRUE(PostThreadMessage(ApplicationThreadId(), {1124, 0x00030002, 42}));
+    ASSERT_TRUE(PostThreadMessage(ApplicationThreadId(), {1134, 5, 2}));
+
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, 1124u);
+    EXPECT_EQ(seen[0].wParam, 0x00030002u);
+    EXPECT_EQ(seen[0].lParam, 42u);
+    EXPECT_EQ(seen[1].message, 1134u);
+
+    SetApplicationMessageHook(std::move(previous));
+    StopApplicationMessageQueue();
+    EXPECT_FALSE(PostThreadMessage(CurrentThreadId(), {1, 0, 0}));
+}
+
+} // namespace
+} // namespace convtaux::platform

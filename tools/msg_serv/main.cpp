@@ -1,0 +1,170 @@
+// MSG_SERV.EXE: the message server.  It offers the automation object
+// "TCFMapServ" on the session bus and collects the status records that other
+// programs send through the error link into its log file.
+//
+//   MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]
+//
+//   --log FILE         where collected records go (default: MSG_SERV.LOG in
+//                      the current folder)
+//   --items N          items of the collecting block, 0..1100 (default 78, the
+//                      most 720-byte records a block of 65535 bytes holds)
+//   --map-suffix TEXT  added to the block's mapping name "MSG_SERV.EXE", so
+//                      that servers on separate buses do not share a block
+//
+// It prints "ready handle H map NAME" once it listens, one line per collected
+// record, and ends on SIGTERM or SIGINT or when the bus goes away.
+
+#include "diagnostics/log_file.h"
+#include "diagnostics/status_routines.h"
+#include "diagnostics/task_list_module.h"
+#include "messaging/buffer_module.h"
+#include "messaging/error_msg.h"
+#include "messaging/fmap_registry.h"
+#include "messaging/link_module.h"
+#include "messaging/record_collector.h"
+#include "platform/application_messages.h"
+#include "platform/automation.h"
+#include "platform/codepage_1252.h"
+#include "platform/message_box.h"
+#include "platform/shared_memory.h"
+#include "tools/msg_serv/fmap_server_object.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the event loop, so that the server cleans up.
+bool QuitOnSignals()
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+struct Options {
+    std::string logPath;
+    int items = 78;
+    QString mapSuffix;
+};
+
+bool ParseOptions(const QStringList &args, Options &options)
+{
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        if (i + 1 >= args.size())
+            return false;
+        if (arg == "--log") {
+            options.logPath = args[++i].toStdString();
+        } else if (arg == "--items") {
+            bool ok = false;
+            options.items = args[++i].toInt(&ok);
+            if (!ok || options.items < 0 || options.items > 1100)
+                return false;
+        } else if (arg == "--map-suffix") {
+            options.mapSuffix = args[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    using namespace convtaux;
+    QCoreApplication app(argc, argv);
+    Options options;
+    if (!ParseOptions(app.arguments(), options)) {
+        std::fprintf(stderr, "usage: MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]\n");
+        return 2;
+    }
+    if (options.logPath.empty()) {
+        TPError own{};
+        own.ExeName.Assign(CurrentExeName());
+        options.logPath = platform::Cp1252ToUtf8(LogFileName(own));
+    }
+
+    // The library's start-up, in module order; this program creates no
+    // server object of its own (its file name is MSG_SERV.EXE).
+    InitSharedBufferModule();
+    task_list_module::StartUp();
+    platform::InitAutomation();
+    InitMessageLinkModule();
+    InitErrorReportLink();
+
+    if (!QuitOnSignals() || !platform::StartApplicationMessageQueue()) {
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue\n");
+        return 1;
+    }
+
+    FMapRegistry registry;
+    FMapServerObject object(registry);
+    const platform::AutomationAddress address = platform::AutomationAddressOf("TCFMapServ");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.registerObject(address.path, &object, QDBusConnection::ExportAllSlots)
+        || !bus.registerService(address.service)) {
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot offer %s on the session bus: %s\n",
+                     address.service.toStdString().c_str(),
+                     bus.lastError().message().toStdString().c_str());
+        return 1;
+    }
+    // The program's own link component reaches the registry in-process.
+    VGMapServ = platform::AutomationObject::InProcess(
+        [&registry](const QString &member, const QVariantList &args) { return registry.Invoke(member, args); });
+
+    TCErrorMsg receiver;
+    receiver.setObjectName(options.mapSuffix);
+    receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
+    if (receiver._PtView == nullptr) {
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s\n", receiver.MapName().c_str());
+        return 1;
+    }
+    RecordCollector collector(receiver, options.logPath, stdout);
+    platform::SetApplicationMessageHook(
+        [&collector](platform::ThreadMessage &message, bool &handled) { collector.PMsgHandler(message, handled); });
+
+    QTimer busWatch;
+    QObject::connect(&busWatch, &QTimer::timeout, [] {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QCoreApplication::quit();
+    });
+    busWatch.start(500);
+
+    std::printf("ready handle %d map %s\n", receiver._Handle, receiver.MapName().c_str());
+    std::fflush(stdout);
+    const int status = app.exec();
+
+    platform::SetApplicationMessageHook({});
+    platform::StopApplicationMessageQueue();
+    // Like a mapping whose last handle closes: later openers find it gone.
+    platform::RemoveSharedMemory(receiver.MapName());
+    FinalizeMessageLinkModule();
+    return status;
+}
