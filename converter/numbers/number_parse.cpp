@@ -1,0 +1,176 @@
+#include "converter/numbers/number_parse.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "converter/numbers/format_settings.h"
+#include "converter/numbers/number_errors.h"
+#include "converter/numbers/power_of_ten.h"
+
+namespace convtaux {
+namespace {
+
+[[noreturn]] void RefuseFloat(std::string_view text)
+{
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw ConversionError(message);
+}
+
+[[noreturn]] void RefuseInteger(std::string_view text)
+{
+    std::string message;
+    message.reserve(text.size() + 32);
+    message += '\'';
+    message += text;
+    message += "' is not a valid integer value";
+    throw ConversionError(message);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+std::size_t SkipSpaces(std::string_view text, std::size_t at)
+{
+    while (at < text.size() && text[at] == ' ')
+        ++at;
+    return at;
+}
+
+// Accumulates digits as a := a * 10 + d, each step rounded to extended.  While
+// a stays below 2^64 every step is exact, so an integer does the same work.
+class DigitAccumulator {
+public:
+    void Add(int digit)
+    {
+        if (!extended_) {
+            if (whole_ <= (UINT64_MAX - 9) / 10) {
+                whole_ = whole_ * 10 + unsigned(digit);
+                return;
+            }
+            value_ = Extended(whole_);
+            extended_ = true;
+        }
+        value_ = value_ * 10;
+        value_ = value_ + digit;
+    }
+
+    Extended Value() const { return extended_ ? value_ : Extended(whole_); }
+
+private:
+    std::uint64_t whole_ = 0;
+    Extended value_ = 0;
+    bool extended_ = false;
+};
+
+constexpr long long kScaleLimit = 5120;
+
+} // namespace
+
+Extended ParseFloat(std::string_view text)
+{
+    std::size_t at = SkipSpaces(text, 0);
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+
+    DigitAccumulator mantissa;
+    bool consumed = false;
+    while (at < text.size() && IsDigit(text[at])) {
+        mantissa.Add(text[at++] - '0');
+        consumed = true;
+    }
+    long long fractionDigits = 0;
+    if (at < text.size() && text[at] == DecimalSeparator()) {
+        ++at;
+        consumed = true;
+        while (at < text.size() && IsDigit(text[at])) {
+            mantissa.Add(text[at++] - '0');
+            ++fractionDigits;
+        }
+    }
+    if (!consumed)
+        RefuseFloat(text);
+
+    long long exponent = 0;
+    if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
+        ++at;
+        bool negativeExponent = false;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            negativeExponent = text[at] == '-';
+            ++at;
+        }
+        // Reading stops once the exponent reaches 500: any further digit is
+        // left over and refuses the text.
+        while (at < text.size() && IsDigit(text[at]) && exponent < 500)
+            exponent = exponent * 10 + (text[at++] - '0');
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+
+    at = SkipSpaces(text, at);
+    if (at != text.size())
+        RefuseFloat(text);
+
+    const long long scale = std::clamp(exponent - fractionDigits, -kScaleLimit, kScaleLimit);
+    Extended value = ScaleByPowerOfTen(mantissa.Value(), int(scale));
+    if (!std::isfinite(value))
+        RefuseFloat(text);
+    return negative ? -value : value;
+}
+
+std::int32_t ParseInt(std::string_view text)
+{
+    std::size_t at = SkipSpaces(text, 0);
+    if (at < text.size() && text[at] == '$') {
+        ++at;
+        if (at == text.size())
+            RefuseInteger(text);
+        std::uint32_t value = 0;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            unsigned digit;
+            if (IsDigit(c))
+                digit = unsigned(c - '0');
+            else if (c >= 'A' && c <= 'F')
+                digit = unsigned(c - 'A' + 10);
+            else if (c >= 'a' && c <= 'f')
+                digit = unsigned(c - 'a' + 10);
+            else
+                RefuseInteger(text);
+            if (value > 0x0FFFFFFFu)
+                RefuseInteger(text);
+            value = value * 16 + digit;
+        }
+        return std::int32_t(value);
+    }
+
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    if (at == text.size())
+        RefuseInteger(text);
+    std::int64_t value = 0;
+    for (; at < text.size(); ++at) {
+        if (!IsDigit(text[at]) || value > 214748364)
+            RefuseInteger(text);
+        value = value * 10 + (text[at] - '0');
+    }
+    if (negative)
+        value = -value;
+    if (value > INT32_MAX || value < INT32_MIN)
+        RefuseInteger(text);
+    return std::int32_t(value);
+}
+
+} // namespace convtaux

@@ -1,0 +1,180 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "converter/numbers/number_errors.h"
+#include "converter/numbers/number_parse.h"
+#include "tests/converter/scoped_separators.h"
+
+namespace convtaux {
+namespace {
+
+struct FloatCase {
+    std::string text;
+    Extended expected;
+};
+
+void PrintTo(const FloatCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
+class ParseFloatAccepts : public ::testing::TestWithParam<FloatCase> {
+    test::ScopedSeparators separators_{'.', ','};
+};
+
+TEST_P(ParseFloatAccepts, GivesTheValue)
+{
+    const Extended value = ParseFloat(GetParam().text);
+    EXPECT_EQ(value, GetParam().expected);
+    EXPECT_EQ(std::signbit(value), std::signbit(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseFloatAccepts,
+    ::testing::Values(FloatCase{" 12.5 ", 12.5L}, FloatCase{"+3", 3}, FloatCase{"-0.5e1", -5},
+                      FloatCase{".", 0}, FloatCase{"5.", 5}, FloatCase{".5", 0.5L},
+                      FloatCase{"1e", 1}, FloatCase{"1E+", 1}, FloatCase{"1e-", 1},
+                      FloatCase{"-0", -0.0L}, FloatCase{"-.", -0.0L},
+                      FloatCase{"   7", 7}, FloatCase{"0012", 12},
+                      FloatCase{"1E4", 10000}, FloatCase{"25e-2", 0.25L},
+                      // Exponent digits are read until the exponent reaches 500.
+                      FloatCase{"1E0027", 1E27L}, FloatCase{"0E0499", 0},
+                      // One rounding only: exact digits divided by an exact power.
+                      FloatCase{"6.55957", 6.55957L},
+                      FloatCase{"152449.017237410379", 152449.017237410379L},
+                      FloatCase{"0.1", 0.1L}, FloatCase{"2.675", 2.675L},
+                      // Integer digits: exact up to 2^64, then rounded, ties to even.
+                      FloatCase{"18446744073709551615", 0xFFFFFFFFFFFFFFFFP0L},
+                      FloatCase{"18446744073709551616", 0x1P64L},
+                      FloatCase{"18446744073709551617", 0x1P64L},
+                      FloatCase{"18446744073709551619", 0x8000000000000002P1L},
+                      FloatCase{"1E-4951", 0}, FloatCase{"1e-0027", 1E-27L}));
+
+TEST(ParseFloat, ManyDigits)
+{
+    test::ScopedSeparators separators('.', ',');
+    // More than 5120 places: the scale gives zero, whatever the digits.
+    EXPECT_EQ(ParseFloat("0." + std::string(5200, '0') + "1e100"), 0);
+    // Leading zeros cost nothing.
+    EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5"), 12.5L);
+    // Digits beyond the extended range overflow: refused.
+    EXPECT_THROW(ParseFloat("1" + std::string(5000, '0')), ConversionError);
+    EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27"), 1);
+}
+
+TEST(ParseFloat, AcceptsValuesUpToTheExtendedRange)
+{
+    test::ScopedSeparators separators('.', ',');
+    EXPECT_GT(ParseFloat("1E600"), 9.99E599L);
+    EXPECT_LT(ParseFloat("1E600"), 1.01E600L);
+    EXPECT_GT(ParseFloat("1E4000"), 9.99E3999L);
+    EXPECT_GT(ParseFloat("1.1E4932"), 1E4932L);
+    EXPECT_GT(ParseFloat("1E500"), 9.99E499L);
+    EXPECT_GT(ParseFloat("1E0500"), 9.99E499L);
+}
+
+class ParseFloatRefuses : public ::testing::TestWithParam<std::string> {
+    test::ScopedSeparators separators_{'.', ','};
+};
+
+TEST_P(ParseFloatRefuses, WithTheTextInTheMessage)
+{
+    const std::string &text = GetParam();
+    try {
+        ParseFloat(text);
+        ADD_FAILURE() << "accepted \"" << text << '"';
+    } catch (const ConversionError &error) {
+        EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseFloatRefuses,
+    ::testing::Values("", " ", "+", "-", "E5", "1,5", "1 000", "1\t", "\t1", "1.5.", "0x10",
+                      "1E5000", "1E09999", "2E4932", "1E4933", "+-1", "--1", "1e5e", "12,5,3",
+                      " 1,5 ", "1e+-5", "abc", "1E5.", "5 e1", "inf", "nan"));
+
+TEST(ParseFloat, RefusesAnEmbeddedNul)
+{
+    test::ScopedSeparators separators('.', ',');
+    EXPECT_THROW(ParseFloat(std::string("1\0", 2)), ConversionError);
+}
+
+TEST(ParseFloat, KeyFilterProbeAcceptsOnlyTheDecimalSeparator)
+{
+    for (const char separator : {'.', ','}) {
+        test::ScopedSeparators separators(separator, separator == '.' ? ',' : '.');
+        for (const char key : {'.', ','}) {
+            const std::string probe = std::string("1") + key + "1";
+            if (key == separator)
+                EXPECT_EQ(ParseFloat(probe), 1.1L);
+            else
+                EXPECT_THROW(ParseFloat(probe), ConversionError) << probe;
+        }
+    }
+}
+
+TEST(ParseFloat, CommaSeparator)
+{
+    test::ScopedSeparators separators(',', ' ');
+    EXPECT_EQ(ParseFloat("1,5"), 1.5L);
+    EXPECT_EQ(ParseFloat(" -12,25e1 "), -122.5L);
+    EXPECT_EQ(ParseFloat(","), 0);
+    EXPECT_THROW(ParseFloat("1.5"), ConversionError);
+    EXPECT_THROW(ParseFloat("1 000,5"), ConversionError);
+}
+
+struct IntCase {
+    const char *text;
+    std::int32_t expected;
+};
+
+void PrintTo(const IntCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
+class ParseIntAccepts : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(ParseIntAccepts, GivesTheValue)
+{
+    EXPECT_EQ(ParseInt(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseIntAccepts,
+    ::testing::Values(IntCase{" 7", 7}, IntCase{"+7", 7}, IntCase{"-7", -7}, IntCase{"$1F", 31},
+                      IntCase{"$1f", 31}, IntCase{"  $10", 16}, IntCase{"2147483647", 2147483647},
+                      IntCase{"-2147483648", INT32_MIN}, IntCase{"$FFFFFFFF", -1},
+                      IntCase{"$80000000", INT32_MIN}, IntCase{"$0FFFFFFFF", -1},
+                      IntCase{"-0", 0}, IntCase{"000123", 123}, IntCase{"12", 12}));
+
+class ParseIntRefuses : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ParseIntRefuses, WithTheTextInTheMessage)
+{
+    const std::string &text = GetParam();
+    try {
+        ParseInt(text);
+        ADD_FAILURE() << "accepted \"" << text << '"';
+    } catch (const ConversionError &error) {
+        EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid integer value");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseIntRefuses,
+    ::testing::Values("2147483648", "-2147483649", "21474836470", "7 ", "", " ", "1.5", "-$1",
+                      "+$1", "$", "$-1", "$G", "$100000000", "0x10", "+", "-", "1e3", "\t7",
+                      "- 7", "99999999999"));
+
+TEST(ParseInt, OneCharacterTextIsValidExactlyForDigits)
+{
+    for (int code = 0; code < 256; ++code) {
+        const std::string text(1, char(code));
+        if (code >= '0' && code <= '9')
+            EXPECT_EQ(ParseInt(text), code - '0');
+        else
+            EXPECT_THROW(ParseInt(text), ConversionError) << "code " << code;
+    }
+}
+
+} // namespace
+} // namespace convtaux

@@ -1,0 +1,187 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/program_runner.h"
+
+namespace convtaux {
+namespace {
+
+using Locale = std::vector<std::pair<std::string, std::string>>;
+
+const Locale kC = {{"LC_ALL", "C"}};
+const Locale kGerman = {{"LC_ALL", "de_DE.UTF-8"}};
+
+test::ProgramResult Cli(const std::vector<std::string> &arguments, const std::string &input = "",
+                        const Locale &locale = kC)
+{
+    return test::RunProgram(CONVTAUX_CLI_PATH, arguments, input, locale);
+}
+
+const std::string kUsageStart = "Usage : convtaux-cli [-n N] MONTANT DE [VERS]\n";
+
+struct ConversionCase {
+    std::vector<std::string> arguments;
+    const char *output;
+};
+
+void PrintTo(const ConversionCase &c, std::ostream *os)
+{
+    for (const auto &argument : c.arguments)
+        *os << argument << ' ';
+}
+
+class CliConverts : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(CliConverts, PrintsTheAmountAlone)
+{
+    const auto result = Cli(GetParam().arguments);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, GetParam().output);
+    EXPECT_EQ(result.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliConverts,
+    ::testing::Values(ConversionCase{{"100000", "FRF"}, "15244.90\n"},
+                      ConversionCase{{"1", "frf"}, "0.15\n"},
+                      ConversionCase{{"10000000", "FRF", "EUR"}, "1.52449E6\n"},
+                      ConversionCase{{"-n", "0", "1000000", "FRF"}, "1.524E5\n"},
+                      ConversionCase{{"-n", "12", "1000000", "FRF"}, "152449.017237465700\n"},
+                      ConversionCase{{"-n", "12", "1", "EUR", "FRF"}, "6.559569999998\n"},
+                      ConversionCase{{"1", "EUR", "FRF"}, "6.56\n"},
+                      ConversionCase{{"-n", "3", "1", "FRF", "dem"}, "0.298\n"},
+                      ConversionCase{{"-n", "3", "1", "FRF", "FRF"}, "1.000\n"},
+                      ConversionCase{{"-2.5", "eur"}, "-2.50\n"},
+                      ConversionCase{{"1E3", "ITL", "EUR", "-n", "5"}, "0.51646\n"}));
+
+struct FailureCase {
+    std::vector<std::string> arguments;
+    int status;
+    const char *errorsStart;
+    bool usage;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    for (const auto &argument : c.arguments)
+        *os << argument << ' ';
+}
+
+class CliRefuses : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(CliRefuses, WithStatusAndMessage)
+{
+    const FailureCase &c = GetParam();
+    const auto result = Cli(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors.substr(0, std::string(c.errorsStart).size()), c.errorsStart);
+    EXPECT_EQ(result.errors.find(kUsageStart) != std::string::npos, c.usage) << result.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CliRefuses,
+    ::testing::Values(
+        FailureCase{{"abc", "FRF"}, 1, "convtaux-cli : 'abc' is not a valid floating point value\n", false},
+        FailureCase{{"1,5", "FRF"}, 1, "convtaux-cli : '1,5' is not a valid floating point value\n", false},
+        FailureCase{{"1E4932", "EUR", "ITL"}, 1, "convtaux-cli : Floating point overflow\n", false},
+        FailureCase{{"1", "XYZ"}, 2, "convtaux-cli : devise inconnue : « XYZ »\n\n", true},
+        FailureCase{{"-n", "13", "1", "FRF"}, 2,
+                    "convtaux-cli : nombre de décimales invalide : « 13 » (de 0 à 12)\n\n", true},
+        FailureCase{{"1"}, 2, "convtaux-cli : devise d'origine manquante", true},
+        FailureCase{{"-n"}, 2, "convtaux-cli : l'option -n demande un nombre de décimales\n", true},
+        FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, "convtaux-cli : trop d'arguments", true},
+        FailureCase{{"--bogus"}, 2, "convtaux-cli : option inconnue : « --bogus »\n", true}));
+
+TEST(Cli, HelpPrintsTheUsage)
+{
+    const auto result = Cli({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output.substr(0, kUsageStart.size()), kUsageStart);
+    EXPECT_NE(result.output.find("-n N"), std::string::npos);
+    EXPECT_EQ(result.errors, "");
+}
+
+TEST(Cli, ListPrintsTheTable)
+{
+    const auto result = Cli({"--list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output,
+              "FRF  Francs FRANCAIS    6.55957\n"
+              "BEF  Francs BELGE       40.33990\n"
+              "DEM  Mark ALLEMAND      1.95583\n"
+              "ESP  Peseta ESPAGNOL    166.38600\n"
+              "IEP  Livre IRLANDE      0.78756\n"
+              "ITL  Lire ITALIE        1936.27000\n"
+              "LUF  Francs LUXEMBOURG  40.33990\n"
+              "NLG  Florin HOLLAND     2.20371\n"
+              "ATS  Schill.AUTRICHE    13.76030\n"
+              "PTE  Escudo PORTUGAL    200.48200\n"
+              "FIM  Mark FINLANDAIS    5.94573\n");
+}
+
+TEST(Cli, MixedBatchGivesOneLinePerLine)
+{
+    const std::string input = "1 FRF\n"
+                              "abc FRF\n"
+                              "\n"
+                              "1 XYZ\n"
+                              "10000000 frf\n"
+                              "1E4932 EUR ITL\n"
+                              "1 FRF DEM EUR\n"
+                              "5\n"
+                              "  -5\tEUR  \r\n"
+                              "100 dem frf";  // no line feed at the end
+    const auto result = Cli({}, input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "0.15\n\n\n\n1.52449E6\n\n\n\n-5.00\n335.39\n");
+    EXPECT_EQ(result.errors,
+              "convtaux-cli : ligne 2 : 'abc' is not a valid floating point value\n"
+              "convtaux-cli : ligne 4 : devise inconnue : « XYZ »\n"
+              "convtaux-cli : ligne 6 : Floating point overflow\n"
+              "convtaux-cli : ligne 7 : trop de champs (attendu : MONTANT DE [VERS])\n"
+              "convtaux-cli : ligne 8 : devise d'origine manquante\n");
+}
+
+TEST(Cli, GoodBatchExitsWithZero)
+{
+    const auto result = Cli({"-n", "12"}, "1000000 FRF\n1000 FRF\n1 FRF\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "152449.017237465700\n152.449017237466\n0.152449017237\n");
+    EXPECT_EQ(result.errors, "");
+
+    const auto empty = Cli({}, "");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.output, "");
+}
+
+TEST(Cli, BatchWithBadDecimalsIsAUsageError)
+{
+    const auto result = Cli({"-n", "x"}, "1 FRF\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.output, "");
+}
+
+TEST(Cli, SeparatorFollowsTheLocale)
+{
+    auto result = Cli({"1,5", "EUR", "FRF"}, "", kGerman);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.output, "9,84\n");
+
+    result = Cli({"1.5", "EUR", "FRF"}, "", kGerman);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, "convtaux-cli : '1.5' is not a valid floating point value\n");
+
+    result = Cli({}, "100000 FRF\n1.5 EUR\n", {{"LANG", "fr_FR.UTF-8"}});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "15244,90\n\n");
+
+    result = Cli({"--list"}, "", {{"LC_NUMERIC", "de_DE.UTF-8"}});
+    EXPECT_EQ(result.output.substr(0, 31), "FRF  Francs FRANCAIS    6,55957");
+}
+
+} // namespace
+} // namespace convtaux
