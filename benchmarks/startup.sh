@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# startup.sh [BUILD_DIR] [RUNS]: starts the real converter and a minimal Qt
+# Widgets window (benchmarks/minimal_window.cpp, same build) RUNS times each,
+# alternately, on a virtual X server, and reports for each the median time from
+# process start to its window mapped and the median peak memory (RSS).
+# Goal: the converter within 1.2 times the minimal window.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${2:-30}
+timer=$build/bin/window_map_timer
+for p in "$timer" "$build/bin/convtaux" "$build/bin/minimal_window"; do
+  [ -x "$p" ] || { echo "missing $p: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+done
+
+work=$(mktemp -d /tmp/convtaux-bench.XXXXXX)
+chmod 700 "$work"
+mkdir -p "$work/config"
+display_number=91
+while [ -e /tmp/.X11-unix/X$display_number ] || [ -e /tmp/.X$display_number-lock ]; do
+  display_number=$((display_number + 1))
+done
+Xvfb :$display_number -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 100); do
+  [ -e /tmp/.X11-unix/X$display_number ] && break
+  sleep 0.05
+done
+export DISPLAY=:$display_number XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
+
+# One untimed start of each fills the file caches.
+"$timer" "$build/bin/convtaux" >/dev/null
+"$timer" "$build/bin/minimal_window" >/dev/null
+for i in $(seq "$runs"); do
+  "$timer" "$build/bin/convtaux" >>"$work/convtaux.txt"
+  "$timer" "$build/bin/minimal_window" >>"$work/minimal.txt"
+done
+
+median() {  # median of field $2 (map_ms or maxrss_kb) of file $1
+  sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n |
+    awk '{v[NR]=$1} END {if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'
+}
+c_ms=$(median "$work/convtaux.txt" map_ms); m_ms=$(median "$work/minimal.txt" map_ms)
+c_kb=$(median "$work/convtaux.txt" maxrss_kb); m_kb=$(median "$work/minimal.txt" maxrss_kb)
+printf '%-16s %14s %16s\n' program "window (ms)" "peak RSS (MiB)"
+awk -v c="$c_ms" -v m="$m_ms" -v ck="$c_kb" -v mk="$m_kb" -v n="$runs" 'BEGIN {
+  printf "%-16s %14.1f %16.1f\n", "convtaux", c, ck / 1024
+  printf "%-16s %14.1f %16.1f\n", "minimal window", m, mk / 1024
+  printf "%-16s %14.2f %16.2f   (medians of %d runs; goal <= 1.20)\n", "ratio", c / m, ck / mk, n
+}'
