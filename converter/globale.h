@@ -1,6 +1,7 @@
 #pragma once
 // Globale: the converter state shared by the window's handlers and the
 // settings file, alive for the whole run.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,12 @@ struct ConverterState {
     std::uint8_t DeviseTyped = 0;
 };
 
+// The settings file's name, also the one named in write failures.
+inline constexpr const char *kSettingsFileName = "Convtaux.ini";
+
+// Labels hold at most this many characters.
+inline constexpr std::size_t kLabelCapacity = 255;
+
 // The module's state.
 ConverterState &Globale();
 
@@ -28,18 +35,31 @@ void SetStartValues(ConverterState &state);
 // Start-up of the module: start values, then LoadSettings.
 void InitGlobale();
 
-// "Convtaux.ini" in $XDG_CONFIG_HOME (else ~/.config), read anew each call.
+// "Convtaux.ini" in $XDG_CONFIG_HOME when that is an absolute path, else in
+// $HOME/.config; the environment is read anew each call.
+//   XDG_CONFIG_HOME=/home/u/cfg  ->  /home/u/cfg/Convtaux.ini
 std::filesystem::path SettingsFilePath();
 
-// Reads section "Param" of the settings file into `state`; a missing file or
-// key, or a rate that does not read, keeps that key's default.
+// Reads section "Param" of the settings file into `state`:
+//   LabelDevise=Mark ALLEMAND     ->  LabelDevise "Mark ALLEMAND" (cut to 255)
+//   LabelDevDest=...              ->  LabelDevDest (cut to 255)
+//   FFTaux=1.95583000000079       ->  FFTaux 81 45 2F A3 58 7A
+//   DevDestTaux=0                 ->  DevDestTaux 0 (no destination)
+// A missing file or key gives the key's default ("Francs FRANCAIS",
+// "DEVISE Destination", FormatGeneral(6.55957), FormatGeneral(0)); so does a
+// rate whose text does not parse or does not fit in six bytes.  Never throws
+// for what the file holds.
 void LoadSettings(ConverterState &state);
 
-// Writes the four keys.  Throws std::runtime_error "Unable to write to
-// Convtaux.ini" when the file cannot be written; keys written before stay.
+// Writes the four keys in that order, the rates as
+// FormatGeneral(RealToExtended(rate)) ("6.55956999999762" for the franc),
+// creating the configuration folder (0700) when it is missing.  Throws
+// std::runtime_error "Unable to write to Convtaux.ini" at the first key that
+// cannot be written; keys written before stay written.  Each key is written
+// crash-safely: the file on disk is always whole.
 void SaveSettings(const ConverterState &state);
 
-// Cuts a UTF-8 label to its first 255 characters.
+// Cuts a UTF-8 label to its first 255 characters (code points).
 std::string CutLabel(std::string label);
 
 } // namespace convtaux

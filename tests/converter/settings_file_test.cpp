@@ -1,0 +1,278 @@
+#include "converter/globale.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "converter/numbers/format_settings.h"
+#include "tests/converter/scoped_separators.h"
+#include "tests/support/child_process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
+
+namespace convtaux {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ChildOutcome;
+using test::FolderEntries;
+using test::ReadBytes;
+using test::RunInChild;
+using test::ScopedEnv;
+using test::SkipChild;
+using test::TempFolder;
+using test::WriteBytes;
+
+const Real48 kFranc{{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}};  // 6.55957
+const Real48 kMark{{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}};   // 1.95583
+const Real48 kZero{};
+
+// Each test: a configuration folder of its own (not created yet), "." as the
+// decimal separator, and the module's state put back afterwards.
+class SettingsFile : public ::testing::Test {
+protected:
+    SettingsFile()
+        : xdg_("XDG_CONFIG_HOME", (folder_.path() / "config").string()), saved_(Globale())
+    {
+    }
+    ~SettingsFile() override { Globale() = saved_; }
+
+    fs::path Config() const { return folder_.path() / "config"; }
+    fs::path Ini() const { return Config() / "Convtaux.ini"; }
+    void WriteIni(std::string_view bytes) const
+    {
+        fs::create_directories(Config());
+        WriteBytes(Ini(), bytes);
+    }
+    static ConverterState Loaded()
+    {
+        ConverterState state;
+        SetStartValues(state);
+        LoadSettings(state);
+        return state;
+    }
+    static ConverterState Sample()
+    {
+        ConverterState state;
+        SetStartValues(state);
+        state.LabelDevDest = "Mark ALLEMAND";
+        state.DevDestTaux = kMark;
+        return state;
+    }
+
+    TempFolder folder_;
+
+private:
+    ScopedEnv xdg_;
+    test::ScopedSeparators separators_{'.', ','};
+    ConverterState saved_;
+};
+
+TEST_F(SettingsFile, StartWithoutAFileGivesTheDefaultsAndWritesNothing)
+{
+    InitGlobale();
+    EXPECT_EQ(Globale().LabelDevise, "Francs FRANCAIS");
+    EXPECT_EQ(Globale().LabelDevDest, "DEVISE Destination");
+    EXPECT_EQ(Globale().FFTaux, kFranc);
+    EXPECT_EQ(Globale().DevDestTaux, kZero);
+    EXPECT_EQ(Globale().Modified, 0);
+    EXPECT_EQ(Globale().DeviseTyped, 0);
+    EXPECT_FALSE(fs::exists(Config()));
+}
+
+TEST_F(SettingsFile, LivesInTheUsersConfigurationFolder)
+{
+    EXPECT_EQ(SettingsFilePath(), folder_.path() / "config" / "Convtaux.ini");
+    ScopedEnv home("HOME", folder_.path().string());
+    for (const std::optional<std::string> &xdg :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"relative/cfg"}}) {
+        ScopedEnv unset("XDG_CONFIG_HOME", xdg);
+        EXPECT_EQ(SettingsFilePath(), folder_.path() / ".config" / "Convtaux.ini");
+    }
+}
+
+struct RateCase {
+    const char *line;
+    Real48 fftaux;
+    Real48 devDestTaux;
+};
+
+TEST_F(SettingsFile, RatesThatDoNotReadFallBackToTheirDefault)
+{
+    const RateCase cases[] = {
+        {"FFTaux=1.95583000000079", kMark, kZero},
+        {"FFTaux= \"1.95583\" ", kMark, kZero},
+        {"FFTaux=abc", kFranc, kZero},
+        {"FFTaux=", kFranc, kZero},
+        {"FFTaux=6,55957", kFranc, kZero},      // another locale's separator
+        {"FFTaux=1E39", kFranc, kZero},         // beyond six bytes
+        {"FFTaux=1E5000", kFranc, kZero},       // beyond the extended range
+        {"DevDestTaux=1.95583", kFranc, kMark},
+        {"DevDestTaux=Mark", kFranc, kZero},
+        {"DevDestTaux=-1.8E38", kFranc, kZero},
+    };
+    for (const RateCase &c : cases) {
+        WriteIni(std::string("[Param]\n") + c.line + "\n");
+        const ConverterState state = Loaded();
+        EXPECT_EQ(state.FFTaux, c.fftaux) << c.line;
+        EXPECT_EQ(state.DevDestTaux, c.devDestTaux) << c.line;
+    }
+}
+
+TEST_F(SettingsFile, LabelsKeep255Characters)
+{
+    const std::string e = "\xC3\xA9";  // é
+    std::string accents1100;
+    std::string accents255;
+    for (int i = 0; i < 1100; ++i)
+        accents1100 += e;
+    for (int i = 0; i < 255; ++i)
+        accents255 += e;
+    WriteIni("[Param]\nLabelDevise=" + std::string(300, 'F') + "\nLabelDevDest=" + accents1100 + "\n");
+    const ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, std::string(255, 'F'));
+    EXPECT_EQ(state.LabelDevDest, accents255);
+    EXPECT_EQ(CutLabel("Mark ALLEMAND"), "Mark ALLEMAND");
+}
+
+TEST_F(SettingsFile, AFileFromTheOldPlatformKeepsItsAccents)
+{
+    WriteIni("[Param]\r\nLabelDevise=Fran\xE7" "ais\r\nLabelDevDest=Schilling \xD6sterreich\r\n"
+             "FFTaux=6.55957\r\nDevDestTaux=13.7603\r\n");
+    const ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(state.LabelDevDest, "Schilling \xC3\x96sterreich");
+    EXPECT_EQ(state.FFTaux, kFranc);
+}
+
+TEST_F(SettingsFile, SaveWritesTheFourKeysAndReadsBackTheSameBytes)
+{
+    SaveSettings(Sample());
+    const std::string expected = "[Param]\n"
+                                 "LabelDevise=Francs FRANCAIS\n"
+                                 "LabelDevDest=Mark ALLEMAND\n"
+                                 "FFTaux=6.55956999999762\n"
+                                 "DevDestTaux=1.95583000000079\n";
+    EXPECT_EQ(ReadBytes(Ini()), expected);
+
+    const ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, "Francs FRANCAIS");
+    EXPECT_EQ(state.LabelDevDest, "Mark ALLEMAND");
+    EXPECT_EQ(state.FFTaux, kFranc);
+    EXPECT_EQ(state.DevDestTaux, kMark);
+
+    SaveSettings(state);
+    EXPECT_EQ(ReadBytes(Ini()), expected);
+
+    struct stat info {};
+    ASSERT_EQ(::stat(Config().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+TEST_F(SettingsFile, SaveKeepsWhatElseTheFileHolds)
+{
+    WriteIni("; edited by hand\r\n[Param]\r\nFFTaux=1\r\nExtra=kept\r\n\r\n[Other]\r\nX=1\r\n");
+    ConverterState state = Sample();
+    state.DevDestTaux = kZero;
+    SaveSettings(state);
+    EXPECT_EQ(ReadBytes(Ini()), "; edited by hand\r\n[Param]\r\nFFTaux=6.55956999999762\r\nExtra=kept\r\n"
+                                "LabelDevise=Francs FRANCAIS\r\nLabelDevDest=Mark ALLEMAND\r\n"
+                                "DevDestTaux=0\r\n\r\n[Other]\r\nX=1\r\n");
+}
+
+TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
+{
+    test::ScopedSeparators comma(',', '.');
+    WriteIni("[Param]\nDevDestTaux=1,95583\n");
+    ConverterState state = Loaded();
+    EXPECT_EQ(state.FFTaux, kFranc);  // default text "6,55957"
+    EXPECT_EQ(state.DevDestTaux, kMark);
+
+    WriteIni("[Param]\nFFTaux=6,55957\nDevDestTaux=1.95583\n");
+    state = Loaded();
+    EXPECT_EQ(state.FFTaux, kFranc);
+    EXPECT_EQ(state.DevDestTaux, kZero);  // "." does not read under ","
+
+    SaveSettings(Sample());
+    EXPECT_EQ(ReadBytes(Ini()), "[Param]\nFFTaux=6,55956999999762\nDevDestTaux=1,95583000000079\n"
+                                "LabelDevise=Francs FRANCAIS\nLabelDevDest=Mark ALLEMAND\n");
+}
+
+// A folder that refuses writes even to root: the message names the file, the
+// old file is whole and nothing is left beside it.
+TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
+{
+    const std::string before = "[Param]\nLabelDevise=Lire ITALIE\n";
+    WriteIni(before);
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string means = test::MakeFolderUnwritable(Config());
+        if (means.empty())
+            return SkipChild("neither a private mount namespace nor another user is available");
+        try {
+            SaveSettings(Sample());
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what()) == "Unable to write to Convtaux.ini"
+                       ? ""
+                       : "message: " + std::string(e.what());
+        }
+        return "the save went through (" + means + ")";
+    });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+TEST_F(SettingsFile, AFolderThatCannotBeCreatedFailsTheSave)
+{
+    ScopedEnv xdg("XDG_CONFIG_HOME", (folder_.path() / "locked" / "config").string());
+    fs::create_directory(folder_.path() / "locked");
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        if (test::MakeFolderUnwritable(folder_.path() / "locked").empty())
+            return SkipChild("neither a private mount namespace nor another user is available");
+        try {
+            SaveSettings(Sample());
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : e.what();
+        }
+        return "the save went through";
+    });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_TRUE(FolderEntries(folder_.path() / "locked").empty());
+}
+
+// The file size limit stops the second key: the first stays written.
+TEST_F(SettingsFile, KeysWrittenBeforeAFailureStayWritten)
+{
+    fs::create_directories(Config());
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return "setrlimit failed";
+        ConverterState state = Sample();
+        state.LabelDevDest = std::string(255, 'D');
+        try {
+            SaveSettings(state);
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : e.what();
+        }
+        return "the save went through";
+    });
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Francs FRANCAIS\n");
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+} // namespace
+} // namespace convtaux

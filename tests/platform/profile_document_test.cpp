@@ -1,0 +1,205 @@
+#include "platform/profile_document.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace convtaux::platform {
+namespace {
+
+struct ReadCase {
+    const char *what;
+    std::string text;
+    const char *section;
+    const char *key;
+    std::optional<std::string> expected;
+};
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, FindsTheValue)
+{
+    const ReadCase &c = GetParam();
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProfileDocument::Parse(c.text).Value(c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Semantics, ProfileRead,
+    ::testing::Values(
+        ReadCase{"names without regard to case", "[PARAM]\nlabeldevise=X\n", "Param", "LabelDevise", "X"},
+        ReadCase{"blanks around the value", "[Param]\nK =  \t Mark ALLEMAND \t \n", "Param", "K", "Mark ALLEMAND"},
+        ReadCase{"blanks around the name", "[Param]\n  \tK\t = v\n", "Param", "K", "v"},
+        ReadCase{"blanks inside the brackets", "  [ Param ]  \nK=v\n", "Param", "K", "v"},
+        ReadCase{"double quotes stripped, blanks kept", "[Param]\nK= \"  Francs  \" \n", "Param", "K", "  Francs  "},
+        ReadCase{"single quotes stripped", "[Param]\nK='x'\n", "Param", "K", "x"},
+        ReadCase{"only one pair", "[Param]\nK=\"\"x\"\"\n", "Param", "K", "\"x\""},
+        ReadCase{"quotes that do not match stay", "[Param]\nK=\"x'\n", "Param", "K", "\"x'"},
+        ReadCase{"a lone quote stays", "[Param]\nK=\"\n", "Param", "K", "\""},
+        ReadCase{"quotes inside stay", "[Param]\nK=a \"b\" c\n", "Param", "K", "a \"b\" c"},
+        ReadCase{"empty quotes", "[Param]\nK=\"\"\n", "Param", "K", ""},
+        ReadCase{"comment lines are skipped", "[Param]\n;K=A\nK=B\n", "Param", "K", "B"},
+        ReadCase{"indented comment", "[Param]\n  ; K=A\n", "Param", "; K", std::nullopt},
+        ReadCase{"';' inside a value is text", "[Param]\nK=A ; B\n", "Param", "K", "A ; B"},
+        ReadCase{"first of duplicate keys wins", "[Param]\nK=A\nk=B\n", "Param", "K", "A"},
+        ReadCase{"sections of one name read as one", "[Param]\nA=1\n[Other]\nK=2\n[param]\nK=3\n", "Param", "K", "3"},
+        ReadCase{"first key across duplicate sections", "[Param]\nK=1\n[param]\nK=2\n", "Param", "K", "1"},
+        ReadCase{"a key of another section", "[Other]\nK=A\n[Param]\n", "Param", "K", std::nullopt},
+        ReadCase{"a key before any section", "K=A\n[Param]\n", "Param", "K", std::nullopt},
+        ReadCase{"missing key", "[Param]\nA=1\n", "Param", "K", std::nullopt},
+        ReadCase{"empty file", "", "Param", "K", std::nullopt},
+        ReadCase{"empty value", "[Param]\nK=\n", "Param", "K", ""},
+        ReadCase{"'=' inside the value", "[Param]\nK=a=b\n", "Param", "K", "a=b"},
+        ReadCase{"CRLF line endings", "[Param]\r\nK=v\r\nL=w\r\n", "Param", "K", "v"},
+        ReadCase{"no line ending at the end", "[Param]\nK=v", "Param", "K", "v"},
+        ReadCase{"line without '='", "[Param]\nK\nK=v\n", "Param", "K", "v"},
+        ReadCase{"UTF-8 byte order mark", "\xEF\xBB\xBF[Param]\nK=v\n", "Param", "K", "v"},
+        ReadCase{"text after the bracket", "[Param] ; main\nK=v\n", "Param", "K", "v"}),
+    [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+// A file edited by hand: comments, blank lines, other sections, CRLF.
+const std::string kFixture =
+    "; Convtaux settings\r\n"
+    "\r\n"
+    "[Fenetre]\r\n"
+    "Left=196\r\n"
+    "\r\n"
+    "[Param]\r\n"
+    "; label of the main currency\r\n"
+    "  labeldevise = Francs FRANCAIS\r\n"
+    "FFTaux=6.55957\r\n"
+    "\r\n"
+    "; the end\r\n"
+    "[Autre]\r\n"
+    "LabelDevise=untouched\r\n";
+
+struct WriteCase {
+    const char *section;
+    const char *key;
+    const char *value;
+    std::string expected;
+};
+
+class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyThatKey)
+{
+    const WriteCase &c = GetParam();
+    ProfileDocument doc = ProfileDocument::Parse(kFixture);
+    doc.SetValue(c.section, c.key, c.value);
+    EXPECT_EQ(doc.Text(), c.expected);
+    EXPECT_EQ(doc.Value(c.section, c.key), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, ProfileWrite,
+    ::testing::Values(
+        // An existing key: only what follows its '=' changes.
+        WriteCase{"Param", "LabelDevise", "Mark ALLEMAND",
+                  "; Convtaux settings\r\n"
+                  "\r\n"
+                  "[Fenetre]\r\n"
+                  "Left=196\r\n"
+                  "\r\n"
+                  "[Param]\r\n"
+                  "; label of the main currency\r\n"
+                  "  labeldevise =Mark ALLEMAND\r\n"
+                  "FFTaux=6.55957\r\n"
+                  "\r\n"
+                  "; the end\r\n"
+                  "[Autre]\r\n"
+                  "LabelDevise=untouched\r\n"},
+        // A new key goes after the section's last key, before its blank line.
+        WriteCase{"PARAM", "DevDestTaux", "0",
+                  "; Convtaux settings\r\n"
+                  "\r\n"
+                  "[Fenetre]\r\n"
+                  "Left=196\r\n"
+                  "\r\n"
+                  "[Param]\r\n"
+                  "; label of the main currency\r\n"
+                  "  labeldevise = Francs FRANCAIS\r\n"
+                  "FFTaux=6.55957\r\n"
+                  "DevDestTaux=0\r\n"
+                  "\r\n"
+                  "; the end\r\n"
+                  "[Autre]\r\n"
+                  "LabelDevise=untouched\r\n"},
+        // A new section goes at the end.
+        WriteCase{"Neuf", "Cle", "valeur",
+                  kFixture + "[Neuf]\r\nCle=valeur\r\n"},
+        // A value that reading would change is quoted.
+        WriteCase{"Fenetre", "Top", " 103 ",
+                  "; Convtaux settings\r\n"
+                  "\r\n"
+                  "[Fenetre]\r\n"
+                  "Left=196\r\n"
+                  "Top=\" 103 \"\r\n"
+                  "\r\n"
+                  "[Param]\r\n"
+                  "; label of the main currency\r\n"
+                  "  labeldevise = Francs FRANCAIS\r\n"
+                  "FFTaux=6.55957\r\n"
+                  "\r\n"
+                  "; the end\r\n"
+                  "[Autre]\r\n"
+                  "LabelDevise=untouched\r\n"}),
+    [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+TEST(ProfileWriteEdges, NewFilesAndLineEndings)
+{
+    const struct {
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"", "[Param]\nK=v\n"},
+        {"[Param]", "[Param]\nK=v\n"},                          // header without line ending
+        {"[Other]\nA=1", "[Other]\nA=1\n[Param]\nK=v\n"},
+        {"[Param]\r\nA=1", "[Param]\r\nA=1\r\nK=v\r\n"},         // the file's own ending
+        {"[Param]\nA=1\r\n", "[Param]\nA=1\r\nK=v\n"},           // the first ending wins
+        {"\xEF\xBB\xBF[Param]\n", "\xEF\xBB\xBF[Param]\nK=v\n"},
+        {"[Param]\nK=old\nK=second\n", "[Param]\nK=v\nK=second\n"},
+        {"[Param]\n;K=commented\n", "[Param]\nK=v\n;K=commented\n"},
+    };
+    for (const auto &c : cases) {
+        ProfileDocument doc = ProfileDocument::Parse(c.before);
+        doc.SetValue("Param", "K", "v");
+        EXPECT_EQ(doc.Text(), c.after) << ::testing::PrintToString(c.before);
+    }
+}
+
+TEST(ProfileWriteEdges, EveryValueReadsBackAsWritten)
+{
+    for (const char *value : {"", " x", "x ", "\t", "\"x\"", "'x'", "\"x'", "\"", "a \"b\" c",
+                              "Fran\xC3\xA7" "ais", "a=b", "; x", "[x]"}) {
+        ProfileDocument doc = ProfileDocument::Parse("[Param]\nK=old\n");
+        doc.SetValue("Param", "K", value);
+        doc.SetValue("Param", "K", value);  // twice: still one line
+        const std::string text = doc.Text();
+        EXPECT_EQ(ProfileDocument::Parse(text).Value("Param", "K"), value)
+            << ::testing::PrintToString(std::string(value));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    }
+}
+
+TEST(ProfileNames, WhatCanBeWritten)
+{
+    EXPECT_TRUE(IsValidSectionName("Param"));
+    EXPECT_TRUE(IsValidKeyName("LabelDevise"));
+    EXPECT_TRUE(IsValidKeyName("Cl\xC3\xA9"));
+    for (const char *bad : {"", " Param", "Param ", "Pa\nram", "Pa]ram", "Pa\xE9"})
+        EXPECT_FALSE(IsValidSectionName(bad)) << bad;
+    for (const char *bad : {"", " K", "K\t", "K\r", "K=1", ";K", "[K", "\xE9"})
+        EXPECT_FALSE(IsValidKeyName(bad)) << bad;
+    EXPECT_TRUE(IsValidProfileValue(""));
+    EXPECT_TRUE(IsValidProfileValue(" a=b; \"c\" "));
+    EXPECT_FALSE(IsValidProfileValue("a\nb"));
+    EXPECT_FALSE(IsValidProfileValue("a\rb"));
+    EXPECT_FALSE(IsValidProfileValue(std::string("a\0b", 3)));
+    EXPECT_FALSE(IsValidProfileValue("Fran\xE7" "ais"));
+}
+
+} // namespace
+} // namespace convtaux::platform
