@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -55,6 +56,20 @@ private slots:
         QVERIFY(h.messages.empty());
     }
 
+    void startsWithTheSavedLabelAndTheDefaultForABadRate()
+    {
+        WindowHarness h([](const QString &folder) {
+            QFile file(folder + QStringLiteral("/Convtaux.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Param]\nLabelDevise=Livre sterling\nFFTaux=6,55957\nLabelDevDest=Mark ALLEMAND\n");
+        });
+        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Livre sterling"));
+        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Livre sterling"));
+        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("6.55957"));
+        QCOMPARE(h.Edit("EdDevDest")->text(), QStringLiteral("      NO SELECTION"));
+    }
+
     void captionsBeforeAndAfterActivation_data()
     {
         QTest::addColumn<QString>("name");
@@ -79,24 +94,22 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        InitGlobale();
+        WindowHarness h;
         TEuro fresh;  // never shown: not activated
         QCOMPARE(fresh.findChild<QLabel *>(name)->text(), before);
-        WindowHarness h;
         QCOMPARE(h.Find<QLabel>(name.toLatin1().constData())->text(), after);
     }
 
     void windowCaptionsAndOtherTexts()
     {
-        InitGlobale();
-        TEuro fresh;
+        WindowHarness h;
+        TEuro fresh;  // never shown: not activated
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Programme de conversion rapide pour l'EURO Windows 3.x"));
         QCOMPARE(fresh.findChild<QLineEdit *>("EdTaux")->text(), QStringLiteral("EdTaux"));
         QCOMPARE(fresh.findChild<QLabel *>("ImgSigle")->toolTip(),
                  QStringLiteral("Clickez ICI pour vous connecter à notre SITE Internet"));
         QCOMPARE(fresh.findChild<QComboBox *>("ComboDevise")->itemText(6), QStringLiteral("Fr LUXEMBOURG"));
 
-        WindowHarness h;
         QCOMPARE(h.window->windowTitle(), QStringLiteral("Programme de conversion rapide pour l'EURO Win 95 V2.0"));
         QCOMPARE(h.Find<QPushButton>("BtnApply")->text(), QStringLiteral("Appliquer les modifications"));
         QCOMPARE(h.Find<QLabel>("ImgSigle")->toolTip(),
@@ -156,8 +169,8 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QRect, bounds);
-        InitGlobale();
-        TEuro fresh;
+        WindowHarness h;  // settings of its own
+        TEuro fresh;       // never shown: the layout as created
         QWidget *control = fresh.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), bounds);
