@@ -1,30 +1,41 @@
 #pragma once
-// Windows-1252, the 8-bit code page of files written on the old platform, to
-// and from UTF-8.
+// Windows-1252, the 8-bit code page of every text the library stores in its
+// status records and task tables, and UTF-8, the encoding of everything else
+// on this system (file names, exception messages, terminal output).
 //
-//   Cp1252ToUtf8("Fran\xe7" "ais")   == "Fran\xc3\xa7" "ais"   ("Français")
-//   Cp1252ToUtf8("\x80")             == "\xe2\x82\xac"         ("€")
-//   Utf8ToCp1252("\xe2\x82\xac 5")   == "\x80 5"
-//   Utf8ToCp1252("\xe2\x86\x92")     == "?"                    ("→" has no byte)
-//   IsValidUtf8("Fran\xe7" "ais")    == false
+//   Utf8ToCp1252("Création €")   == "Cr\xE9" "ation \x80"
+//   Cp1252ToUtf8("\x80 \xE9")    == "€ é"
+//   Utf8ToCp1252("日")            == "?"      (no such character in 1252)
 //
-// The five bytes the code page leaves undefined (81 8D 8F 90 9D) stand for the
-// control characters U+0081, U+008D, U+008F, U+0090 and U+009D, so every byte
-// string survives Cp1252ToUtf8 followed by Utf8ToCp1252 unchanged.
+// Bytes 0x00-0x7F and 0xA0-0xFF are the code points of the same value.
+// 0x80-0x9F hold the typographic characters of the table in the .cpp; the five
+// bytes that code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to
+// the C1 control of the same value, so every byte string survives a round trip
+// through UTF-8.  Text that is not valid UTF-8 gives one '?' per bad byte.
+
 #include <string>
 #include <string_view>
 
 namespace convtaux::platform {
 
-// Every byte becomes one character; never fails.
-std::string Cp1252ToUtf8(std::string_view bytes);
-
-// Characters the code page lacks, and bytes that are not valid UTF-8 (one per
-// byte), become '?'.
+// The Windows-1252 form of `utf8`; characters it cannot hold become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// The UTF-8 form of the Windows-1252 bytes `cp1252`; never fails.
+std::string Cp1252ToUtf8(std::string_view cp1252);
 
 // True when `bytes` is well-formed UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut short.
+//   IsValidUtf8("Fran\xc3\xa7" "ais") == true;  IsValidUtf8("Fran\xe7" "ais") == false
 bool IsValidUtf8(std::string_view bytes);
+
+// The code point of one Windows-1252 byte.
+char32_t Cp1252ToCodePoint(unsigned char byte);
+
+// Whether two Windows-1252 texts are equal when letter case is ignored
+// (A-Z, the accented Latin letters, Š Œ Ž Ÿ and their small forms).
+//   Cp1252EqualIgnoringCase("MSG_SERV.EXE", "msg_serv.exe") == true
+//   Cp1252EqualIgnoringCase("\xC9T\xC9", "\xE9t\xE9")        == true   (ÉTÉ / été)
+bool Cp1252EqualIgnoringCase(std::string_view a, std::string_view b);
 
 } // namespace convtaux::platform

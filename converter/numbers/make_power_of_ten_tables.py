@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes power_of_ten_tables.inc: the extended values nearest to the powers
+"""Writes power_of_ten_tables.h: the extended values nearest to the powers
 of ten that ScaleByPowerOfTen multiplies by, computed with exact integers.
 
-Run from this folder:  python3 make_power_of_ten_tables.py > power_of_ten_tables.inc
+Run from this folder:  python3 make_power_of_ten_tables.py > power_of_ten_tables.h
 """
 
 
@@ -29,14 +29,18 @@ def literal(k):
 
 
 def table(name, size, powers):
-    lines = ["constexpr Extended %s[%d] = {" % (name, size)]
+    lines = ["inline constexpr Extended %s[%d] = {" % (name, size)]
     lines += ["    %s, // 1E%d" % (literal(p), p) for p in powers]
     lines.append("};")
     return "\n".join(lines)
 
 
+print("#pragma once")
 print("// Written by make_power_of_ten_tables.py: the extended value nearest to")
 print("// each power of ten, as an exact hexadecimal literal.  Do not edit.")
+print('#include "converter/numbers/extended.h"')
+print()
+print("namespace convtaux::power_of_ten_tables {")
 print()
 print(table("kSmallPowers", 32, range(32)))
 print()
@@ -45,3 +49,5 @@ print(table("kMiddlePowers", 16, [32 * j for j in range(16)]))
 print()
 print("// kLargePowers[j] = 1E(512 * j); entry 0 is unused.")
 print(table("kLargePowers", 10, [512 * j for j in range(10)]))
+print()
+print("} // namespace convtaux::power_of_ten_tables")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "converter/numbers/decimal_form.h"
+#include "converter/numbers/decimal_form_builder.h"
 #include "converter/numbers/format_settings.h"
 
 namespace convtaux {
@@ -72,7 +73,7 @@ bool IsSpecial(const DecimalForm &form, std::string &text)
 std::string FormatFixed(Extended value, int precision, int digits)
 {
     const int clampedPrecision = std::clamp(precision, 2, 18);
-    const DecimalForm form = ToDecimalForm(value, clampedPrecision, digits);
+    const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, clampedPrecision, digits);
     std::string text;
     if (IsSpecial(form, text))
         return text;
@@ -103,7 +104,7 @@ std::string FormatFixed(Extended value, int precision, int digits)
 
 std::string FormatGeneral(Extended value)
 {
-    const DecimalForm form = ToDecimalForm(value, 15, 9999);
+    const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, 15, 9999);
     std::string text;
     if (IsSpecial(form, text))
         return text;

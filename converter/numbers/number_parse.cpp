@@ -75,6 +75,7 @@ constexpr long long kScaleLimit = 5120;
 
 Extended ParseFloat(std::string_view text)
 {
+    const char separator = DecimalSeparator();
     std::size_t at = SkipSpaces(text, 0);
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
@@ -89,7 +90,7 @@ Extended ParseFloat(std::string_view text)
         consumed = true;
     }
     long long fractionDigits = 0;
-    if (at < text.size() && text[at] == DecimalSeparator()) {
+    if (at < text.size() && text[at] == separator) {
         ++at;
         consumed = true;
         while (at < text.size() && IsDigit(text[at])) {

@@ -6,12 +6,21 @@
 
 namespace convtaux {
 
-// Reads a decimal number with DecimalSeparator().  Throws ConversionError
-// "'<text>' is not a valid floating point value".
+// Reads a decimal number with DecimalSeparator(): spaces (code 32 only) before
+// and after, one sign, digits before and/or after the separator, an optional
+// exponent "E"/"e" with optional sign and digits (read until it reaches 500).
+// The digits are gathered as a := a * 10 + d in extended, then scaled once
+// with ScaleByPowerOfTen.  Throws ConversionError
+// "'<text>' is not a valid floating point value" for anything else and for
+// values beyond the extended range; underflow gives zero silently.
+//   ParseFloat(" 12.5 ") == 12.5     ParseFloat(".") == 0     ParseFloat("1e") == 1
+//   ParseFloat("1,5")  -> ConversionError "'1,5' is not a valid floating point value"
 Extended ParseFloat(std::string_view text);
 
-// Reads a 32-bit integer (decimal, or "$" hexadecimal).  Throws ConversionError
-// "'<text>' is not a valid integer value".
+// Reads a 32-bit integer: spaces, then an optional sign and decimal digits up
+// to the end, or "$" and hexadecimal digits ("$FFFFFFFF" == -1).  Throws
+// ConversionError "'<text>' is not a valid integer value".
+//   ParseInt(" 7") == 7    ParseInt("$1F") == 31    ParseInt("7 ") -> ConversionError
 std::int32_t ParseInt(std::string_view text);
 
 } // namespace convtaux

@@ -1,5 +1,9 @@
 #pragma once
+#include <cmath>
+#include <limits>
+
 #include "converter/numbers/extended.h"
+#include "converter/numbers/power_of_ten_tables.h"
 
 namespace convtaux {
 
@@ -10,6 +14,35 @@ namespace convtaux {
 // Never fails: overflow and underflow show in the result.
 //   ScaleByPowerOfTen(152449017237410379.0L, -12) == 152449.017237410379 rounded once
 //   ScaleByPowerOfTen(2, 4932)                    == infinity
-Extended ScaleByPowerOfTen(Extended x, int k);
+// Inline: the number texts call it on every conversion.
+inline Extended ScaleByPowerOfTen(Extended x, int k)
+{
+    using namespace power_of_ten_tables;
+    constexpr int kLimit = 5120;
+    if (k == 0)
+        return x;
+    if (k >= kLimit)
+        return std::copysign(std::numeric_limits<Extended>::infinity(), x);
+    if (k <= -kLimit)
+        return std::copysign(Extended(0), x);
+
+    const unsigned magnitude = k < 0 ? unsigned(-k) : unsigned(k);
+    const unsigned middle = (magnitude / 32) % 16;
+    const unsigned large = magnitude / 512;
+    if (k > 0) {
+        x *= kSmallPowers[magnitude % 32];
+        if (middle != 0)
+            x *= kMiddlePowers[middle];
+        if (large != 0)
+            x *= kLargePowers[large];
+    } else {
+        x /= kSmallPowers[magnitude % 32];
+        if (middle != 0)
+            x /= kMiddlePowers[middle];
+        if (large != 0)
+            x /= kLargePowers[large];
+    }
+    return x;
+}
 
 } // namespace convtaux

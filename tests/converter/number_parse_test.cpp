@@ -1,5 +1,7 @@
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -71,6 +73,33 @@ TEST(ParseFloat, AcceptsValuesUpToTheExtendedRange)
     EXPECT_GT(ParseFloat("1.1E4932"), 1E4932L);
     EXPECT_GT(ParseFloat("1E500"), 9.99E499L);
     EXPECT_GT(ParseFloat("1E0500"), 9.99E499L);
+}
+
+// Up to 19 digits and at most 27 places, the digits are gathered exactly and
+// divided once by an exact power of ten: the result is the correctly rounded
+// value, which the C library's strtold (C locale, to nearest) also gives.
+TEST(ParseFloat, ShortTextsAreCorrectlyRounded)
+{
+    test::ScopedSeparators separators('.', ',');
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        return state >> 33;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const int digitCount = 1 + int(next() % 19);
+        std::string digits;
+        for (int d = 0; d < digitCount; ++d)
+            digits += char('0' + next() % 10);
+        const int places = int(next() % 28);
+        std::string text = places > 0 ? "0." + std::string(std::size_t(std::max(0, places - digitCount)), '0')
+                                      : std::string();
+        if (places > 0 && places < digitCount)
+            text = digits.substr(0, std::size_t(digitCount - places)) + "." + digits.substr(std::size_t(digitCount - places));
+        else
+            text += digits;
+        ASSERT_EQ(ParseFloat(text), std::strtold(text.c_str(), nullptr)) << text;
+    }
 }
 
 class ParseFloatRefuses : public ::testing::TestWithParam<std::string> {

@@ -139,6 +139,24 @@ TEST_P(Real48RoundTrip, EveryFractionEdge)
 
 INSTANTIATE_TEST_SUITE_P(Exponents, Real48RoundTrip, ::testing::Range(1, 256));
 
+// A fixed pseudo-random sample of the whole Real48 range.
+TEST(Real48RoundTrip, GeneralTextOfSampledValues)
+{
+    test::ScopedSeparators separators('.', ',');
+    std::uint64_t state = 0x9E3779B97F4A7C15u;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const std::uint64_t bits = state >> 16;
+        Real48 real;
+        for (int b = 0; b < 6; ++b)
+            real.bytes[std::size_t(b)] = std::uint8_t(bits >> (8 * b));
+        if (real.bytes[0] == 0)
+            real.bytes[0] = 1;
+        const std::string text = FormatGeneral(RealToExtended(real));
+        ASSERT_EQ(Hex(ToReal(ParseFloat(text))), Hex(real)) << text;
+    }
+}
+
 TEST(Real48RoundTrip, KnownTexts)
 {
     test::ScopedSeparators separators('.', ',');

@@ -3,64 +3,71 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace convtaux::platform {
 namespace {
 
-struct ByteCase {
-    unsigned char byte;
+struct CodecRow {
     std::string utf8;
+    std::string cp1252;
 };
 
-TEST(Codepage1252, BytesDecodeToTheirCharacters)
+class Cp1252Codec : public ::testing::TestWithParam<CodecRow> {};
+
+TEST_P(Cp1252Codec, BothWays)
 {
-    const ByteCase cases[] = {
-        {0x41, "A"},
-        {0x80, "\xE2\x82\xAC"},  // €
-        {0x81, "\xC2\x81"},      // undefined: U+0081
-        {0x85, "\xE2\x80\xA6"},  // …
-        {0x8C, "\xC5\x92"},      // Œ
-        {0x8D, "\xC2\x8D"},
-        {0x8F, "\xC2\x8F"},
-        {0x90, "\xC2\x90"},
-        {0x92, "\xE2\x80\x99"},  // ’
-        {0x99, "\xE2\x84\xA2"},  // ™
-        {0x9C, "\xC5\x93"},      // œ
-        {0x9D, "\xC2\x9D"},
-        {0x9F, "\xC5\xB8"},      // Ÿ
-        {0xA0, "\xC2\xA0"},
-        {0xE7, "\xC3\xA7"},      // ç
-        {0xE9, "\xC3\xA9"},      // é
-        {0xFF, "\xC3\xBF"},      // ÿ
-    };
-    for (const ByteCase &c : cases) {
-        const std::string byte(1, static_cast<char>(c.byte));
-        EXPECT_EQ(Cp1252ToUtf8(byte), c.utf8) << "byte " << int(c.byte);
-        EXPECT_EQ(Utf8ToCp1252(c.utf8), byte) << "byte " << int(c.byte);
-    }
-    EXPECT_EQ(Cp1252ToUtf8("Fran\xE7" "ais \x80"), "Fran\xC3\xA7" "ais \xE2\x82\xAC");
+    EXPECT_EQ(Utf8ToCp1252(GetParam().utf8), GetParam().cp1252);
+    EXPECT_EQ(Cp1252ToUtf8(GetParam().cp1252), GetParam().utf8);
 }
 
-TEST(Codepage1252, EveryByteStringSurvivesTheRoundTrip)
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Cp1252Codec,
+    ::testing::Values(CodecRow{"", ""}, CodecRow{"U_TaskL", "U_TaskL"},
+                      CodecRow{"Cr\xC3\xA9" "ation", "Cr\xE9" "ation"},                 // é
+                      CodecRow{"\xE2\x82\xAC", "\x80"},                                  // €
+                      CodecRow{"\xE2\x80\x9A\xC6\x92\xE2\x80\x9E", "\x82\x83\x84"},     // ‚ƒ„
+                      CodecRow{"\xC5\x92\xC5\x93\xC5\xB8", "\x8C\x9C\x9F"},             // ŒœŸ
+                      CodecRow{"\xE2\x84\xA2", "\x99"},                                  // ™
+                      CodecRow{"\xC2\xA0\xC3\xBF", "\xA0\xFF"},                          // nbsp ÿ
+                      CodecRow{"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D",
+                               "\x81\x8D\x8F\x90\x9D"}));                                // unassigned
+
+TEST(Cp1252Codec, EveryByteSurvivesARoundTrip)
 {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
-    const std::string utf8 = Cp1252ToUtf8(all);
-    EXPECT_TRUE(IsValidUtf8(utf8));
-    EXPECT_EQ(Utf8ToCp1252(utf8), all);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
 }
 
-TEST(Codepage1252, WhatThePageLacksBecomesAQuestionMark)
+TEST(Cp1252Codec, WhatCannotBeHeldBecomesAQuestionMark)
 {
-    EXPECT_EQ(Utf8ToCp1252("a\xE2\x86\x92" "b"), "a?b");          // →
-    EXPECT_EQ(Utf8ToCp1252("\xF0\x9F\x98\x80"), "?");              // emoji, one character
-    EXPECT_EQ(Utf8ToCp1252("\xC4\x80"), "?");                      // Ā
-    EXPECT_EQ(Utf8ToCp1252("x\xE7y"), "x?y");                      // not UTF-8: one per byte
-    EXPECT_EQ(Utf8ToCp1252("\xE2\x82"), "??");                     // cut short
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"\xE6\x97\xA5", "?"},            // 日
+        {"a\xF0\x9F\x98\x80z", "a?z"},    // emoji
+        {"\xFF", "?"},                    // not UTF-8
+        {"\xC3", "?"},                    // cut sequence
+        {"\xC0\xAF", "??"},               // over-long '/'
+        {"\xED\xA0\x80", "???"},          // surrogate
+        {"\xC2\x80", "?"},                // U+0080 has no byte in 1252
+    };
+    for (const auto &[utf8, expected] : rows)
+        EXPECT_EQ(Utf8ToCp1252(utf8), expected) << utf8;
 }
 
-TEST(Codepage1252, Utf8Validity)
+TEST(Cp1252Codec, CaseIsIgnoredForLettersOnly)
+{
+    EXPECT_TRUE(Cp1252EqualIgnoringCase("MSG_SERV.EXE", "msg_serv.exe"));
+    EXPECT_TRUE(Cp1252EqualIgnoringCase("\xC9T\xC9", "\xE9t\xE9"));   // ÉTÉ été
+    EXPECT_TRUE(Cp1252EqualIgnoringCase("\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"));
+    EXPECT_FALSE(Cp1252EqualIgnoringCase("\xD7", "\xF7"));             // × ÷
+    EXPECT_FALSE(Cp1252EqualIgnoringCase("@", "`"));
+    EXPECT_FALSE(Cp1252EqualIgnoringCase("abc", "abcd"));
+}
+
+TEST(Utf8Validity, WellFormedTextOnly)
 {
     const struct {
         std::string bytes;

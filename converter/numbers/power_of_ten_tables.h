@@ -1,7 +1,11 @@
+#pragma once
 // Written by make_power_of_ten_tables.py: the extended value nearest to
 // each power of ten, as an exact hexadecimal literal.  Do not edit.
+#include "converter/numbers/extended.h"
 
-constexpr Extended kSmallPowers[32] = {
+namespace convtaux::power_of_ten_tables {
+
+inline constexpr Extended kSmallPowers[32] = {
     0x1P+0L, // 1E0
     0xAP+0L, // 1E1
     0x64P+0L, // 1E2
@@ -37,7 +41,7 @@ constexpr Extended kSmallPowers[32] = {
 };
 
 // kMiddlePowers[j] = 1E(32 * j); entry 0 is unused.
-constexpr Extended kMiddlePowers[16] = {
+inline constexpr Extended kMiddlePowers[16] = {
     0x1P+0L, // 1E0
     0x9DC5ADA82B70B59EP+43L, // 1E32
     0xC2781F49FFCFA6D5P+149L, // 1E64
@@ -57,7 +61,7 @@ constexpr Extended kMiddlePowers[16] = {
 };
 
 // kLargePowers[j] = 1E(512 * j); entry 0 is unused.
-constexpr Extended kLargePowers[10] = {
+inline constexpr Extended kLargePowers[10] = {
     0x1P+0L, // 1E0
     0xE319A0AEA60E91C7P+1637L, // 1E512
     0xC976758681750C17P+3338L, // 1E1024
@@ -69,3 +73,5 @@ constexpr Extended kLargePowers[10] = {
     0xC46052028A20979BP+13543L, // 1E4096
     0xAE3511626ED559F0P+15244L, // 1E4608
 };
+
+} // namespace convtaux::power_of_ten_tables

@@ -1,0 +1,42 @@
+#pragma once
+// The log file: headerless 720-byte status records, one after the other
+// (docs/formats/log-file.md).  Named after the record's ExeName with the
+// extension forced to "LOG" ("convtaux" -> "convtaux.LOG", "NAME.EXE" ->
+// "NAME.LOG"), or "Unknow.LOG" when ExeName is empty, in the process's
+// current folder.  Each record is appended with its own open, write, close.
+//
+//   TPError rec = ...;            // ExeName "convtaux"
+//   FWriteErrFile(rec);           // ./convtaux.LOG grows by 720 bytes
+//
+// A new record goes right after the last whole record, over an incomplete
+// tail: a 1000-byte file gets the record at bytes 720..1439.  Finding that
+// position and writing happen under an exclusive lock on the file (flock),
+// so processes appending at the same time neither lose nor tear records.
+
+#include "diagnostics/status_record.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace convtaux {
+
+// Forces the extension of the short-string `name` to the first three bytes of
+// `ext`.  An extension is recognised only as a dot followed by exactly three
+// characters at the end, and is then replaced; otherwise "." + ext is
+// appended.  `maxLen` is the capacity of the name's buffer including its
+// length byte (256 for a full short string): when the result would be longer
+// than maxLen - 1 the name is left as it was and the result is false.
+//   "NAME.EXE" -> "NAME.LOG"   "PROG" -> "PROG.LOG"   "DATA.HTML" -> "DATA.HTML.LOG"
+bool FForceExt(std::string &name, std::uint16_t maxLen, std::string_view ext);
+
+// The log file's name for `rec`, in Windows-1252 like the record's texts.
+std::string LogFileName(const TPError &rec);
+
+// Appends the 720 bytes of `rec` to its log file.  On failure shows
+// " Création du fichier d'erreur IMPOSSIBLE !" (cannot create, open or
+// position) or " Ecriture dans le fichier d'erreur IMPOSSIBLE !" (cannot
+// write) through platform::ShowMessage and returns false.
+bool FWriteErrFile(const TPError &rec) noexcept;
+
+} // namespace convtaux

@@ -1,0 +1,114 @@
+#pragma once
+// TCTaskList: a picture of the running tasks (processes), their executable
+// names and, for each task, the id of one of its threads.  Every operation
+// reports through the object's own status record _Err, with the call-path
+// protocol of status_routines.h; nothing is thrown out of it.
+//
+//   TCTaskList tasks;                       // uninitialised
+//   tasks.FInit(1, 0, 1);                   // report failures to the log file
+//   tasks._PSetTaskName("msg_serv");        // lists, then looks the name up
+//   if (tasks._TaskIndex >= 0)
+//       post_to(tasks._ThreadIds[tasks._TaskIndex]);
+//   const TaskNameList *names = tasks._FGetTaskNameList();   // lists again
+//   for (std::size_t i = 0; names && i < names->size(); ++i)
+//       post_to(tasks._ThreadIds[i]);       // 0: no thread of it was stored
+//
+// A listing stores at most 30 tasks (ascending process id) and 100 threads
+// (ascending thread id); _ProcOverflow and _ThreadOverflow tell when more
+// were found.  Names are Windows-1252 ("café" is "caf\xE9").  The public
+// operations on a task list whose FInit did not succeed report (3, 1)
+// through _FInitFail and do nothing else.
+//
+// The fields are public so that callers can read the picture; only the
+// task list writes them.
+
+#include "diagnostics/status_record.h"
+#include "platform/task_snapshot.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace convtaux {
+
+// One stored task: 304 bytes, of which the size, the thread id found for
+// the task and its executable name (zero-terminated) carry values.
+struct TTaskEntry {
+    std::uint32_t Size;
+    std::uint32_t ThreadId;
+    char ExeFile[260];
+    std::uint8_t Reserved[36];
+};
+static_assert(sizeof(TTaskEntry) == 304);
+
+// Executable names of the stored tasks, in walk order, duplicates kept.
+using TaskNameList = std::vector<std::string>;
+
+// Where a task list takes its pictures from and how it makes its name list;
+// tests replace them to make a snapshot or the set-up fail.
+struct TaskListEnvironment {
+    platform::TaskSnapshotSource *snapshots = nullptr;                 // null: /proc
+    std::function<std::unique_ptr<TaskNameList>()> createNameList;     // empty: a new list
+    std::function<void(TaskNameList &)> setUpNameList;                 // empty: clear it
+};
+
+class TCTaskList {
+public:
+    static constexpr std::size_t kMaxTasks = 30;
+    static constexpr std::size_t kMaxThreads = 100;
+    static constexpr std::uint32_t kTaskEntrySize = sizeof(TTaskEntry);
+
+    TCTaskList();
+    explicit TCTaskList(TaskListEnvironment environment);
+    TCTaskList(const TCTaskList &) = delete;
+    TCTaskList &operator=(const TCTaskList &) = delete;
+
+    // Sets the task list up: record from the task list module's record,
+    // Enabled and TraceAll as given, an empty name list.  Returns &_Err.
+    TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept;
+
+    // Takes a new picture.
+    void PListTask() noexcept;
+    // Takes a new picture, then _TaskIndex := position of the first name
+    // equal to `Name` with letter case ignored, or -1.
+    void _PSetTaskName(std::string_view Name) noexcept;
+    // Takes a new picture and hands out the name list (still owned by the
+    // task list), or nullptr when the task list is not initialised.
+    const TaskNameList *_FGetTaskNameList() noexcept;
+
+    // Internal steps, public for tests.
+    bool _FInitFail() noexcept;
+    void _PListTask() noexcept;
+    bool _FFirstTask(TTaskEntry &Entry);
+    bool _FNextTask(TTaskEntry &Entry);
+
+    bool _InitOk = false;
+    TPError _Err{};
+    bool _ProcOverflow = false;
+    bool _ListOn = false;
+    std::uint8_t _ProcCount = 0;
+    std::uint16_t _ThreadCount = 0;
+    bool _ThreadOverflow = false;
+    std::unique_ptr<TaskNameList> _TaskNameList;
+    std::array<TTaskEntry, kMaxTasks> _ProcTable{};
+    std::array<platform::ThreadEntry, kMaxThreads> _ThreadTable{};
+    std::array<std::uint32_t, kMaxTasks> _ThreadIds{};
+    std::int16_t _TaskIndex = 0;
+    platform::ProcessEntry _ProcEntry{};
+    std::unique_ptr<platform::TaskSnapshot> _Snapshot;
+
+private:
+    platform::TaskSnapshotSource &Snapshots() const;
+    void FillTaskEntry(TTaskEntry &entry) const;
+    void StoreTask(const TTaskEntry &entry);
+    void ListThreads();
+    void ListTasks();
+
+    TaskListEnvironment environment_;
+};
+
+} // namespace convtaux

@@ -1,0 +1,61 @@
+#include "diagnostics/task_list_module.h"
+
+#include "diagnostics/error_report_link.h"
+#include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_routines.h"
+
+#include <new>
+
+namespace convtaux {
+
+TCTaskList *VGTask = nullptr;
+
+namespace task_list_module {
+namespace {
+
+TPError g_moduleRecord{};
+
+} // namespace
+
+TPError &ModuleRecord() { return g_moduleRecord; }
+
+TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File,
+               const std::function<TCTaskList *()> &create) noexcept
+{
+    TPError &rec = g_moduleRecord;
+    PInitModuleErr(rec, "", "U_TaskL");
+    rec.Enabled = Enabled;
+    rec.TraceAll = TraceAll;
+    rec.Err2File = Err2File;
+    if (Err2File == 0)
+        PSetMsgHook();
+    const std::uint8_t level = FPushProc(rec, "FInit");
+
+    if (VGTask == nullptr) {
+        try {
+            VGTask = create();
+            if (VGTask == nullptr)
+                throw std::bad_alloc();
+            VGTask->FInit(Enabled, TraceAll, Err2File);
+        } catch (...) {
+            FSetError(level, rec, 8, "VGTask := TCTaskList.Create", 2);
+            return &rec;
+        }
+    }
+    FSetError(level, rec, 0, "", 0);
+    return &rec;
+}
+
+TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept
+{
+    return FInit(Enabled, TraceAll, Err2File, [] { return new TCTaskList(); });
+}
+
+void StartUp() noexcept
+{
+    VGTask = nullptr;
+    FInit(1, 0, 1);
+}
+
+} // namespace task_list_module
+} // namespace convtaux

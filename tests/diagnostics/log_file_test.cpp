@@ -1,0 +1,324 @@
+#include "diagnostics/log_file.h"
+
+#include "diagnostics/status_dispatch.h"
+#include "platform/message_box.h"
+#include "tests/support/scoped_temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace convtaux {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+Bytes ReadFile(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TPError ReportRecord(const std::string &exeName, const std::string &text)
+{
+    TPError rec{};
+    rec.Enabled = 1;
+    rec.Err2File = 1;
+    rec.Code = 3;
+    rec.SubCode = 1;
+    rec.ExeName.Assign(exeName);
+    rec.ErrText.Assign(text);
+    return rec;
+}
+
+// ---- FForceExt ------------------------------------------------------------
+
+struct ForceExtRow {
+    std::string name;
+    std::uint16_t maxLen;
+    std::string ext;
+    bool expectedResult;
+    std::string expectedName;
+};
+
+class FForceExtTable : public ::testing::TestWithParam<ForceExtRow> {};
+
+TEST_P(FForceExtTable, Result)
+{
+    const ForceExtRow &row = GetParam();
+    std::string name = row.name;
+    EXPECT_EQ(FForceExt(name, row.maxLen, row.ext), row.expectedResult);
+    EXPECT_EQ(name, row.expectedName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FForceExtTable,
+    ::testing::Values(
+        ForceExtRow{"NAME.EXE", 256, "LOG", true, "NAME.LOG"},
+        ForceExtRow{"name.exe", 256, "LOG", true, "name.LOG"},
+        ForceExtRow{"A.B.EXE", 256, "LOG", true, "A.B.LOG"},
+        ForceExtRow{"PROG", 256, "LOG", true, "PROG.LOG"},
+        ForceExtRow{"convtaux", 256, "LOG", true, "convtaux.LOG"},
+        ForceExtRow{"DATA.HTML", 256, "LOG", true, "DATA.HTML.LOG"},
+        ForceExtRow{"X.C", 256, "LOG", true, "X.C.LOG"},
+        ForceExtRow{".EXE", 256, "LOG", true, ".LOG"},
+        ForceExtRow{"AB", 256, "LOG", true, "AB.LOG"},
+        ForceExtRow{"", 256, "LOG", true, ".LOG"},
+        ForceExtRow{"NAME.EXE", 256, "LOGFILE", true, "NAME.LOG"},
+        ForceExtRow{"NAME.EXE", 256, "LG", true, "NAME.LG"},
+        ForceExtRow{"NAME.EXE", 256, "", true, "NAME."},
+        ForceExtRow{"PROG", 256, "", true, "PROG."},
+        ForceExtRow{std::string(251, 'n'), 256, "LOG", true, std::string(251, 'n') + ".LOG"},
+        ForceExtRow{std::string(252, 'n'), 256, "LOG", false, std::string(252, 'n')},
+        ForceExtRow{std::string(251, 'n') + ".EXE", 256, "LOG", true, std::string(251, 'n') + ".LOG"},
+        ForceExtRow{"PROG", 9, "LOG", true, "PROG.LOG"},
+        ForceExtRow{"PROG", 8, "LOG", false, "PROG"},
+        ForceExtRow{"PROG", 0, "LOG", false, "PROG"}));
+
+// ---- positions and failures -------------------------------------------------
+
+TEST(FWriteErrFile, NewFileHoldsExactlyTheRecord)
+{
+    testing::ScopedTempFolder dir;
+    ASSERT_TRUE(FWriteErrFile(ReportRecord("PROG.EXE", "un")));
+    EXPECT_EQ(fs::file_size(dir.path() / "PROG.LOG"), 720u);
+}
+
+struct PositionRow {
+    std::size_t existingSize;
+    std::size_t expectedStart;
+};
+
+class FWriteErrFilePosition : public ::testing::TestWithParam<PositionRow> {};
+
+TEST_P(FWriteErrFilePosition, NewRecordFollowsTheLastWholeRecord)
+{
+    testing::ScopedTempFolder dir;
+    const fs::path log = dir.path() / "convtaux.LOG";
+    Bytes existing(GetParam().existingSize);
+    for (std::size_t i = 0; i < existing.size(); ++i)
+        existing[i] = static_cast<unsigned char>(0xA0 + i % 7);
+    WriteFile(log, existing);
+
+    ASSERT_TRUE(FWriteErrFile(ReportRecord("convtaux", "position")));
+
+    const Bytes after = ReadFile(log);
+    const std::size_t start = GetParam().expectedStart;
+    ASSERT_EQ(after.size(), std::max(start + 720, existing.size()));
+    EXPECT_TRUE(std::equal(existing.begin(), existing.begin() + static_cast<long>(start), after.begin()));
+    EXPECT_EQ(after[start + 3], 3);          // Code
+    EXPECT_EQ(after[start + 113], 8);        // length of ExeName
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&after[start + 619]), 8), "position");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FWriteErrFilePosition,
+                         ::testing::Values(PositionRow{0, 0}, PositionRow{719, 0}, PositionRow{720, 720},
+                                           PositionRow{1000, 720}, PositionRow{1440, 1440},
+                                           PositionRow{2159, 1440}));
+
+struct FailureCapture {
+    std::vector<platform::MessageRequest> seen;
+    platform::ScopedMessageHandler handler{[this](const platform::MessageRequest &r) {
+        seen.push_back(r);
+        return platform::MessageAnswer::Ok;
+    }};
+};
+
+TEST(FWriteErrFile, AFolderInTheWayCannotBeCreated)
+{
+    testing::ScopedTempFolder dir;
+    fs::create_directory(dir.path() / "PROG.LOG");
+    FailureCapture capture;
+    EXPECT_FALSE(FWriteErrFile(ReportRecord("PROG", "x")));
+    ASSERT_EQ(capture.seen.size(), 1u);
+    EXPECT_EQ(capture.seen[0].text, " Création du fichier d'erreur IMPOSSIBLE !");
+    EXPECT_EQ(capture.seen[0].buttons, platform::MessageButtons::Ok);
+}
+
+TEST(FWriteErrFile, AFullDeviceCannotBeWritten)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    testing::ScopedTempFolder dir;
+    fs::create_symlink("/dev/full", dir.path() / "PROG.LOG");
+    FailureCapture capture;
+    EXPECT_FALSE(FWriteErrFile(ReportRecord("PROG", "x")));
+    ASSERT_EQ(capture.seen.size(), 1u);
+    EXPECT_EQ(capture.seen[0].text, " Ecriture dans le fichier d'erreur IMPOSSIBLE !");
+}
+
+// Runs `body` in a child process as user 65534 when we are root (root
+// ignores permission bits); returns the child's exit status.
+template <class Body>
+int RunAsNobody(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
+{
+    testing::ScopedTempFolder dir;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    const int status = RunAsNobody([] {
+        std::vector<std::string> texts;
+        platform::ScopedMessageHandler handler([&](const platform::MessageRequest &r) {
+            texts.push_back(r.text);
+            return platform::MessageAnswer::Ok;
+        });
+        TPError rec = ReportRecord("convtaux", "x");
+        const std::uint8_t level = 0;
+        FSetError(level, rec, 3, "", 1); // goes through the dispatch, which must return
+        if (texts.size() != 1)
+            return 1;
+        if (texts[0] != " Création du fichier d'erreur IMPOSSIBLE !")
+            return 2;
+        return ::access("convtaux.LOG", F_OK) == 0 ? 3 : 0;
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(dir.path() / "convtaux.LOG"));
+}
+
+// ---- golden bytes -------------------------------------------------------------
+
+TEST(FWriteErrFile, GoldenBytes)
+{
+    testing::ScopedTempFolder dir;
+    TPError rec{};
+    rec.Enabled = 1;
+    rec.TraceAll = 0;
+    rec.Err2File = 1;
+    rec.PtSubCode = 0x11223344;
+    rec.ExeName.Assign("convtaux");
+    rec.ModuleName.Assign("U_TaskL");
+    rec.ObjectName.Assign("TCTaskList");
+    rec.CallPath.Assign("\\PListTask\\_PListTask");
+    rec.CallPath.length = 10; // "\PListTask", the rest stays behind
+    FSetError(0, rec, 2, "Caf\xE9 au lait", 0); // Enabled 1: written
+    FSetError(0, rec, 3, "OK", 0x0201);          // second record, stale "f\xE9 au lait"
+
+    // Expected bytes, written out from the documented layout.
+    Bytes one(720, 0);
+    one[0] = 0x01;                                                   // Enabled
+    one[2] = 0x01;                                                   // Err2File
+    one[3] = 0x02;                                                   // Code
+    one[8] = 0x44, one[9] = 0x33, one[10] = 0x22, one[11] = 0x11;    // PtSubCode
+    const auto put = [](Bytes &b, std::size_t offset, std::string_view text) {
+        std::memcpy(&b[offset], text.data(), text.size());
+    };
+    put(one, 113, "\x08" "convtaux");
+    put(one, 214, "\x07" "U_TaskL");
+    put(one, 315, "\x0A" "\\PListTask\\_PListTask");
+    put(one, 416, "\x0A" "TCTaskList");
+    put(one, 618, "\x0C" "Caf\xE9 au lait");
+    Bytes two = one;
+    two[3] = 0x03;
+    two[4] = 0x01, two[5] = 0x02;                                    // SubCode 0x0201
+    two[315] = 0x00;                                                 // path cut back by the first report
+    put(two, 618, "\x02" "OK");
+
+    Bytes expected = one;
+    expected.insert(expected.end(), two.begin(), two.end());
+    const Bytes actual = ReadFile(dir.path() / "convtaux.LOG");
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i], expected[i]) << "byte " << i;
+}
+
+// ---- concurrent writers --------------------------------------------------------
+
+// Each writer appends `count` records whose ErrText is "w<writer> #<n>"
+// (padded so every record differs in many bytes), through FSetError.
+int AppendRecords(int writer, int count)
+{
+    TPError rec{};
+    rec.Enabled = 1;
+    rec.Err2File = 1;
+    rec.ExeName.Assign("shared");
+    rec.ModuleName.Assign("U_TaskL");
+    for (int n = 0; n < count; ++n) {
+        std::string text = "w" + std::to_string(writer) + " #" + std::to_string(n);
+        text.resize(100, static_cast<char>('a' + writer));
+        rec.CallPath.Assign(text);
+        FSetError(rec.CallPath.length, rec, static_cast<std::uint8_t>(10 + writer), text,
+                  static_cast<std::uint16_t>(n));
+    }
+    return 0;
+}
+
+class ConcurrentWriters : public ::testing::TestWithParam<int> {};
+
+TEST_P(ConcurrentWriters, EveryRecordArrivesWhole)
+{
+    constexpr int kRecords = 10000;
+    const int writers = GetParam();
+    testing::ScopedTempFolder dir;
+
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            ::_exit(AppendRecords(w, kRecords));
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const Bytes bytes = ReadFile(dir.path() / "shared.LOG");
+    ASSERT_EQ(bytes.size(), 720u * kRecords * writers);
+    std::set<std::pair<int, int>> seen;
+    std::vector<int> nextOfWriter(writers, 0);
+    for (std::size_t at = 0; at < bytes.size(); at += 720) {
+        const unsigned char *r = &bytes[at];
+        const int writer = r[3] - 10;
+        ASSERT_TRUE(writer >= 0 && writer < writers) << "record at " << at;
+        const int n = r[4] | (r[5] << 8);
+        std::string text = "w" + std::to_string(writer) + " #" + std::to_string(n);
+        text.resize(100, static_cast<char>('a' + writer));
+        ASSERT_EQ(r[618], 100);
+        ASSERT_EQ(std::string(reinterpret_cast<const char *>(r + 619), 100), text) << "torn at " << at;
+        ASSERT_EQ(std::string(reinterpret_cast<const char *>(r + 316), 100), text) << "torn at " << at;
+        ASSERT_EQ(std::string(reinterpret_cast<const char *>(r + 114), 6), "shared");
+        // one writer's records stay in its own order
+        ASSERT_EQ(n, nextOfWriter[writer]++ % 65536);
+        seen.insert({writer, n});
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRecords * writers));
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, ConcurrentWriters, ::testing::Values(2, 4));
+
+} // namespace
+} // namespace convtaux
