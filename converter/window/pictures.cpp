@@ -7,25 +7,31 @@
 namespace convtaux {
 namespace {
 
-QPixmap Render(const QString &resource, QSize size)
+QPixmap Render(QSvgRenderer &renderer, QSize size)
 {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     return pixmap;
+}
+
+QPixmap Render(const QString &resource, QSize size)
+{
+    QSvgRenderer renderer(resource);
+    return Render(renderer, size);
 }
 
 } // namespace
 
 QIcon WindowIcon()
 {
+    QSvgRenderer renderer(QStringLiteral(":/convtaux/window-icon.svg"));
     QIcon icon;
-    for (int side : {16, 32, 48, 64})
-        icon.addPixmap(Render(QStringLiteral(":/convtaux/window-icon.svg"), QSize(side, side)));
+    for (int side : {16, 32, 48})
+        icon.addPixmap(Render(renderer, QSize(side, side)));
     return icon;
 }
 
