@@ -1,6 +1,7 @@
 // The key filter of the amount and rate fields, the separators of the user's
 // locale, the main-currency combo box, applying a label and a rate, and the
 // decimals spin edit.
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QPushButton>
 #include <clocale>
@@ -142,6 +143,30 @@ private slots:
         QCOMPARE(rate->text(), QStringLiteral("0.78756"));
         QTest::keyClick(devise, Qt::Key_Up);
         QCOMPARE(rate->text(), QStringLiteral("166.38600"));
+        QVERIFY(h.messages.empty());
+    }
+
+    void pickingWithTheMouseFromTheDroppedList()
+    {
+        WindowHarness h;
+        const auto pick = [](QComboBox *combo, int row) {
+            combo->setFocus();
+            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 8, combo->height() / 2));
+            QAbstractItemView *list = combo->view();
+            QTRY_VERIFY(list->isVisible());
+            // The list takes no click within a double-click time of opening.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            QCOMPARE(item.height(), 16);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTRY_VERIFY(!list->isVisible());
+        };
+        pick(h.Combo("ComboDevise"), 5);
+        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Lire ITALIE"));
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("1936.27000"));
+        pick(h.Combo("ComboDevDest"), 2);
+        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
+        QCOMPARE(h.Spin()->Text(), QStringLiteral("3"));
         QVERIFY(h.messages.empty());
     }
 
