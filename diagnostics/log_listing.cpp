@@ -96,12 +96,14 @@ std::vector<std::string> FormatAlignedListing(const std::vector<TPError> &record
         std::string line;
         for (std::size_t c = 0; c < kColumns; ++c) {
             const std::string padding(widths[c] - DisplayWidth(row[c]), ' ');
+            if (c + 1 == kColumns) {
+                if (!row[c].empty())
+                    line += "  " + row[c]; // last column: no trailing blanks
+                break;
+            }
             if (c > 0)
                 line += "  ";
-            if (c + 1 == kColumns)
-                line += row[c]; // last column: no trailing blanks
-            else
-                line += rightAligned[c] ? padding + row[c] : row[c] + padding;
+            line += rightAligned[c] ? padding + row[c] : row[c] + padding;
         }
         lines.push_back(std::move(line));
     }

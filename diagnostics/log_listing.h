@@ -5,7 +5,7 @@
 // cannot drive the terminal.
 //
 //   FormatAlignedListing(records)  ->
-//     "0  convtaux  U_TaskL  TCTaskList  \_FInitFail  3  1  "
+//     "0  convtaux  U_TaskL  TCTaskList  \_FInitFail  3  1"
 //     one line per record, columns padded to the widest value:
 //     index, ExeName, ModuleName, ObjectName, CallPath, Code, SubCode, ErrText
 //

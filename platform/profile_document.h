@@ -13,7 +13,7 @@
 //
 //   auto doc = ProfileDocument::Parse("[param]\r\nFFTaux= 6.5 \r\n");
 //   doc.Value("Param", "fftaux");            // "6.5"
-//   doc.SetValue("Param", "FFTaux", "7");     // line becomes "FFTaux= 7\r\n"
+//   doc.SetValue("Param", "FFTaux", "7");     // line becomes "FFTaux=7\r\n"
 //   doc.SetValue("Param", "New", " x");       // "New=\" x\"\r\n" added after it
 //
 // Lines that are neither (blank lines, comments, lines without '=') are kept

@@ -1,45 +1,36 @@
 #pragma once
-// A fresh folder under /tmp that becomes the current folder for the lifetime
-// of the object; the previous current folder is restored and the folder
-// removed with everything in it afterwards.
+// A fresh temporary folder (tests/support/temp_folder.h) that is also the
+// current folder for the lifetime of the object; the previous current folder
+// is restored before the folder is removed.
 //
 //   { ScopedTempFolder dir;  FWriteErrFile(rec); }   // ./X.LOG lands in dir
 
-#include <unistd.h>
+#include "tests/support/temp_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 #include <system_error>
 
 namespace convtaux::testing {
 
 class ScopedTempFolder {
 public:
-    ScopedTempFolder()
-        : previous_(std::filesystem::current_path())
+    ScopedTempFolder() : previous_(std::filesystem::current_path())
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "convtaux-test.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-        std::filesystem::current_path(path_);
+        std::filesystem::current_path(folder_.path());
     }
     ~ScopedTempFolder()
     {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
-        std::filesystem::remove_all(path_, ignored);
     }
     ScopedTempFolder(const ScopedTempFolder &) = delete;
     ScopedTempFolder &operator=(const ScopedTempFolder &) = delete;
 
-    const std::filesystem::path &path() const { return path_; }
+    const std::filesystem::path &path() const { return folder_.path(); }
 
 private:
     std::filesystem::path previous_;
-    std::filesystem::path path_;
+    test::TempFolder folder_; // removed after the current folder is put back
 };
 
 } // namespace convtaux::testing

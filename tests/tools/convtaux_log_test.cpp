@@ -46,7 +46,7 @@ TEST(LogListing, AlignedColumns)
         Record("caf\xE9", "U_BUFFER", "TOBuffer", "", 10, 11, "\x80 esc\x1B[31m"),
     };
     const std::vector<std::string> expected = {
-        "0  convtaux  U_TaskL   TCTaskList  \\_FInitFail   3   1  ",
+        "0  convtaux  U_TaskL   TCTaskList  \\_FInitFail   3   1",
         "1  convtaux  U_TaskL               \\FInit        8   2  VGTask := TCTaskList.Create",
         "2  café      U_BUFFER  TOBuffer                 10  11  € esc\\x1B[31m",
     };
@@ -145,7 +145,7 @@ TEST_F(LibraryLog, ListsEveryRecord)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  "0  convtaux  U_TaskL  TCTaskList  \\_FInitFail  3  1  ",
+                                  "0  convtaux  U_TaskL  TCTaskList  \\_FInitFail  3  1",
                                   "1  convtaux  U_TaskL  TCTaskList  \\FInit       2  0  liste cassée",
                               }));
 }
