@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6dbus6
+  qt6-svg-dev libxcb1-dev imagemagick
   xvfb xauth
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core

@@ -1,0 +1,109 @@
+// TEuro: the key filter of the amount and rate fields, and the editing of the
+// main currency's label and rate.
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <string>
+
+#include "converter/currency_table.h"
+#include "converter/globale.h"
+#include "converter/numbers/number_format.h"
+#include "converter/numbers/number_parse.h"
+#include "converter/numbers/real48.h"
+#include "converter/window/euro_window.h"
+#include "converter/window/handler_guard.h"
+#include "converter/window/typed_character.h"
+#include "platform/message_box.h"
+
+namespace convtaux {
+
+void TEuro::FilterKey(QChar &key)
+{
+    if (key == QLatin1Char('.') || key == QLatin1Char(',')) {
+        try {
+            ParseFloat(std::string("1") + key.toLatin1() + "1");
+        } catch (...) {
+            key = key == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        }
+        return;
+    }
+    try {
+        ParseInt(QString(key).toStdString());
+    } catch (...) {
+        if (key == QChar(8))
+            return;
+        platform::ShowMessage("Ce caractère n'est pas un NOMBRE !!!");
+        key = QChar(0);
+    }
+}
+
+void TEuro::EdFrancsKeyPress(QChar &key) { FilterKey(key); }
+
+void TEuro::EdEurosKeyPress(QChar &key) { FilterKey(key); }
+
+void TEuro::EdTauxKeyPress(QChar &key) { FilterKey(key); }
+
+bool TEuro::FilterKeyPress(QLineEdit *edit, void (TEuro::*handler)(QChar &), QKeyEvent *event)
+{
+    const std::optional<QChar> typed = TypedCharacter(*event);
+    if (!typed)
+        return false;  // arrows, Delete, Tab...: the field handles them
+    QChar key = *typed;
+    if (!RunHandler([&] { (this->*handler)(key); }))
+        return true;
+    if (key == *typed)
+        return false;
+    if (!key.isNull())
+        edit->insert(QString(key));  // the filter's replacement instead of the typed one
+    return true;
+}
+
+void TEuro::ComboDeviseKeyPress(QChar &) { Globale().DeviseTyped = 1; }
+
+void TEuro::DeviseTextEdited()
+{
+    comboDeviseSelection_ = -1;
+    ComboDeviseChange();
+}
+
+void TEuro::DevisePicked(int index)
+{
+    if (index == comboDeviseSelection_)
+        return;  // the same item again: nothing changed
+    comboDeviseSelection_ = index;
+    ComboDeviseChange();
+}
+
+void TEuro::ComboDeviseChange()
+{
+    ConverterState &state = Globale();
+    if (state.DeviseTyped == 1) {
+        state.DeviseTyped = 0;
+        return;
+    }
+    // A change with no item picked (Delete, a paste) leaves the rate alone.
+    const int i = comboDeviseSelection_;
+    if (i < 0 || i > 10)
+        return;
+    EdTaux->setText(QString::fromStdString(FormatFixed(RealToExtended(TabDevises[i].Taux), 7, 5)));
+}
+
+void TEuro::BtnApplyClick()
+{
+    ConverterState &state = Globale();
+    try {
+        const std::string rateText = EdTaux->text().toStdString();
+        ParseFloat(rateText);
+        ExtendedToReal(ParseFloat(rateText), state.FFTaux);
+        const QString label = ComboDevise->currentText();
+        state.LabelDevise = CutLabel(label.toStdString());
+        SetLabelCaption(LbDevise, label);
+        state.Modified = 1;
+        platform::ShowMessage("Format du taux Correct !");
+    } catch (...) {
+        platform::ShowMessage("Format du taux érroné !");
+    }
+}
+
+} // namespace convtaux

@@ -1,0 +1,38 @@
+#include "converter/window/help_and_web.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#ifndef CONVTAUX_WEB_ADDRESS
+#error "CONVTAUX_WEB_ADDRESS must be defined by the build"
+#endif
+
+namespace convtaux {
+
+QString FindHelpPage(const QString &helpFileName)
+{
+    const QString page = QFileInfo(helpFileName).completeBaseName() + QStringLiteral(".html");
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    for (const QString &folder : {QStringLiteral("help"), QStringLiteral("../share/convtaux/help")}) {
+        const QFileInfo candidate(exeDir.filePath(folder + QLatin1Char('/') + page));
+        if (candidate.isFile())
+            return candidate.canonicalFilePath();
+    }
+    return {};
+}
+
+void OpenHelpContents(const QString &helpFileName)
+{
+    const QString page = FindHelpPage(helpFileName);
+    if (!page.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+}
+
+QString WebAddress() { return QStringLiteral(CONVTAUX_WEB_ADDRESS); }
+
+void OpenWebAddress() { QDesktopServices::openUrl(QUrl(WebAddress())); }
+
+} // namespace convtaux

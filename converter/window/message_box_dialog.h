@@ -1,0 +1,13 @@
+#pragma once
+// The Qt face of the program's message-box layer: main installs it with
+//   platform::SetMessageHandler(ShowMessageDialog);
+// A request becomes a modal QMessageBox over the active window, with the
+// request's title, plain text, icon and buttons.  Yes / No / Cancel boxes
+// answer Cancel to Escape and to the close box.
+#include "platform/message_box.h"
+
+namespace convtaux {
+
+platform::MessageAnswer ShowMessageDialog(const platform::MessageRequest &request);
+
+} // namespace convtaux

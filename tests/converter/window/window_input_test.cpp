@@ -1,0 +1,330 @@
+// The key filter of the amount and rate fields, the separators of the user's
+// locale, the main-currency combo box, applying a label and a rate, and the
+// decimals spin edit.
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QPushButton>
+#include <clocale>
+
+#include "converter/numbers/real48.h"
+#include "window_harness.h"
+
+using namespace convtaux;
+using namespace convtaux::test;
+
+namespace {
+
+const std::string kNotANumber = "Ce caractère n'est pas un NOMBRE !!!";
+
+void PressApply(const WindowHarness &h) { QTest::mouseClick(h.Find<QPushButton>("BtnApply"), Qt::LeftButton); }
+
+// Runs the window under a real locale of the C library, as a user's session
+// would set it, and announces the change to the window.
+class ScopedUserLocale {
+public:
+    explicit ScopedUserLocale(const char *name) : env_("LC_ALL", name), saved_(std::setlocale(LC_ALL, nullptr))
+    {
+        std::setlocale(LC_ALL, "");
+    }
+    ~ScopedUserLocale() { std::setlocale(LC_ALL, saved_.c_str()); }
+
+private:
+    ScopedEnvVar env_;
+    std::string saved_;
+};
+
+} // namespace
+
+class WindowInputTest : public QObject {
+    Q_OBJECT
+private slots:
+    void refusedCharacters_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("letter in euros") << "EdEuros" << int(Qt::Key_A) << 0;
+        QTest::newRow("space in francs") << "EdFrancs" << int(Qt::Key_Space) << 0;
+        QTest::newRow("minus in francs") << "EdFrancs" << int(Qt::Key_Minus) << 0;
+        QTest::newRow("plus in rate") << "EdTaux" << int(Qt::Key_Plus) << 0;
+        QTest::newRow("Enter in euros") << "EdEuros" << int(Qt::Key_Return) << 0;
+        QTest::newRow("Ctrl+V in francs") << "EdFrancs" << int(Qt::Key_V) << int(Qt::ControlModifier);
+        QTest::newRow("e in rate") << "EdTaux" << int(Qt::Key_E) << 0;
+    }
+    void refusedCharacters()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WindowHarness h;
+        QLineEdit *edit = h.Edit(field.toLatin1().constData());
+        edit->setFocus();
+        edit->setText(QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QCOMPARE(h.messages.size(), std::size_t(1));
+        QCOMPARE(h.messages[0].text, kNotANumber);
+        QCOMPARE(h.messages[0].title, std::string(kApplicationTitle));
+        QCOMPARE(h.messages[0].buttons, platform::MessageButtons::Ok);
+    }
+
+    void backspaceAndDigitsPassSilently()
+    {
+        WindowHarness h;
+        QLineEdit *euros = h.Edit("EdEuros");
+        WindowHarness::Type(euros, "1234567890");
+        QCOMPARE(euros->text(), QStringLiteral("1234567890"));
+        QTest::keyClick(euros, Qt::Key_Backspace);
+        QCOMPARE(euros->text(), QStringLiteral("123456789"));
+        // Keys that type nothing go to the field as they are.
+        QTest::keyClick(euros, Qt::Key_Home);
+        QTest::keyClick(euros, Qt::Key_Delete);
+        QCOMPARE(euros->text(), QStringLiteral("23456789"));
+        QVERIFY(h.messages.empty());
+    }
+
+    void separatorsUnderAPointLocale()
+    {
+        WindowHarness h;
+        QLineEdit *francs = h.Edit("EdFrancs");
+        WindowHarness::Type(francs, "1,5");
+        QCOMPARE(francs->text(), QStringLiteral("1.5"));
+        WindowHarness::Type(francs, ".");
+        QCOMPARE(francs->text(), QStringLiteral("1.5."));
+        QCOMPARE(h.LastMessage(), std::string("'1.5.' is not a valid floating point value."));
+    }
+
+    void separatorsUnderTheFrenchLocale()
+    {
+        WindowHarness h;
+        {
+            ScopedUserLocale french("fr_FR.UTF-8");
+            QEvent change(QEvent::LocaleChange);
+            QCoreApplication::sendEvent(h.window.get(), &change);
+            QCOMPARE(DecimalSeparator(), ',');
+
+            QLineEdit *francs = h.Edit("EdFrancs");
+            WindowHarness::Type(francs, "12.5");
+            QCOMPARE(francs->text(), QStringLiteral("12,5"));
+            QCOMPARE(h.Edit("EdEuros")->text(), QStringLiteral("1,91"));
+            WindowHarness::ClickInto(francs);
+            WindowHarness::Type(francs, "1,5");
+            QCOMPARE(francs->text(), QStringLiteral("1,5"));
+            QVERIFY(h.messages.empty());
+
+            // Picking a currency shows its rate with the comma.
+            QComboBox *devise = h.Combo("ComboDevise");
+            devise->setFocus();
+            QTest::keyClick(devise, Qt::Key_Down);
+            QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("6,55957"));
+        }
+        QEvent back(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(h.window.get(), &back);
+    }
+
+    void typingALabelLeavesTheRate()
+    {
+        WindowHarness h;
+        QComboBox *devise = h.Combo("ComboDevise");
+        QLineEdit *rate = h.Edit("EdTaux");
+        devise->setFocus();
+        QTest::keyClick(devise, Qt::Key_End);
+        QTest::keyClicks(devise, "2");
+        QCOMPARE(devise->currentText(), QStringLiteral("Francs FRANCAIS2"));
+        QCOMPARE(rate->text(), QStringLiteral("6.55957"));
+        QCOMPARE(Globale().DeviseTyped, 0);
+
+        // Picking "Lire ITALIE" (the sixth item) from the list shows its rate.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(devise, Qt::Key_Down);
+        QCOMPARE(devise->currentText(), QStringLiteral("Lire ITALIE"));
+        QCOMPARE(rate->text(), QStringLiteral("1936.27000"));
+        QTest::keyClick(devise, Qt::Key_Up);
+        QCOMPARE(rate->text(), QStringLiteral("0.78756"));
+        QTest::keyClick(devise, Qt::Key_Up);
+        QCOMPARE(rate->text(), QStringLiteral("166.38600"));
+        QVERIFY(h.messages.empty());
+    }
+
+    void pickingWithTheMouseFromTheDroppedList()
+    {
+        WindowHarness h;
+        const auto pick = [](QComboBox *combo, int row) {
+            combo->setFocus();
+            QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 8, combo->height() / 2));
+            QAbstractItemView *list = combo->view();
+            QTRY_VERIFY(list->isVisible());
+            // The list takes no click within a double-click time of opening.
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            const QRect item = list->visualRect(list->model()->index(row, 0));
+            QCOMPARE(item.height(), 16);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTRY_VERIFY(!list->isVisible());
+        };
+        pick(h.Combo("ComboDevise"), 5);
+        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Lire ITALIE"));
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("1936.27000"));
+        pick(h.Combo("ComboDevDest"), 2);
+        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
+        QCOMPARE(h.Spin()->Text(), QStringLiteral("3"));
+        QVERIFY(h.messages.empty());
+    }
+
+    void enterInTheComboSkipsTheNextPick()
+    {
+        WindowHarness h;
+        QComboBox *devise = h.Combo("ComboDevise");
+        QLineEdit *rate = h.Edit("EdTaux");
+        devise->setFocus();
+        QTest::keyClick(devise, Qt::Key_Return);
+        QCOMPARE(Globale().DeviseTyped, 1);
+        QCOMPARE(devise->currentText(), QStringLiteral("Francs FRANCAIS"));
+        QTest::keyClick(devise, Qt::Key_Down);  // this pick only resets the flag
+        QCOMPARE(rate->text(), QStringLiteral("6.55957"));
+        QCOMPARE(Globale().DeviseTyped, 0);
+        QTest::keyClick(devise, Qt::Key_Down);
+        QCOMPARE(rate->text(), QStringLiteral("40.33990"));
+    }
+
+    void deleteKeyInTheComboLeavesTheRate()
+    {
+        WindowHarness h;
+        QComboBox *devise = h.Combo("ComboDevise");
+        devise->setFocus();
+        QTest::keyClick(devise, Qt::Key_Down);
+        QTest::keyClick(devise, Qt::Key_Down);
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("40.33990"));
+        WindowHarness::Type(h.Edit("EdTaux"), "1");
+        devise->setFocus();
+        QTest::keyClick(devise, Qt::Key_Home);
+        QTest::keyClick(devise, Qt::Key_Delete);
+        QCOMPARE(devise->currentText(), QStringLiteral("rancs BELGE"));
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("40.339901"));
+    }
+
+    void applyingALabelAndARate()
+    {
+        WindowHarness h;
+        QComboBox *devise = h.Combo("ComboDevise");
+        devise->setFocus();
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(devise, Qt::Key_Down);
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("1.95583"));
+        QTest::keyClick(devise, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(devise, "Mon mark");
+        PressApply(h);
+
+        QCOMPARE(h.LastMessage(), std::string("Format du taux Correct !"));
+        QCOMPARE(h.messages.back().title, std::string(kApplicationTitle));
+        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Mon mark"));
+        QCOMPARE(Globale().LabelDevise, std::string("Mon mark"));
+        QCOMPARE(Globale().FFTaux.bytes, (std::array<std::uint8_t, 6>{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}));
+        QCOMPARE(Globale().Modified, 1);
+        QCOMPARE(h.Edit("EdFrancs")->accessibleName(), QStringLiteral("Mon mark"));
+
+        // The next key release uses the new rate.
+        WindowHarness::Type(h.Edit("EdEuros"), "1");
+        QCOMPARE(h.Edit("EdFrancs")->text(), QStringLiteral("1.96"));
+    }
+
+    void badRatesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("rate");
+        QTest::newRow("two separators") << "1.2.3";
+        QTest::newRow("too large for the rate format") << "1000000000000000000000000000000000000000";
+        QTest::newRow("empty") << "";
+    }
+    void badRatesChangeNothing()
+    {
+        QFETCH(QString, rate);
+        WindowHarness h;
+        QLineEdit *edit = h.Edit("EdTaux");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, rate);
+        QCOMPARE(edit->text(), rate);
+        QComboBox *devise = h.Combo("ComboDevise");
+        devise->setFocus();
+        QTest::keyClicks(devise, "X");
+        const Real48 before = Globale().FFTaux;
+        PressApply(h);
+        QCOMPARE(h.LastMessage(), std::string("Format du taux érroné !"));
+        QCOMPARE(Globale().FFTaux, before);
+        QCOMPARE(Globale().LabelDevise, std::string("Francs FRANCAIS"));
+        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Francs FRANCAIS"));
+        QCOMPARE(Globale().Modified, 0);
+    }
+
+    void spinEditReadsItsText_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("whileFocused");
+        QTest::addColumn<QString>("afterFocusOut");
+        QTest::addColumn<int>("valueAfter");
+        QTest::newRow("in range") << "5" << 5 << "5" << 5;
+        QTest::newRow("above the maximum") << "15" << 15 << "12" << 12;
+        QTest::newRow("below the minimum") << "-1" << -1 << "0" << 0;
+        QTest::newRow("empty") << "" << 0 << "" << 0;
+        QTest::newRow("sign alone") << "+" << 0 << "+" << 0;
+        QTest::newRow("letters dropped") << "a7b" << 7 << "7" << 7;
+        QTest::newRow("plus sign") << "+7" << 7 << "+7" << 7;
+    }
+    void spinEditReadsItsText()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, whileFocused);
+        QFETCH(QString, afterFocusOut);
+        QFETCH(int, valueAfter);
+        WindowHarness h;
+        SpinEdit *spin = h.Spin();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(spin, Qt::Key_Backspace);
+        QTest::keyClicks(spin, typed);
+        QCOMPARE(spin->Value(), whileFocused);
+        QCOMPARE(h.window->DecimalsCount(), whileFocused);
+        h.Edit("EdFrancs")->setFocus();
+        QCOMPARE(spin->Text(), afterFocusOut);
+        QCOMPARE(spin->Value(), valueAfter);
+    }
+
+    void spinEditArrowsStepWithinBounds()
+    {
+        WindowHarness h;
+        SpinEdit *spin = h.Spin();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(spin->Text(), QStringLiteral("3"));
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(spin, Qt::Key_Up);
+        QCOMPARE(spin->Text(), QStringLiteral("12"));
+        for (int i = 0; i < 14; ++i)
+            QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(spin->Text(), QStringLiteral("0"));
+        // From a typed "15", still focused, a step lands inside the bounds.
+        QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spin, "15");
+        QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(spin->Text(), QStringLiteral("12"));
+    }
+
+    void spinEditDropsEnterAndTakesTheSeparator()
+    {
+        WindowHarness h;
+        SpinEdit *spin = h.Spin();
+        spin->setFocus();
+        QTest::keyClick(spin, Qt::Key_End);
+        QTest::keyClick(spin, Qt::Key_Return);
+        QTest::keyClick(spin, Qt::Key_Period);
+        QTest::keyClick(spin, Qt::Key_Comma);
+        QCOMPARE(spin->Text(), QStringLiteral("2."));
+        QCOMPARE(spin->Value(), 0);  // not an integer: reads as the minimum
+        h.Edit("EdFrancs")->setFocus();
+        QCOMPARE(spin->Text(), QStringLiteral("2."));
+        QVERIFY(h.messages.empty());
+    }
+};
+
+QTEST_MAIN(WindowInputTest)
+#include "window_input_test.moc"

@@ -1,0 +1,143 @@
+// The pieces under the window: the error message's full stop, the typed
+// character of a key, the fonts, and the Qt message boxes.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "converter/window/handler_guard.h"
+#include "converter/window/message_box_dialog.h"
+#include "converter/window/typed_character.h"
+#include "converter/numbers/number_errors.h"
+
+using namespace convtaux;
+
+class WindowPartsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fullStopAfterTheMessage_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letter") << "Floating point division by zero" << "Floating point division by zero.";
+        QTest::newRow("quote") << "'12,5,3' is not a valid floating point value"
+                               << "'12,5,3' is not a valid floating point value.";
+        QTest::newRow("full stop") << "Done." << "Done.";
+        QTest::newRow("exclamation") << "Format du taux Correct !" << "Format du taux Correct !";
+        QTest::newRow("hyphen sorts before") << "a-" << "a-";
+        QTest::newRow("slash sorts after") << "a/" << "a/.";
+        QTest::newRow("accent") << "érroné" << "érroné.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void fullStopAfterTheMessage()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QCOMPARE(QString::fromStdString(MessageWithFullStop(message.toStdString())), shown);
+    }
+
+    void runHandlerShowsWhatEscapes()
+    {
+        std::vector<platform::MessageRequest> seen;
+        platform::ScopedMessageHandler recorder([&](const platform::MessageRequest &r) {
+            seen.push_back(r);
+            return platform::MessageAnswer::Ok;
+        });
+        QVERIFY(RunHandler([] {}));
+        QVERIFY(!RunHandler([] { throw ArithmeticError("Floating point overflow"); }));
+        QVERIFY(!RunHandler([] { throw 42; }));
+        QCOMPARE(seen.size(), std::size_t(2));
+        QCOMPARE(seen[0].text, std::string("Floating point overflow."));
+        QCOMPARE(seen[0].icon, platform::MessageIcon::Error);
+        QCOMPARE(seen[0].title, platform::ApplicationTitle());
+        QCOMPARE(seen[1].text, std::string("Unknown exception."));
+    }
+
+    void typedCharacters_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected");  // -1: none
+        QTest::newRow("digit") << int(Qt::Key_5) << 0 << "5" << int('5');
+        QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << int('a');
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << 0 << "\b" << 8;
+        QTest::newRow("enter") << int(Qt::Key_Return) << 0 << "\r" << 13;
+        QTest::newRow("ctrl+v") << int(Qt::Key_V) << int(Qt::ControlModifier) << "v" << 22;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
+        QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << QString(QChar(127)) << -1;
+        QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
+        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << -1;
+        QTest::newRow("e acute") << int(Qt::Key_Eacute) << 0 << "é" << 0xE9;
+    }
+    void typedCharacters()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        const std::optional<QChar> typed = TypedCharacter(event);
+        QCOMPARE(typed.has_value(), expected >= 0);
+        if (typed)
+            QCOMPARE(int(typed->unicode()), expected);
+    }
+
+    void qtMessageBoxes()
+    {
+        // An OK box with the error icon and the request's title.
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Convtaux for Windows 3.x or Win 95"));
+            QCOMPARE(box->text(), QStringLiteral("Floating point division by zero."));
+            QCOMPARE(box->icon(), QMessageBox::Critical);
+            QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessageDialog({"Convtaux for Windows 3.x or Win 95", "Floating point division by zero.",
+                                    platform::MessageIcon::Error, platform::MessageButtons::Ok}),
+                 platform::MessageAnswer::Ok);
+    }
+
+    void qtConfirmation_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("escape") << "escape" << int(platform::MessageAnswer::Cancel);
+        QTest::newRow("close box") << "close" << int(platform::MessageAnswer::Cancel);
+        QTest::newRow("enter on the default") << "enter" << int(platform::MessageAnswer::Yes);
+        QTest::newRow("click no") << "no" << int(platform::MessageAnswer::No);
+        QTest::newRow("click cancel") << "cancel" << int(platform::MessageAnswer::Cancel);
+    }
+    void qtConfirmation()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        platform::ScopedMessageHandler dialogs(ShowMessageDialog);
+        QTimer::singleShot(0, [action] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->windowTitle(), QStringLiteral("Confirm"));
+            QCOMPARE(box->icon(), QMessageBox::Question);
+            QCOMPARE(box->button(QMessageBox::Yes)->text(), QStringLiteral("&Yes"));
+            QCOMPARE(box->button(QMessageBox::No)->text(), QStringLiteral("&No"));
+            QCOMPARE(box->button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
+            if (action == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (action == QLatin1String("enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (action == QLatin1String("close"))
+                box->close();
+            else if (action == QLatin1String("no"))
+                QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+            else
+                QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+        });
+        QCOMPARE(int(platform::AskYesNoCancel("Enregistrer les modifications ?")), answer);
+    }
+};
+
+QTEST_MAIN(WindowPartsTest)
+#include "window_parts_test.moc"
