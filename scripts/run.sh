@@ -5,9 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build
 program=build/bin/convtaux
-if [ ! -x "$program" ]; then
-  exec build/bin/convtaux-cli --help
-fi
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting the converter on a virtual X server." >&2
   exec xvfb-run -a "$program"

@@ -6,6 +6,11 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/message_box_dialog.h"
+#include "diagnostics/task_list_module.h"
+#include "messaging/buffer_module.h"
+#include "messaging/link_module.h"
+#include "platform/application_messages.h"
+#include "platform/automation.h"
 #include "platform/message_box.h"
 
 int main(int argc, char *argv[])
@@ -19,9 +24,16 @@ int main(int argc, char *argv[])
     //    applied the user's locale to the C library).
     convtaux::LoadFormatSettings();
 
-    // 2.-6. Start-up of the diagnostics and messaging library modules
-    //    (shared buffer, task list, automation support, message link, error
-    //    module) goes here, in that order.
+    // 2. Shared buffer module: its module record "U_BUFFER".
+    convtaux::InitSharedBufferModule();
+    // 3. Task list module: its record "U_TaskL", then VGTask.
+    convtaux::task_list_module::StartUp();
+    // 4. Automation support (the session bus).
+    convtaux::platform::InitAutomation();
+    // 5. Message link module: VGLinkTask, then the server object if it exists.
+    convtaux::InitMessageLinkModule();
+    // 6. Error module: VGMsgHook off, the error-report link VGErrorMsg.
+    convtaux::InitErrorReportLink();
 
     // 7. Settings module: start values, then the settings file.
     convtaux::InitGlobale();
@@ -31,5 +43,12 @@ int main(int argc, char *argv[])
     convtaux::TEuro Euro;
     Euro.show();
     Euro.activateWindow();  // becomes the active window even with no window manager
-    return application.exec();
+    convtaux::platform::StartApplicationMessageQueue();
+    const int status = application.exec();
+
+    // Modules finish in the reverse order; only the message link releases
+    // anything (the server object).
+    convtaux::platform::StopApplicationMessageQueue();
+    convtaux::FinalizeMessageLinkModule();
+    return status;
 }
