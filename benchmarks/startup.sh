@@ -17,17 +17,10 @@ done
 work=$(mktemp -d /tmp/convtaux-bench.XXXXXX)
 chmod 700 "$work"
 mkdir -p "$work/config"
-display_number=91
-while [ -e /tmp/.X11-unix/X$display_number ] || [ -e /tmp/.X$display_number-lock ]; do
-  display_number=$((display_number + 1))
-done
-Xvfb :$display_number -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
-  [ -e /tmp/.X11-unix/X$display_number ] && break
-  sleep 0.05
-done
+source scripts/xvfb.sh
+xvfb_pid=
+trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+start_xvfb 91
 export DISPLAY=:$display_number XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 
 # One untimed start of each fills the file caches.

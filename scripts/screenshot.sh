@@ -13,23 +13,16 @@ chmod 700 "$runtime"
 config=$runtime/config   # a settings folder of its own: the window as a first start shows it
 mkdir -p "$config"
 
-display_number=97
-while [ -e /tmp/.X11-unix/X$display_number ] || [ -e /tmp/.X$display_number-lock ]; do
-  display_number=$((display_number + 1))
-done
-Xvfb :$display_number -screen 0 1024x640x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
+source scripts/xvfb.sh
+xvfb_pid=
 program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-  [ -e /tmp/.X11-unix/X$display_number ] && break
-  sleep 0.05
-done
+start_xvfb 97
 
 DISPLAY=:$display_number XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb \
   "$program" &
