@@ -45,6 +45,10 @@ std::size_t SkipSpaces(std::string_view text, std::size_t at)
 
 // Accumulates digits as a := a * 10 + d, each step rounded to extended.  While
 // a stays below 2^64 every step is exact, so an integer does the same work.
+// A step that overflows to infinity is remembered: the later scaling may bring
+// the value back to zero (ScaleByPowerOfTen gives 0 below 10^-5120), but the
+// overflow has already made the text invalid.
+//   "." followed by 5,120 nines: a overflows at the 4,933rd digit -> Overflowed()
 class DigitAccumulator {
 public:
     void Add(int digit)
@@ -59,14 +63,18 @@ public:
         }
         value_ = value_ * 10;
         value_ = value_ + digit;
+        if (std::isinf(value_))
+            overflowed_ = true;
     }
 
     Extended Value() const { return extended_ ? value_ : Extended(whole_); }
+    bool Overflowed() const { return overflowed_; }
 
 private:
     std::uint64_t whole_ = 0;
     Extended value_ = 0;
     bool extended_ = false;
+    bool overflowed_ = false;
 };
 
 constexpr long long kScaleLimit = 5120;
@@ -118,7 +126,7 @@ Extended ParseFloat(std::string_view text)
     }
 
     at = SkipSpaces(text, at);
-    if (at != text.size())
+    if (at != text.size() || mantissa.Overflowed())
         RefuseFloat(text);
 
     const long long scale = std::clamp(exponent - fractionDigits, -kScaleLimit, kScaleLimit);

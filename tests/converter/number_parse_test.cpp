@@ -61,6 +61,14 @@ TEST(ParseFloat, ManyDigits)
     EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5"), 12.5L);
     // Digits beyond the extended range overflow: refused.
     EXPECT_THROW(ParseFloat("1" + std::string(5000, '0')), ConversionError);
+    // Refused too when the places would scale the overflowed digits back to
+    // zero: the overflow happened while the digits were read.
+    for (const std::size_t nines : {4933u, 5119u, 5120u, 5121u, 6000u}) {
+        EXPECT_THROW(ParseFloat("." + std::string(nines, '9')), ConversionError) << nines;
+        EXPECT_THROW(ParseFloat("-0." + std::string(nines, '9') + "e3"), ConversionError) << nines;
+    }
+    // 4,932 nines stay below the largest extended value (about 1.19E4932).
+    EXPECT_GT(ParseFloat("." + std::string(4932, '9')), 0.99L);
     EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27"), 1);
 }
 
