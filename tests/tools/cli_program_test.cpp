@@ -20,7 +20,7 @@ test::ProgramResult Cli(const std::vector<std::string> &arguments, const std::st
     return test::RunProgram(CONVTAUX_CLI_PATH, arguments, input, locale);
 }
 
-const std::string kUsageStart = "Usage : convtaux-cli [-n N] MONTANT DE [VERS]\n";
+const std::string kUsageStart = "Usage : convtaux-cli [OPTIONS] MONTANT DE [VERS]\n";
 
 struct ConversionCase {
     std::vector<std::string> arguments;
@@ -55,12 +55,19 @@ INSTANTIATE_TEST_SUITE_P(
                       ConversionCase{{"-n", "3", "1", "FRF", "dem"}, "0.298\n"},
                       ConversionCase{{"-n", "3", "1", "FRF", "FRF"}, "1.000\n"},
                       ConversionCase{{"-2.5", "eur"}, "-2.50\n"},
-                      ConversionCase{{"1E3", "ITL", "EUR", "-n", "5"}, "0.51646\n"}));
+                      ConversionCase{{"1E3", "ITL", "EUR", "-n", "5"}, "0.51646\n"},
+                      // The later currencies, through their stored 6-byte rates.
+                      ConversionCase{{"1", "EUR", "GRD"}, "340.75\n"},
+                      ConversionCase{{"-n", "12", "1", "EUR", "bgn"}, "1.955830000001\n"},
+                      ConversionCase{{"-n", "12", "1", "EUR", "DEM"}, "1.955830000001\n"},
+                      ConversionCase{{"-.5", "EUR"}, "-0.50\n"},
+                      ConversionCase{{"--separator", ",", "1,5", "EUR", "FRF"}, "9,84\n"},
+                      ConversionCase{{"--version"}, "convtaux-cli 2.0\n"}));
 
 struct FailureCase {
     std::vector<std::string> arguments;
     int status;
-    const char *errorsStart;
+    std::string errorsStart;
     bool usage;
 };
 
@@ -78,7 +85,7 @@ TEST_P(CliRefuses, WithStatusAndMessage)
     const auto result = Cli(c.arguments);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors.substr(0, std::string(c.errorsStart).size()), c.errorsStart);
+    EXPECT_EQ(result.errors.substr(0, c.errorsStart.size()), c.errorsStart);
     EXPECT_EQ(result.errors.find(kUsageStart) != std::string::npos, c.usage) << result.errors;
 }
 
@@ -94,7 +101,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"1"}, 2, "convtaux-cli : devise d'origine manquante", true},
         FailureCase{{"-n"}, 2, "convtaux-cli : l'option -n demande un nombre de décimales\n", true},
         FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, "convtaux-cli : trop d'arguments", true},
-        FailureCase{{"--bogus"}, 2, "convtaux-cli : option inconnue : « --bogus »\n", true}));
+        FailureCase{{"--bogus"}, 2, "convtaux-cli : option inconnue : « --bogus »\n", true},
+        // Digits that overflowed are refused even when the places would
+        // scale them back to zero.
+        FailureCase{{"." + std::string(5120, '9'), "FRF"}, 1,
+                    "convtaux-cli : '." + std::string(5120, '9') + "' is not a valid floating point value\n",
+                    false},
+        FailureCase{{"--legal", "--triangulation", "2", "1", "DEM", "FRF"}, 2,
+                    "convtaux-cli : décimales de l'euro intermédiaire invalides : « 2 » (de 3 à 30)\n", true},
+        FailureCase{{"--legal", "1234567890123456789012345678901", "FRF"}, 1,
+                    "convtaux-cli : montant trop long pour le calcul exact (plus de 30 chiffres "
+                    "significatifs) : « 1234567890123456789012345678901 »\n", false}));
 
 TEST(Cli, HelpPrintsTheUsage)
 {
@@ -109,18 +126,29 @@ TEST(Cli, ListPrintsTheTable)
 {
     const auto result = Cli({"--list"});
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
     EXPECT_EQ(result.output,
-              "FRF  Francs FRANCAIS    6.55957\n"
-              "BEF  Francs BELGE       40.33990\n"
-              "DEM  Mark ALLEMAND      1.95583\n"
-              "ESP  Peseta ESPAGNOL    166.38600\n"
-              "IEP  Livre IRLANDE      0.78756\n"
-              "ITL  Lire ITALIE        1936.27000\n"
-              "LUF  Francs LUXEMBOURG  40.33990\n"
-              "NLG  Florin HOLLAND     2.20371\n"
-              "ATS  Schill.AUTRICHE    13.76030\n"
-              "PTE  Escudo PORTUGAL    200.48200\n"
-              "FIM  Mark FINLANDAIS    5.94573\n");
+              "FRF  Francs FRANCAIS      6.55957    2\n"
+              "BEF  Francs BELGE         40.3399    0\n"
+              "DEM  Mark ALLEMAND        1.95583    2\n"
+              "ESP  Peseta ESPAGNOL      166.386    0\n"
+              "IEP  Livre IRLANDE        0.787564   2\n"
+              "ITL  Lire ITALIE          1936.27    0\n"
+              "LUF  Francs LUXEMBOURG    40.3399    0\n"
+              "NLG  Florin HOLLAND       2.20371    2\n"
+              "ATS  Schill.AUTRICHE      13.7603    2\n"
+              "PTE  Escudo PORTUGAL      200.482    2\n"
+              "FIM  Mark FINLANDAIS      5.94573    2\n"
+              "GRD  Drachme GRECQUE      340.750    2\n"
+              "SIT  Tolar SLOVENE        239.640    2\n"
+              "CYP  Livre CHYPRIOTE      0.585274   2\n"
+              "MTL  Lire MALTAISE        0.429300   2\n"
+              "SKK  Couronne SLOVAQUE    30.1260    2\n"
+              "EEK  Couronne ESTONIENNE  15.6466    2\n"
+              "LVL  Lats LETTON          0.702804   2\n"
+              "LTL  Litas LITUANIEN      3.45280    2\n"
+              "HRK  Kuna CROATE          7.53450    2\n"
+              "BGN  Lev BULGARE          1.95583    2\n");
 }
 
 TEST(Cli, MixedBatchGivesOneLinePerLine)
@@ -180,7 +208,71 @@ TEST(Cli, SeparatorFollowsTheLocale)
     EXPECT_EQ(result.output, "15244,90\n\n");
 
     result = Cli({"--list"}, "", {{"LC_NUMERIC", "de_DE.UTF-8"}});
-    EXPECT_EQ(result.output.substr(0, 31), "FRF  Francs FRANCAIS    6,55957");
+    EXPECT_EQ(result.output.substr(0, 33), "FRF  Francs FRANCAIS      6,55957");
+}
+
+// The regulation's figures, through the real program in one batch: each
+// line's expected text was worked out apart (office suites, the regulation's
+// examples, exact hand division).
+TEST(Cli, LegalModeGivesTheRegulationFigures)
+{
+    const std::string input = "1000000 FRF\n"
+                              "500 EUR FRF\n"
+                              "100 DEM FRF\n"
+                              "1 DEM ITL\n"
+                              "150 EUR ITL\n"
+                              "-150 EUR ITL\n"
+                              "0.02 EUR GRD\n"
+                              "1500 EUR DEM\n"
+                              "1 EUR PTE\n"
+                              "90405239.32 EUR ATS\n"
+                              "123456789012345678.90 FRF\n"
+                              "1.005 EUR\n"
+                              "-1.005 EUR EUR\n"
+                              "1234.5 ITL ITL\n";
+    auto result = Cli({"--legal"}, input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.output, "152449.02\n3279.79\n335.39\n990\n290441\n-290441\n6.82\n"
+                             "2933.75\n200.48\n1244003214.61\n18820866156218422.69\n1.01\n"
+                             "-1.01\n1235\n");
+
+    // The euro amount rounded to 3 decimals changes only national -> national.
+    result = Cli({"--legal", "--triangulation", "3"}, "100 DEM FRF\n1 DEM ITL\n1000000 FRF\n500 EUR FRF\n");
+    EXPECT_EQ(result.output, "335.38\n989\n152449.02\n3279.79\n");
+
+    // -n asks for other decimals; the user's separator, or the one forced.
+    result = Cli({"--legal", "-n", "12", "1", "FRF"});
+    EXPECT_EQ(result.output, "0.152449017237\n");
+    result = Cli({"--legal", "0,02", "EUR", "GRD"}, "", kGerman);
+    EXPECT_EQ(result.output, "6,82\n");
+    result = Cli({"--legal", "--separator", ".", "0.02", "EUR", "GRD"}, "", kGerman);
+    EXPECT_EQ(result.output, "6.82\n");
+}
+
+TEST(Cli, ReadErrorOnStandardInputFails)
+{
+    auto result = test::RunProgramOn(CONVTAUX_CLI_PATH, {}, "/", kC);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "convtaux-cli : lecture impossible de l'entrée standard : read: Is a directory\n");
+
+    result = test::RunProgramOn(CONVTAUX_CLI_PATH, {}, "", kC);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors,
+              "convtaux-cli : lecture impossible de l'entrée standard : read: Bad file descriptor\n");
+}
+
+TEST(Cli, MessagesShowControlBytesEscaped)
+{
+    const std::string input = std::string("1\0" "5 FRF\n", 8) + std::string("1 F\0RF\n", 7) + "2 EUR\n";
+    const auto result = Cli({}, input);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "\n\n2.00\n");
+    EXPECT_EQ(result.errors,
+              "convtaux-cli : ligne 1 : '1\\x005' is not a valid floating point value\n"
+              "convtaux-cli : ligne 2 : devise inconnue : « F\\x00RF »\n");
 }
 
 } // namespace

@@ -33,16 +33,32 @@ bool IsLocaleVariable(const char *entry)
 } // namespace
 
 ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &arguments,
-                         const std::string &input,
-                         const std::vector<std::pair<std::string, std::string>> &locale)
+                         const std::string &input, const LocaleVariables &locale)
+{
+    char folderTemplate[] = "/tmp/convtaux-cli-input.XXXXXX";
+    if (mkdtemp(folderTemplate) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    const std::filesystem::path folder = folderTemplate;
+    const auto inputPath = folder / "input";
+    std::ofstream(inputPath, std::ios::binary) << input;
+    try {
+        ProgramResult result = RunProgramOn(program, arguments, inputPath, locale);
+        std::filesystem::remove_all(folder);
+        return result;
+    } catch (...) {
+        std::filesystem::remove_all(folder);
+        throw;
+    }
+}
+
+ProgramResult RunProgramOn(const std::string &program, const std::vector<std::string> &arguments,
+                           const std::string &inputPath, const LocaleVariables &locale)
 {
     char folderTemplate[] = "/tmp/convtaux-cli-test.XXXXXX";
     if (mkdtemp(folderTemplate) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     const std::filesystem::path folder = folderTemplate;
-    const auto inputPath = folder / "input", outputPath = folder / "output",
-               errorsPath = folder / "errors";
-    std::ofstream(inputPath, std::ios::binary) << input;
+    const auto outputPath = folder / "output", errorsPath = folder / "errors";
 
     std::vector<std::string> environment;
     for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -63,7 +79,10 @@ ProgramResult RunProgram(const std::string &program, const std::vector<std::stri
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+    if (inputPath.empty())
+        posix_spawn_file_actions_addclose(&actions, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;

@@ -14,9 +14,15 @@ struct ProgramResult {
     std::string errors;    // standard error
 };
 
+using LocaleVariables = std::vector<std::pair<std::string, std::string>>;
+
 // `locale` replaces LC_ALL, LC_NUMERIC, LANG and LANGUAGE of the child.
 ProgramResult RunProgram(const std::string &program, const std::vector<std::string> &arguments,
-                         const std::string &input,
-                         const std::vector<std::pair<std::string, std::string>> &locale);
+                         const std::string &input, const LocaleVariables &locale);
+
+// The same with standard input opened on `inputPath` (a folder, say), or
+// closed when `inputPath` is empty.
+ProgramResult RunProgramOn(const std::string &program, const std::vector<std::string> &arguments,
+                           const std::string &inputPath, const LocaleVariables &locale);
 
 } // namespace convtaux::test

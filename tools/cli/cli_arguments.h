@@ -2,24 +2,31 @@
 // The command line of convtaux-cli, read into what the program must do.
 //   {"-n", "3", "100", "frf", "dem"} -> Convert, 3 decimals, "100", FRF -> DEM
 //   {"-n", "3"}                      -> Batch (lines from standard input), 3 decimals
+//   {"--legal", "--csv", "--from", "FRF", "--field", "3", "a.csv"} -> Csv
 //   {"100", "XYZ"}                   -> UsageError "devise inconnue : « XYZ »"
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "tools/cli/currency_codes.h"
+#include "tools/cli/conversion.h"
+#include "tools/cli/csv_filter.h"
+#include "tools/cli/legacy_currencies.h"
 
 namespace convtaux::cli {
 
 struct CliOptions {
-    enum class Action { Convert, Batch, List, Help };
+    enum class Action { Convert, Batch, Csv, List, Help, Version };
 
     Action action = Action::Batch;
-    int decimals = 2;          // 0..12
-    std::string amount;        // as typed, read later with ParseFloat
+    ConversionRules rules;           // -n, --legal, --triangulation
+    std::string amount;              // Convert: as typed, read when converting
     CurrencyCode from = kEuro;
     CurrencyCode to = kEuro;
+    std::optional<char> separator;   // --separator: instead of the locale's
+    CsvOptions csv;                  // Csv: columns, delimiter, currencies
+    std::string csvPath;             // Csv: the file, empty for standard input
 };
 
 // A command line the program cannot follow; the message is in French.
@@ -28,9 +35,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the arguments after the program name.  "--help" (or "-h") wins over
-// everything, then "--list".  An argument "-" followed by a digit, "." or ","
-// is an amount, not an option; "--" ends the options.
+// Reads the arguments after the program name (through CLI11).  "--help" (or
+// "-h") before "--" wins over everything, then "--version", then "--list".
+// An argument "-" followed by a digit, "." or "," is an amount, not an
+// option; "--" ends the options.  A repeated option keeps its last value
+// (--field and --header add up).
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
 
 // The usage text, ending with a line feed.

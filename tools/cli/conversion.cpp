@@ -2,17 +2,24 @@
 
 #include <algorithm>
 
-#include "converter/currency_table.h"
 #include "converter/numbers/checked_arithmetic.h"
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
+#include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
 
-Extended Rate(CurrencyCode code)
+Extended StoredRate(CurrencyCode code)
 {
-    return RealToExtended(TabDevises.at(std::size_t(code)).Taux);
+    return RealToExtended(Currency(code).StoredRate);
+}
+
+std::string PaddedTo(std::string text, std::size_t width)
+{
+    text.resize(std::max(text.size(), width), ' ');
+    return text;
 }
 
 } // namespace
@@ -23,20 +30,34 @@ std::string ConvertAmount(std::string_view amountText, CurrencyCode from, Curren
     const Extended amount = ParseFloat(amountText);
     Extended result = amount;
     if (from != kEuro)
-        result = Divide(result, Rate(from));
+        result = Divide(result, StoredRate(from));
     if (to != kEuro)
-        result = Multiply(Rate(to), result);
+        result = Multiply(StoredRate(to), result);
     return FormatFixed(result, decimals + 4, decimals);
+}
+
+std::string Convert(const ConversionRules &rules, std::string_view amountText, CurrencyCode from,
+                    CurrencyCode to)
+{
+    // A text holding a control byte is never a number.  Its message is built
+    // from the escaped text, which ParseFloat refuses as surely (a backslash
+    // is never part of a number): a message is read as a C string, and a NUL
+    // would cut it short.
+    if (HasControlByte(amountText))
+        ParseFloat(Printable(amountText));
+    if (rules.legal)
+        return ConvertLegally(amountText, from, to, rules.legalRules);
+    return ConvertAmount(amountText, from, to, rules.windowDecimals);
 }
 
 std::string CurrencyTableText()
 {
     std::string text;
-    for (std::size_t i = 0; i < TabDevises.size(); ++i) {
-        std::string name = TabDevises[i].Nom;
-        name.resize(std::max<std::size_t>(name.size(), 18), ' ');
-        text += std::string(CurrencyCodeText(CurrencyCode(i))) + "  " + name + " "
-                + FormatFixed(RealToExtended(TabDevises[i].Taux), 7, 5) + '\n';
+    for (const LegacyCurrency &currency : LegacyCurrencies()) {
+        std::string rate(currency.OfficialRate);
+        std::replace(rate.begin(), rate.end(), '.', DecimalSeparator());
+        text += std::string(currency.Code) + "  " + PaddedTo(std::string(currency.Name), 21)
+                + PaddedTo(rate, 10) + ' ' + std::to_string(currency.LegalDecimals) + '\n';
     }
     return text;
 }

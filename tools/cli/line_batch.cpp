@@ -1,11 +1,8 @@
 #include "tools/cli/line_batch.h"
 
-#include <istream>
-#include <ostream>
-#include <vector>
+#include <array>
 
-#include "tools/cli/conversion.h"
-#include "tools/cli/currency_codes.h"
+#include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
@@ -15,18 +12,25 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::vector<std::string_view> SplitFields(std::string_view line)
+// Up to four fields; the count says how many the line has (four meaning
+// "too many").
+struct Fields {
+    std::array<std::string_view, 4> field;
+    std::size_t count = 0;
+};
+
+Fields SplitFields(std::string_view line)
 {
-    std::vector<std::string_view> fields;
+    Fields fields;
     std::size_t at = 0;
-    while (at < line.size()) {
+    while (at < line.size() && fields.count < fields.field.size()) {
         while (at < line.size() && IsBlank(line[at]))
             ++at;
         const std::size_t start = at;
         while (at < line.size() && !IsBlank(line[at]))
             ++at;
         if (at > start)
-            fields.push_back(line.substr(start, at - start));
+            fields.field[fields.count++] = line.substr(start, at - start);
     }
     return fields;
 }
@@ -35,16 +39,26 @@ CurrencyCode ReadCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
-        throw LineError("devise inconnue : « " + std::string(text) + " »");
+        throw LineError("devise inconnue : « " + Printable(text) + " »");
     return *code;
+}
+
+void ReportLine(BlockOutput &errors, long long number, const char *message)
+{
+    errors.Append("convtaux-cli : ligne ");
+    errors.Append(std::to_string(number));
+    errors.Append(" : ");
+    errors.Append(message);
+    errors.Append('\n');
+    errors.Flush();
 }
 
 } // namespace
 
-std::string ConvertLine(std::string_view line, int decimals)
+std::string ConvertLine(std::string_view line, const ConversionRules &rules)
 {
-    const std::vector<std::string_view> fields = SplitFields(line);
-    switch (fields.size()) {
+    const Fields fields = SplitFields(line);
+    switch (fields.count) {
     case 0:
         return {};
     case 1:
@@ -55,24 +69,48 @@ std::string ConvertLine(std::string_view line, int decimals)
     default:
         throw LineError("trop de champs (attendu : MONTANT DE [VERS])");
     }
-    const CurrencyCode from = ReadCurrency(fields[1]);
-    const CurrencyCode to = fields.size() == 3 ? ReadCurrency(fields[2]) : kEuro;
-    return ConvertAmount(fields[0], from, to, decimals);
+    const CurrencyCode from = ReadCurrency(fields.field[1]);
+    const CurrencyCode to = fields.count == 3 ? ReadCurrency(fields.field[2]) : kEuro;
+    return Convert(rules, fields.field[0], from, to);
 }
 
-int ConvertLines(std::istream &input, std::ostream &output, std::ostream &errors, int decimals)
+int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
+                 const ConversionRules &rules)
 {
     int status = 0;
-    std::string line;
-    for (long long number = 1; std::getline(input, line); ++number) {
+    long long number = 1;
+    const auto convertOne = [&](std::string_view line) {
         try {
-            output << ConvertLine(line, decimals) << '\n';
+            output.Append(ConvertLine(line, rules));
         } catch (const std::exception &error) {
-            output << '\n';
-            errors << "convtaux-cli : ligne " << number << " : " << error.what() << '\n';
+            ReportLine(errors, number, error.what());
             status = 1;
         }
+        output.Append('\n');
+        ++number;
+    };
+
+    for (;;) {
+        if (const auto line = input.NextLine()) {
+            convertOne(*line);
+            continue;
+        }
+        if (!output.Flush())
+            return 1;
+        if (!input.Refill())
+            break;
     }
+    if (!input.Error().empty()) {
+        errors.Append("convtaux-cli : lecture impossible de l'entrée standard : " + input.Error()
+                      + '\n');
+        errors.Flush();
+        return 1;
+    }
+    if (!input.Buffered().empty()) {
+        convertOne(input.Buffered());
+        input.Consume(input.Buffered().size());
+    }
+    output.Flush();
     return status;
 }
 

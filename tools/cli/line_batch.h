@@ -1,9 +1,11 @@
 #pragma once
 // Many conversions at once: one line "AMOUNT FROM [TO]" in, one line out.
-#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "tools/cli/block_streams.h"
+#include "tools/cli/conversion.h"
 
 namespace convtaux::cli {
 
@@ -14,16 +16,21 @@ public:
 };
 
 // Converts one line: fields separated by blanks (spaces, tabs, a carriage
-// return at the end), FROM and TO as in ConvertAmount, TO defaulting to EUR.
-// A blank line gives the empty text.  Throws LineError, ConversionError or
-// ArithmeticError.
-//   ConvertLine("100000 frf", 2)  == "15244.90"
-//   ConvertLine("1 FRF XYZ", 2)   -> LineError "devise inconnue : « XYZ »"
-std::string ConvertLine(std::string_view line, int decimals);
+// return at the end), FROM and TO as in Convert, TO defaulting to EUR.
+// A blank line gives the empty text.  Throws LineError, ConversionError,
+// ArithmeticError or AmountTooLongError.
+//   ConvertLine("100000 frf", rules)  == "15244.90"
+//   ConvertLine("1 FRF XYZ", rules)   -> LineError "devise inconnue : « XYZ »"
+std::string ConvertLine(std::string_view line, const ConversionRules &rules);
 
 // Converts every line of `input` in order: exactly one line on `output` per
-// line read, empty for a line that fails, whose error goes to `errors` as
-// "convtaux-cli : ligne N : message".  Returns 1 when a line failed, else 0.
-int ConvertLines(std::istream &input, std::ostream &output, std::ostream &errors, int decimals);
+// line read (a last line without a line feed included), empty for a line
+// that fails, whose error goes to `errors` as "convtaux-cli : ligne N : message".
+// The output is written out whenever the input has no whole line buffered,
+// before waiting for more.  Returns 1 when a line failed or the input could
+// not be read to its end ("convtaux-cli : lecture impossible de l'entrée
+// standard : read: Is a directory"), else 0.
+int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
+                 const ConversionRules &rules);
 
 } // namespace convtaux::cli

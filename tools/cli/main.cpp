@@ -1,42 +1,84 @@
-// convtaux-cli: converts amounts between the euro and the eleven currencies
-// it replaced, with the converter's digits.  See UsageText for the command line.
+// convtaux-cli: converts amounts between the euro and the currencies it
+// replaced, with the window's digits or by the legal rules, one amount, lines
+// of standard input, or columns of a CSV file.  See UsageText for the command
+// line.
 #include <clocale>
 #include <exception>
-#include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "converter/currency_table.h"
+#include "convtaux_version.h"
 #include "converter/numbers/format_settings.h"
+#include "platform/block_io.h"
+#include "tools/cli/block_streams.h"
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/conversion.h"
+#include "tools/cli/csv_filter.h"
 #include "tools/cli/line_batch.h"
+#include "tools/cli/printable_text.h"
 
 namespace {
 
+using namespace convtaux::cli;
+
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 constexpr int kConversionFailed = 1;
 constexpr int kUsageError = 2;
 
-int Run(const convtaux::cli::CliOptions &options)
+void Say(BlockOutput &stream, std::string_view text)
 {
-    using Action = convtaux::cli::CliOptions::Action;
+    stream.Append(text);
+    stream.Flush();
+}
+
+int ConvertCsvFile(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
+{
+    int descriptor = kStandardInput;
+    if (!options.csvPath.empty()) {
+        const auto opened = convtaux::platform::OpenForReading(options.csvPath.c_str());
+        if (!opened) {
+            Say(errors, "convtaux-cli : " + Printable(options.csvPath) + " : "
+                            + opened.error().Describe() + '\n');
+            return kConversionFailed;
+        }
+        descriptor = *opened;
+    }
+    BlockInput input(descriptor);
+    const int status = ConvertCsv(input, output, errors, options.rules, options.csv);
+    if (descriptor != kStandardInput)
+        convtaux::platform::CloseDescriptor(descriptor);
+    return status;
+}
+
+int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
+{
+    using Action = CliOptions::Action;
     switch (options.action) {
     case Action::Help:
-        std::cout << convtaux::cli::UsageText();
+        output.Append(UsageText());
+        return 0;
+    case Action::Version:
+        output.Append("convtaux-cli " CONVTAUX_VERSION "\n");
         return 0;
     case Action::List:
-        std::cout << convtaux::cli::CurrencyTableText();
+        output.Append(CurrencyTableText());
         return 0;
-    case Action::Batch:
-        return convtaux::cli::ConvertLines(std::cin, std::cout, std::cerr, options.decimals);
+    case Action::Batch: {
+        BlockInput input(kStandardInput);
+        return ConvertLines(input, output, errors, options.rules);
+    }
+    case Action::Csv:
+        return ConvertCsvFile(options, output, errors);
     case Action::Convert:
         try {
-            std::cout << convtaux::cli::ConvertAmount(options.amount, options.from, options.to,
-                                                      options.decimals)
-                      << '\n';
+            output.Append(Convert(options.rules, options.amount, options.from, options.to));
+            output.Append('\n');
             return 0;
         } catch (const std::exception &error) {
-            std::cerr << "convtaux-cli : " << error.what() << '\n';
+            Say(errors, std::string("convtaux-cli : ") + error.what() + '\n');
             return kConversionFailed;
         }
     }
@@ -51,21 +93,24 @@ int main(int argc, char **argv)
     // LC_ALL, LC_NUMERIC or LANG.
     std::setlocale(LC_ALL, "");
     convtaux::LoadFormatSettings();
-    convtaux::FillCurrencyTable();
 
+    BlockOutput output(kStandardOutput);
+    BlockOutput errors(kStandardError);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    convtaux::cli::CliOptions options;
+    CliOptions options;
     try {
-        options = convtaux::cli::ParseArguments(arguments);
-    } catch (const convtaux::cli::UsageError &error) {
-        std::cerr << "convtaux-cli : " << error.what() << "\n\n" << convtaux::cli::UsageText();
+        options = ParseArguments(arguments);
+    } catch (const UsageError &error) {
+        Say(errors, std::string("convtaux-cli : ") + error.what() + "\n\n" + UsageText());
         return kUsageError;
     }
+    if (options.separator)
+        convtaux::SetFormatSeparators(*options.separator, convtaux::ThousandSeparator());
 
-    int status = Run(options);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "convtaux-cli : impossible d'écrire sur la sortie standard\n";
+    int status = Run(options, output, errors);
+    if (!output.Flush()) {
+        Say(errors, "convtaux-cli : impossible d'écrire sur la sortie standard : " + output.Error()
+                        + '\n');
         status = kConversionFailed;
     }
     return status;
