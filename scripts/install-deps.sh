@@ -12,6 +12,7 @@ packages=(
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core
   locales util-linux
+  libcli11-dev scdoc
 )
 
 missing=()

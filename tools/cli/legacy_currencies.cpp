@@ -1,6 +1,7 @@
 #include "tools/cli/legacy_currencies.h"
 
 #include <array>
+#include <cstdint>
 
 #include "converter/currency_table.h"
 
@@ -46,16 +47,14 @@ std::array<LegacyCurrency, kWindowCount + kLaterCount> MakeTable()
     return table;
 }
 
-bool SameLetters(std::string_view typed, std::string_view code)
+// A three-letter code as one number, letters folded to upper case: a batch
+// looks up two codes per line.
+std::uint32_t CodeKey(std::string_view code)
 {
-    if (typed.size() != code.size())
-        return false;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const char c = typed[i] >= 'a' && typed[i] <= 'z' ? char(typed[i] - 'a' + 'A') : typed[i];
-        if (c != code[i])
-            return false;
-    }
-    return true;
+    std::uint32_t key = 0;
+    for (const char c : code)
+        key = key << 8 | std::uint8_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return key;
 }
 
 } // namespace
@@ -73,11 +72,19 @@ const LegacyCurrency &Currency(CurrencyCode code)
 
 std::optional<CurrencyCode> FindCurrency(std::string_view code)
 {
-    if (SameLetters(code, "EUR"))
+    static const auto keys = [] {
+        std::array<std::uint32_t, kWindowCount + kLaterCount> table{};
+        for (std::size_t i = 0; i < table.size(); ++i)
+            table[i] = CodeKey(LegacyCurrencies()[i].Code);
+        return table;
+    }();
+    if (code.size() != 3)
+        return std::nullopt;
+    const std::uint32_t key = CodeKey(code);
+    if (key == CodeKey("EUR"))
         return kEuro;
-    const auto currencies = LegacyCurrencies();
-    for (std::size_t i = 0; i < currencies.size(); ++i) {
-        if (SameLetters(code, currencies[i].Code))
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] == key)
             return CurrencyCode(i);
     }
     return std::nullopt;
