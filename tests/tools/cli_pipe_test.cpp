@@ -69,5 +69,35 @@ TEST(CliPipe, AnswersEachLineAtOnce)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A full disk as standard output: the answer is lost, and the program says
+// so instead of exiting with 0.
+TEST(CliPipe, FailedWriteIsReported)
+{
+    int fromChild[2];
+    ASSERT_EQ(pipe2(fromChild, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], 2);
+    char program[] = CONVTAUX_CLI_PATH;
+    char amount[] = "1", code[] = "FRF";
+    char *argv[] = {program, amount, code, nullptr};
+    char locale[] = "LC_ALL=C";
+    char *envp[] = {locale, nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program, &actions, nullptr, argv, envp), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fromChild[1]);
+    EXPECT_EQ(ReadAnswer(fromChild[0], 10000),
+              "convtaux-cli : impossible d'écrire sur la sortie standard : write: No space left on "
+              "device\n");
+    close(fromChild[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
 } // namespace
 } // namespace convtaux
