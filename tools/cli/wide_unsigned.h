@@ -2,7 +2,7 @@
 // A 256-bit unsigned integer with the few operations exact decimal arithmetic
 // needs: multiply by a 64-bit factor, divide by a 64-bit divisor, write in
 // decimal.  Inline: a legal conversion makes a dozen of these calls.
-//   WideUnsigned x(655957);  x.MultiplyAdd(1000000, 0);  x.Divide(7) == 3 (remainder)
+//   WideUnsigned x(655957);  x.MultiplyAdd(1000000, 0);  x.Divide(7) == 1 (the remainder)
 //   x.Decimal() == "93708142857"
 #include <array>
 #include <charconv>
