@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ using namespace convtaux;
 void CheckMessage(const ConversionError &error, std::string_view text, std::string_view kind)
 {
     const std::string expected = "'" + std::string(text) + "' is not a valid " + std::string(kind) + " value";
-    FUZZ_CHECK(error.what() == expected);
+    // what() ends at the first NUL of the text, like the message shown.
+    FUZZ_CHECK(std::strcmp(error.what(), expected.c_str()) == 0);
 }
 
 void ParseBoth(std::string_view text)

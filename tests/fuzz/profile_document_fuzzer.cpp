@@ -64,22 +64,28 @@ void CheckChangedInPlace(const Lines &before, const Lines &after)
     FUZZ_CHECK(changed <= 1);
 }
 
+std::string FullLine(const Lines &lines, std::size_t i)
+{
+    return std::string(lines.contents[i]) + std::string(lines.endings[i]);
+}
+
 void CheckInserted(const Lines &before, const Lines &after, std::string_view key)
 {
     const std::size_t oldCount = before.contents.size();
     const std::size_t added = after.contents.size() - oldCount;
     FUZZ_CHECK(added == 1 || added == 2);
     std::size_t at = 0;
-    while (at < oldCount && before.contents[at] == after.contents[at])
+    while (at < oldCount && FullLine(before, at) == FullLine(after, at))
         ++at;
-    for (std::size_t i = 0; i < at; ++i) {
-        const bool lastGainedEnding = i + 1 == oldCount && i + 1 == at && before.endings[i].empty();
-        FUZZ_CHECK(before.endings[i] == after.endings[i] || lastGainedEnding);
+    // A last line without a line ending gains one when lines go after it.
+    if (at + 1 == oldCount && before.endings[at].empty()) {
+        const std::string old = FullLine(before, at);
+        const std::string now = FullLine(after, at);
+        if (now == old + "\n" || now == old + "\r\n")
+            ++at;
     }
-    for (std::size_t i = at; i < oldCount; ++i) {
-        FUZZ_CHECK(before.contents[i] == after.contents[i + added]);
-        FUZZ_CHECK(before.endings[i] == after.endings[i + added]);
-    }
+    for (std::size_t i = at; i < oldCount; ++i)
+        FUZZ_CHECK(FullLine(before, i) == FullLine(after, i + added));
     const std::string_view keyLine = after.contents[at + added - 1];
     FUZZ_CHECK(keyLine.starts_with(std::string(key) + "="));
 }

@@ -40,7 +40,7 @@ void ReadItemLikeTheCollector(const TOBuffer &buffer, std::uint16_t id)
 {
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    if (!buffer.ReadItem(id, desc, data) || data == nullptr)
+    if (!buffer.ReadItem(id, desc, data) || data == nullptr || ItemBytes(buffer) == 0)
         return;
     std::vector<std::uint8_t> copy(ItemBytes(buffer));
     std::memcpy(copy.data(), data, copy.size());
