@@ -18,38 +18,35 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace convtaux;
 
-// One scratch log file for the whole run, removed at exit.
-const std::string &ScratchLogPath()
-{
-    static const std::string path = [] {
-        const char *folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/fuzz_status_record_XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
-        FUZZ_CHECK(fd >= 0);
-        ::close(fd);
-        std::atexit([] { std::remove(ScratchLogPath().c_str()); });
-        return pattern;
-    }();
-    return path;
-}
+// The log file lives in memory (a memfd), opened by ReadLogFile through its
+// /proc path like any file: no disk in the loop.
+class ScratchLog {
+public:
+    ScratchLog() : fd_(::memfd_create("fuzz_status_record.LOG", MFD_CLOEXEC))
+    {
+        FUZZ_CHECK(fd_ >= 0);
+        path_ = "/proc/self/fd/" + std::to_string(fd_);
+    }
+    void Write(const std::uint8_t *data, std::size_t size)
+    {
+        FUZZ_CHECK(::ftruncate(fd_, 0) == 0);
+        FUZZ_CHECK(size == 0 || ::pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size));
+    }
+    const std::string &Path() const { return path_; }
 
-void WriteScratch(const std::uint8_t *data, std::size_t size)
-{
-    std::FILE *file = std::fopen(ScratchLogPath().c_str(), "wb");
-    FUZZ_CHECK(file != nullptr);
-    FUZZ_CHECK(size == 0 || std::fwrite(data, 1, size, file) == size);
-    FUZZ_CHECK(std::fclose(file) == 0);
-}
+private:
+    int fd_;
+    std::string path_;
+};
 
 bool HasControlCharacter(const std::string &utf8)
 {
@@ -86,8 +83,9 @@ void CheckJson(std::size_t index, const TPError &rec)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    WriteScratch(data, size);
-    const LogContents log = ReadLogFile(ScratchLogPath());
+    static ScratchLog scratch;
+    scratch.Write(data, size);
+    const LogContents log = ReadLogFile(scratch.Path());
     FUZZ_CHECK(log.error.empty());
     FUZZ_CHECK(log.records.size() == size / kStatusRecordSize);
     FUZZ_CHECK(log.tailBytes == size % kStatusRecordSize);
