@@ -12,6 +12,7 @@ packages=(
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core
   locales util-linux
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()
