@@ -2,6 +2,8 @@
 //   section NUL key NUL value NUL document
 // (without three NULs the whole input is the document, and the key is
 // FFTaux of [Param] set to "1.95583").  Checked:
+//   - the file's bytes decode to valid UTF-8, unchanged when they were UTF-8
+//     already (else read as Windows-1252);
 //   - an untouched document gives back its text byte for byte;
 //   - for names and value the writer accepts, after SetValue the key reads
 //     back as the value, also from the text written and parsed again;
@@ -9,6 +11,8 @@
 //     key's own line changed after its '=', or one or two lines (the key, and
 //     its section header when there was none) were inserted, and only a last
 //     line without a line ending may have gained one.
+#include "platform/codepage_1252.h"
+#include "platform/private_profile.h"
 #include "platform/profile_document.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -114,6 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fields[2] = "1.95583";
     }
     const auto [section, key, value] = fields;
+
+    const std::string decoded = convtaux::platform::DecodeProfileText(document);
+    FUZZ_CHECK(convtaux::platform::IsValidUtf8(decoded));
+    if (convtaux::platform::IsValidUtf8(document))
+        FUZZ_CHECK(decoded == document);
 
     ProfileDocument doc = ProfileDocument::Parse(document);
     FUZZ_CHECK(doc.Text() == document);
