@@ -1,16 +1,23 @@
 // ParseFloat and ParseInt on any text, under both decimal separators: each
 // gives a value or throws ConversionError with the text in its message, and
-// nothing else (no other exception, no undefined behaviour).  A value read
-// by ParseFloat is never an infinity or a NaN.
+// nothing else (no other exception, no undefined behaviour).  Checked too:
+//   - a value read by ParseFloat is never an infinity or a NaN;
+//   - the separator is the only difference between the two settings: a text
+//     without "," reads under "." exactly as the same text with "," for "."
+//     reads under "," (same bits, or refused both times);
+//   - a decimal integer that ParseInt reads, ParseFloat reads as the same value;
+//   - one character reads as an integer exactly when it is a digit.
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_parse.h"
 #include "tests/fuzz/fuzz_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,24 +32,33 @@ void CheckMessage(const ConversionError &error, std::string_view text, std::stri
     FUZZ_CHECK(std::strcmp(error.what(), expected.c_str()) == 0);
 }
 
-void ParseBoth(std::string_view text)
+std::optional<Extended> Float(std::string_view text)
 {
     try {
         const Extended value = ParseFloat(text);
         FUZZ_CHECK(std::isfinite(value));
+        return value;
     } catch (const ConversionError &error) {
         CheckMessage(error, text, "floating point");
+        return std::nullopt;
     }
+}
+
+std::optional<std::int32_t> Int(std::string_view text)
+{
     try {
         const std::int32_t value = ParseInt(text);
-        // One character reads exactly when it is a digit.
         if (text.size() == 1)
             FUZZ_CHECK(value == text[0] - '0');
+        return value;
     } catch (const ConversionError &error) {
         CheckMessage(error, text, "integer");
         FUZZ_CHECK(text.size() != 1 || text[0] < '0' || text[0] > '9');
+        return std::nullopt;
     }
 }
+
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 } // namespace
 
@@ -50,8 +66,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     SetFormatSeparators('.', ',');
-    ParseBoth(text);
+    const std::optional<Extended> withPoint = Float(text);
+    const std::optional<std::int32_t> integer = Int(text);
+    if (integer && text.find('$') == std::string_view::npos) {
+        FUZZ_CHECK(withPoint.has_value());
+        FUZZ_CHECK(*withPoint == static_cast<Extended>(*integer));
+    }
+
     SetFormatSeparators(',', ' ');
-    ParseBoth(text);
+    Float(text);
+    Int(text);
+    if (text.find(',') == std::string_view::npos) {
+        std::string swapped(text);
+        std::replace(swapped.begin(), swapped.end(), '.', ',');
+        const std::optional<Extended> withComma = Float(swapped);
+        FUZZ_CHECK(withPoint.has_value() == withComma.has_value());
+        if (withPoint)
+            FUZZ_CHECK(SameBits(*withPoint, *withComma));
+    }
     return 0;
 }
