@@ -13,6 +13,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   locales util-linux
   libcli11-dev scdoc
+  clang libfuzzer-14-dev libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,149 @@
+// The settings document: parse, set one key, write back.  Input:
+//   section NUL key NUL value NUL document
+// (without three NULs the whole input is the document, and the key is
+// FFTaux of [Param] set to "1.95583").  Checked:
+//   - the file's bytes decode to valid UTF-8, unchanged when they were UTF-8
+//     already (else read as Windows-1252);
+//   - an untouched document gives back its text byte for byte;
+//   - for names and value the writer accepts, after SetValue the key reads
+//     back as the value, also from the text written and parsed again;
+//   - every other line is kept byte for byte with its line ending: either the
+//     key's own line changed after its '=', or one or two lines (the key, and
+//     its section header when there was none) were inserted, and only a last
+//     line without a line ending may have gained one.
+#include "platform/codepage_1252.h"
+#include "platform/private_profile.h"
+#include "platform/profile_document.h"
+#include "tests/fuzz/fuzz_check.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using convtaux::platform::ProfileDocument;
+
+struct Lines {
+    std::vector<std::string_view> contents;
+    std::vector<std::string_view> endings;
+};
+
+// Lines with their endings ("\n", "\r\n", or "" for a last line without one).
+Lines SplitLines(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    Lines lines;
+    while (!text.empty()) {
+        std::size_t newline = text.find('\n');
+        std::size_t length = newline == std::string_view::npos ? text.size() : newline;
+        std::size_t endingLength = newline == std::string_view::npos ? 0 : 1;
+        if (endingLength == 1 && length > 0 && text[length - 1] == '\r') {
+            --length;
+            ++endingLength;
+        }
+        lines.contents.push_back(text.substr(0, length));
+        lines.endings.push_back(text.substr(length, endingLength));
+        text.remove_prefix(length + endingLength);
+    }
+    return lines;
+}
+
+void CheckChangedInPlace(const Lines &before, const Lines &after)
+{
+    FUZZ_CHECK(before.endings == after.endings);
+    int changed = 0;
+    for (std::size_t i = 0; i < before.contents.size(); ++i) {
+        if (before.contents[i] == after.contents[i])
+            continue;
+        ++changed;
+        const std::string_view old = before.contents[i];
+        const std::size_t equals = old.find('=');
+        FUZZ_CHECK(equals != std::string_view::npos);
+        FUZZ_CHECK(after.contents[i].starts_with(old.substr(0, equals + 1)));
+    }
+    FUZZ_CHECK(changed <= 1);
+}
+
+std::string FullLine(const Lines &lines, std::size_t i)
+{
+    return std::string(lines.contents[i]) + std::string(lines.endings[i]);
+}
+
+void CheckInserted(const Lines &before, const Lines &after, std::string_view key)
+{
+    const std::size_t oldCount = before.contents.size();
+    const std::size_t added = after.contents.size() - oldCount;
+    FUZZ_CHECK(added == 1 || added == 2);
+    std::size_t at = 0;
+    while (at < oldCount && FullLine(before, at) == FullLine(after, at))
+        ++at;
+    // A last line without a line ending gains one when lines go after it.
+    if (at + 1 == oldCount && before.endings[at].empty()) {
+        const std::string old = FullLine(before, at);
+        const std::string now = FullLine(after, at);
+        if (now == old + "\n" || now == old + "\r\n")
+            ++at;
+    }
+    for (std::size_t i = at; i < oldCount; ++i)
+        FUZZ_CHECK(FullLine(before, i) == FullLine(after, i + added));
+    const std::string_view keyLine = after.contents[at + added - 1];
+    FUZZ_CHECK(keyLine.starts_with(std::string(key) + "="));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    std::string_view input(reinterpret_cast<const char *>(data), size);
+    std::string_view fields[3] = {"Param", "FFTaux", "1.95583"};
+    std::string_view rest = input;
+    bool named = true;
+    for (std::string_view &field : fields) {
+        const std::size_t nul = rest.find('\0');
+        if (nul == std::string_view::npos) {
+            named = false;
+            break;
+        }
+        field = rest.substr(0, nul);
+        rest.remove_prefix(nul + 1);
+    }
+    const std::string_view document = named ? rest : input;
+    if (!named) {
+        fields[0] = "Param";
+        fields[1] = "FFTaux";
+        fields[2] = "1.95583";
+    }
+    const auto [section, key, value] = fields;
+
+    const std::string decoded = convtaux::platform::DecodeProfileText(document);
+    FUZZ_CHECK(convtaux::platform::IsValidUtf8(decoded));
+    if (convtaux::platform::IsValidUtf8(document))
+        FUZZ_CHECK(decoded == document);
+
+    ProfileDocument doc = ProfileDocument::Parse(document);
+    FUZZ_CHECK(doc.Text() == document);
+    doc.Value(section, key);
+
+    using namespace convtaux::platform;
+    if (!IsValidSectionName(section) || !IsValidKeyName(key) || !IsValidProfileValue(value))
+        return 0;
+    const bool existed = doc.Value(section, key).has_value();
+    doc.SetValue(section, key, value);
+    FUZZ_CHECK(doc.Value(section, key) == std::string(value));
+    const std::string written = doc.Text();
+    FUZZ_CHECK(ProfileDocument::Parse(written).Value(section, key) == std::string(value));
+    FUZZ_CHECK(ProfileDocument::Parse(written).Text() == written);
+
+    const Lines before = SplitLines(document);
+    const Lines after = SplitLines(written);
+    FUZZ_CHECK(document.starts_with("\xEF\xBB\xBF") == written.starts_with("\xEF\xBB\xBF"));
+    if (existed)
+        CheckChangedInPlace(before, after);
+    else
+        CheckInserted(before, after, key);
+    return 0;
+}
