@@ -35,7 +35,10 @@ std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &by
                                                            : std::errc::invalid_argument);
     } else {
         // One read of the size the file has, then more if it grew meanwhile.
-        bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+        // The room left over lets the few lines a save adds go in place,
+        // without a second copy of a large file.
+        constexpr std::size_t kRoomForChanges = 64 * 1024;
+        bytes.resize(static_cast<std::size_t>(info.st_size) + kRoomForChanges);
         std::size_t filled = 0;
         for (;;) {
             if (filled == bytes.size())
