@@ -40,23 +40,29 @@ void InitGlobale();
 //   XDG_CONFIG_HOME=/home/u/cfg  ->  /home/u/cfg/Convtaux.ini
 std::filesystem::path SettingsFilePath();
 
-// Reads section "Param" of the settings file into `state`:
+// Reads section "Param" of the settings file (read and parsed once) into
+// `state`:
 //   LabelDevise=Mark ALLEMAND     ->  LabelDevise "Mark ALLEMAND" (cut to 255)
 //   LabelDevDest=...              ->  LabelDevDest (cut to 255)
 //   FFTaux=1.95583000000079       ->  FFTaux 81 45 2F A3 58 7A
+//   FFTaux=1,95583000000079       ->  the same: a single "." or "," is the
+//                                     decimal separator, whatever the locale
 //   DevDestTaux=0                 ->  DevDestTaux 0 (no destination)
 // A missing file or key gives the key's default ("Francs FRANCAIS",
-// "DEVISE Destination", FormatGeneral(6.55957), FormatGeneral(0)); so does a
-// rate whose text does not parse or does not fit in six bytes.  Never throws
-// for what the file holds.
+// "DEVISE Destination", FormatGeneral(6.55957), FormatGeneral(0)).  A rate
+// whose text does not parse or does not fit in six bytes gives the default of
+// its currency as a whole: label and rate.  Never throws for what the file
+// holds, and never writes to it.
 void LoadSettings(ConverterState &state);
 
 // Writes the four keys in that order, the rates as
 // FormatGeneral(RealToExtended(rate)) ("6.55956999999762" for the franc),
-// creating the configuration folder (0700) when it is missing.  Throws
-// std::runtime_error "Unable to write to Convtaux.ini" at the first key that
-// cannot be written; keys written before stay written.  Each key is written
-// crash-safely: the file on disk is always whole.
+// creating the configuration folder (0700) when it is missing.  The file is
+// read once; each key is then its own crash-safe replace of the file, which
+// keeps its permission bits (and owner, when root saves a user's file).
+// Throws std::runtime_error "Unable to write to Convtaux.ini" at the first key
+// that cannot be written, a file without write permission included; keys
+// written before stay written.
 void SaveSettings(const ConverterState &state);
 
 // Cuts a UTF-8 label to its first 255 characters (code points).

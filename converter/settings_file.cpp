@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 #include "converter/globale.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_format.h"
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 #include "platform/private_profile.h"
 
@@ -44,24 +46,55 @@ bool CreateFolders(const fs::path &folder)
     return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ec));
 }
 
-// The rate stored under `key`; when its text does not read as a number that
-// fits in six bytes, the rate of `defaultText`.
-Real48 ReadRate(const fs::path &file, const char *key, const std::string &defaultText)
+// The rate text of the file with its decimal separator made the user's: the
+// file is data, written under whatever locale was in force, so a single "."
+// or "," is the decimal separator (a text with both, or with two, has
+// grouping and stays as it is).
+//   "2,5" -> "2.5" under "."      "2.5" -> "2,5" under ","      "1,000.5" unchanged
+std::string WithUsersDecimalSeparator(std::string text)
+{
+    const std::size_t first = text.find_first_of(".,");
+    if (first != std::string::npos && text.find_first_of(".,", first + 1) == std::string::npos)
+        text[first] = DecimalSeparator();
+    return text;
+}
+
+// The rate of a text, or nothing when it does not read as a number that
+// fits in six bytes.
+std::optional<Real48> RateOfText(const std::string &text)
 {
     Real48 rate;
     try {
-        ExtendedToReal(ParseFloat(platform::ReadProfileString(kSection, key, defaultText, file)), rate);
+        ExtendedToReal(ParseFloat(WithUsersDecimalSeparator(text)), rate);
         return rate;
     } catch (const ConversionError &) {
     } catch (const ArithmeticError &) {
     }
-    ExtendedToReal(ParseFloat(defaultText), rate);
-    return rate;
+    return std::nullopt;
 }
 
-void WriteKey(const fs::path &file, const char *key, const std::string &value)
+struct CurrencyKeys {
+    const char *labelKey;
+    const char *defaultLabel;
+    const char *rateKey;
+    std::string defaultRate;  // in the user's format, as the old platform wrote it
+};
+
+// One currency of the file, its label and its rate together: a missing key
+// gives its own default, but a rate that is there and does not read gives
+// the default label too, never the file's label beside the default rate.
+void ReadCurrency(const platform::PrivateProfileFile &file, const CurrencyKeys &keys,
+                  std::string &label, Real48 &rate)
 {
-    if (platform::WriteProfileString(kSection, key, value, file))
+    const std::optional<Real48> defaultRate = RateOfText(keys.defaultRate);
+    const std::optional<Real48> read = RateOfText(file.Read(kSection, keys.rateKey, keys.defaultRate));
+    label = read ? CutLabel(file.Read(kSection, keys.labelKey, keys.defaultLabel)) : keys.defaultLabel;
+    rate = read ? *read : defaultRate.value_or(Real48{});
+}
+
+void WriteKey(platform::PrivateProfileFile &file, const char *key, const std::string &value)
+{
+    if (file.Write(kSection, key, value))
         throw std::runtime_error(kWriteFailure);
 }
 
@@ -74,20 +107,19 @@ fs::path SettingsFilePath()
 
 void LoadSettings(ConverterState &state)
 {
-    const fs::path file = SettingsFilePath();
-    state.LabelDevise =
-        CutLabel(platform::ReadProfileString(kSection, "LabelDevise", "Francs FRANCAIS", file));
-    state.LabelDevDest =
-        CutLabel(platform::ReadProfileString(kSection, "LabelDevDest", "DEVISE Destination", file));
-    state.FFTaux = ReadRate(file, "FFTaux", FormatGeneral(6.55957L));
-    state.DevDestTaux = ReadRate(file, "DevDestTaux", FormatGeneral(0));
+    const platform::PrivateProfileFile file(SettingsFilePath());
+    ReadCurrency(file, {"LabelDevise", "Francs FRANCAIS", "FFTaux", FormatGeneral(6.55957L)},
+                 state.LabelDevise, state.FFTaux);
+    ReadCurrency(file, {"LabelDevDest", "DEVISE Destination", "DevDestTaux", FormatGeneral(0)},
+                 state.LabelDevDest, state.DevDestTaux);
 }
 
 void SaveSettings(const ConverterState &state)
 {
-    const fs::path file = SettingsFilePath();
-    if (!CreateFolders(file.parent_path()))
+    const fs::path path = SettingsFilePath();
+    if (!CreateFolders(path.parent_path()))
         throw std::runtime_error(kWriteFailure);
+    platform::PrivateProfileFile file(path);
     WriteKey(file, "LabelDevise", state.LabelDevise);
     WriteKey(file, "LabelDevDest", state.LabelDevDest);
     WriteKey(file, "FFTaux", FormatGeneral(RealToExtended(state.FFTaux)));

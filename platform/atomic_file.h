@@ -5,22 +5,36 @@
 //   if (auto error = ReplaceFileContents("/home/u/.config/a.ini", "x=1\n"))
 //       std::cerr << error->Describe();   // the old file is as it was
 //
-// The new contents go to a temporary file created beside the old one (same
-// folder, name ".a.ini.XXXXXX", created exclusively), with the old file's
-// permission bits, or 0600 for a new file; it is flushed to disk, renamed over
-// the old one, and the folder is flushed.  When any step before the rename
-// fails the temporary file is removed and the old file is untouched.
+// A file the caller may not write (its own permission bits, a read-only
+// mount) is left alone: FileWriteStep::CheckOldFile, as the old platform's
+// write in place would have failed.  Otherwise the new contents go to a
+// temporary file created beside the old one (same folder, name
+// ".a.ini.XXXXXX", created exclusively and locked while in use), with the old
+// file's permission bits and, where the caller may give them (root saving a
+// user's file), its owner and group; 0600 for a new file.  It is flushed to
+// disk, renamed over the old one, and the folder is flushed.  When any step
+// before the rename fails the temporary file is removed and the old file is
+// untouched.  Temporary files of this pattern left by a process that died
+// mid-write (unlocked, regular, owned by the caller) are removed first.
 // A symbolic link is followed: the file it points to is replaced, the link stays.
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "platform/file_write_error.h"
 
 namespace convtaux::platform {
 
-// Nothing on success.
+// Nothing on success.  The contents are the pieces one after the other.
+[[nodiscard]] std::optional<FileWriteError> ReplaceFileContents(const std::filesystem::path &file,
+                                                                std::span<const std::string_view> pieces);
 [[nodiscard]] std::optional<FileWriteError> ReplaceFileContents(const std::filesystem::path &file,
                                                                 std::string_view contents);
+
+// Whether `name` is a temporary file name of ReplaceFileContents for a file
+// named `fileName`: "." + fileName + "." + six letters or digits.
+//   IsTempFileName(".Convtaux.ini.a8Zk2Q", "Convtaux.ini") == true
+bool IsTempFileName(std::string_view name, std::string_view fileName);
 
 } // namespace convtaux::platform

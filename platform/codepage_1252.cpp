@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace convtaux::platform {
 namespace {
@@ -125,6 +126,15 @@ std::string Cp1252ToUtf8(std::string_view cp1252)
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t pos = 0; pos < bytes.size();) {
+        // Runs of ASCII, eight bytes at a time (most of any settings file).
+        std::uint64_t word = 0;
+        if (pos + sizeof word <= bytes.size()) {
+            std::memcpy(&word, bytes.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                pos += sizeof word;
+                continue;
+            }
+        }
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(bytes, pos, cp);
         if (len == 0)

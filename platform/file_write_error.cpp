@@ -8,6 +8,7 @@ std::string FileWriteError::Describe() const
     switch (step) {
     case FileWriteStep::CheckArguments: what = "checking what to write"; break;
     case FileWriteStep::ReadOldFile: what = "reading the old file"; break;
+    case FileWriteStep::CheckOldFile: what = "checking that the old file may be written"; break;
     case FileWriteStep::CreateTempFile: what = "creating the temporary file"; break;
     case FileWriteStep::WriteTempFile: what = "writing the temporary file"; break;
     case FileWriteStep::SyncTempFile: what = "flushing the temporary file"; break;

@@ -13,6 +13,7 @@ namespace convtaux::platform {
 enum class FileWriteStep {
     CheckArguments,   // a name or value that cannot be written as asked
     ReadOldFile,      // the file exists but cannot be read (it is left alone)
+    CheckOldFile,     // the file exists but may not be written (it is left alone)
     CreateTempFile,
     WriteTempFile,
     SyncTempFile,

@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage_1252.h"
-#include "platform/profile_document.h"
 #include "platform/utf8_text.h"
 
 namespace convtaux::platform {
 namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 
 // Reads the whole regular file `file` into `bytes`.
 std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &bytes)
@@ -30,17 +34,25 @@ std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &by
         error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
                                                            : std::errc::invalid_argument);
     } else {
-        char buffer[8192];
+        // One read of the size the file has, then more if it grew meanwhile.
+        // The room left over lets the few lines a save adds go in place,
+        // without a second copy of a large file.
+        constexpr std::size_t kRoomForChanges = 64 * 1024;
+        bytes.resize(static_cast<std::size_t>(info.st_size) + kRoomForChanges);
+        std::size_t filled = 0;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (filled == bytes.size())
+                bytes.resize(bytes.size() * 2);
+            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
                 error = {errno, std::generic_category()};
             if (got <= 0)
                 break;
-            bytes.append(buffer, static_cast<std::size_t>(got));
+            filled += static_cast<std::size_t>(got);
         }
+        bytes.resize(filled);
     }
     ::close(fd);
     return error;
@@ -51,40 +63,85 @@ std::string ThroughBuffer(std::string_view value)
     return CutUtf8(value, kProfileBufferSize - 1);
 }
 
+bool CanWrite(std::string_view section, std::string_view key, std::string_view value)
+{
+    return IsValidSectionName(section) && IsValidKeyName(key) && IsValidProfileValue(value);
+}
+
 } // namespace
 
-std::string DecodeProfileText(std::string_view bytes)
+std::string DecodeProfileText(std::string bytes)
 {
-    return IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+    const std::string_view all = bytes;
+    if (all.starts_with(kUtf16LittleMark))
+        return Utf16ToUtf8(all.substr(kUtf16LittleMark.size()), Utf16Order::LittleEndian);
+    if (all.starts_with(kUtf16BigMark))
+        return Utf16ToUtf8(all.substr(kUtf16BigMark.size()), Utf16Order::BigEndian);
+    if (IsValidUtf8(all))
+        return bytes;
+
+    const bool marked = all.starts_with(kUtf8Mark);
+    std::string text(marked ? kUtf8Mark : std::string_view());
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (std::size_t begin = text.size(); begin < all.size();) {
+        const std::size_t newline = all.find('\n', begin);
+        const std::size_t end = newline == std::string_view::npos ? all.size() : newline + 1;
+        const std::string_view line = all.substr(begin, end - begin);
+        if (IsValidUtf8(line))
+            text += line;
+        else
+            text += Cp1252ToUtf8(line);
+        begin = end;
+    }
+    return text;
+}
+
+PrivateProfileFile::PrivateProfileFile(std::filesystem::path file) : file_(std::move(file))
+{
+    std::string bytes;
+    readError_ = ReadWholeFile(file_, bytes);
+    if (readError_ == std::errc::no_such_file_or_directory)
+        readError_.clear();
+    if (!readError_)
+        document_ = ProfileDocument::Parse(DecodeProfileText(std::move(bytes)));
+}
+
+std::string PrivateProfileFile::Read(std::string_view section, std::string_view key,
+                                     std::string_view defaultValue) const
+{
+    const std::optional<std::string> value = document_.Value(section, key);
+    return ThroughBuffer(value ? *value : defaultValue);
+}
+
+std::optional<FileWriteError> PrivateProfileFile::Write(std::string_view section,
+                                                        std::string_view key,
+                                                        std::string_view value)
+{
+    if (!CanWrite(section, key, value))
+        return FileWriteError{FileWriteStep::CheckArguments,
+                              std::make_error_code(std::errc::invalid_argument)};
+    if (readError_)
+        return FileWriteError{FileWriteStep::ReadOldFile, readError_};
+    document_.SetValue(section, key, value);
+    const std::string_view pieces[] = {document_.Prefix(), document_.Body()};
+    return ReplaceFileContents(file_, pieces);
 }
 
 std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view defaultValue, const std::filesystem::path &file)
 {
-    std::string bytes;
-    if (ReadWholeFile(file, bytes))
-        return ThroughBuffer(defaultValue);
-    const std::optional<std::string> value =
-        ProfileDocument::Parse(DecodeProfileText(bytes)).Value(section, key);
-    return ThroughBuffer(value ? *value : defaultValue);
+    return PrivateProfileFile(file).Read(section, key, defaultValue);
 }
 
 std::optional<FileWriteError> WriteProfileString(std::string_view section, std::string_view key,
                                                  std::string_view value,
                                                  const std::filesystem::path &file)
 {
-    if (!IsValidSectionName(section) || !IsValidKeyName(key) || !IsValidProfileValue(value))
+    // Names and values are checked before the file is read.
+    if (!CanWrite(section, key, value))
         return FileWriteError{FileWriteStep::CheckArguments,
                               std::make_error_code(std::errc::invalid_argument)};
-
-    std::string bytes;
-    if (const std::error_code error = ReadWholeFile(file, bytes);
-        error && error != std::errc::no_such_file_or_directory)
-        return FileWriteError{FileWriteStep::ReadOldFile, error};
-
-    ProfileDocument document = ProfileDocument::Parse(DecodeProfileText(bytes));
-    document.SetValue(section, key, value);
-    return ReplaceFileContents(file, document.Text());
+    return PrivateProfileFile(file).Write(section, key, value);
 }
 
 } // namespace convtaux::platform

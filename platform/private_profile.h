@@ -1,28 +1,31 @@
 #pragma once
-// Private-profile (INI) files: one value read or written by section and key.
+// Private-profile (INI) files: values read or written by section and key.
 // The rules of the text (names without regard to case, blanks and one pair of
-// quotes around values, ";" comments, the first of duplicate keys) are those
-// of ProfileDocument.
+// quotes around values, ";" comments, the first of duplicate keys, a value
+// ending at a NUL) are those of ProfileDocument.
 //
 //   // Convtaux.ini:  [Param]\r\n  LabelDevise = 'Mark ALLEMAND'\r\n
-//   ReadProfileString("param", "labeldevise", "?", ini)  == "Mark ALLEMAND"
-//   ReadProfileString("Param", "FFTaux", "6.55957", ini) == "6.55957"
-//   if (auto error = WriteProfileString("Param", "FFTaux", "1.95583", ini))
+//   PrivateProfileFile ini(path);                     // reads the file once
+//   ini.Read("param", "labeldevise", "?")  == "Mark ALLEMAND"
+//   ini.Read("Param", "FFTaux", "6.55957") == "6.55957"
+//   if (auto error = ini.Write("Param", "FFTaux", "1.95583"))
 //       ...;   // error->step, error->code; the file is as it was
 //
-// Encoding: the file is read as UTF-8, or as Windows-1252 when its bytes are
-// not valid UTF-8 (files from the old platform); names and values are UTF-8.
-// A write stores the whole file as UTF-8, so a Windows-1252 file is converted
-// by its first write.
-//
-// Every call opens and closes the file; nothing is cached.
+// Encoding, chosen line by line: a line that is valid UTF-8 is read as UTF-8,
+// any other as Windows-1252 (files from the old platform).  A UTF-8 byte order
+// mark is skipped (and kept by writes).  A file that starts with a UTF-16
+// byte order mark (FF FE or FE FF, as Windows editors write) is read as
+// UTF-16.  Names and values are UTF-8; a write stores the whole file as UTF-8,
+// so a Windows-1252 or UTF-16 file is converted by its first write.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/file_write_error.h"
+#include "platform/profile_document.h"
 
 namespace convtaux::platform {
 
@@ -30,28 +33,49 @@ namespace convtaux::platform {
 // included: a longer value is cut to its first 1023 characters.
 inline constexpr std::size_t kProfileBufferSize = 1024;
 
-// The value of `key` in `section`, or `defaultValue` when the file, the
-// section or the key is missing or the file cannot be read; either goes
-// through the buffer cut.
+// One profile file, read once when the object is made; every Write replaces
+// the file on disk.
+class PrivateProfileFile {
+public:
+    // Reads `file`; a missing or unreadable file reads as empty.
+    explicit PrivateProfileFile(std::filesystem::path file);
+
+    // The value of `key` in `section`, or `defaultValue` when the file, the
+    // section or the key is missing or the file cannot be read; either goes
+    // through the buffer cut.
+    std::string Read(std::string_view section, std::string_view key,
+                     std::string_view defaultValue) const;
+
+    // Sets `key` in `section` to `value` and changes nothing else in the file:
+    // the key's line is changed in place, or the key (and its section) added;
+    // other lines, their order and their line endings stay.  The file is
+    // replaced whole through ReplaceFileContents, so a failure leaves it as it
+    // was (the change stays in this object and goes out with the next write).
+    // A missing file is created; a file that exists but could not be read is
+    // not overwritten (FileWriteStep::ReadOldFile).  Names and values that
+    // cannot be written as asked (line breaks, invalid UTF-8, see
+    // IsValidKeyName) fail with FileWriteStep::CheckArguments and
+    // std::errc::invalid_argument.  Nothing on success.
+    [[nodiscard]] std::optional<FileWriteError> Write(std::string_view section,
+                                                      std::string_view key,
+                                                      std::string_view value);
+
+private:
+    std::filesystem::path file_;
+    std::error_code readError_;  // other than a missing file
+    ProfileDocument document_;
+};
+
+// One read or one write of a file, each opening it anew.
 std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view defaultValue, const std::filesystem::path &file);
-
-// Sets `key` in `section` to `value` and changes nothing else in the file: the
-// key's line is changed in place, or the key (and its section) added; other
-// lines, their order and their line endings stay.  The file is replaced
-// whole through ReplaceFileContents, so a failure leaves it as it was.
-// A missing file is created; a file that exists but cannot be read is not
-// overwritten (FileWriteStep::ReadOldFile).  Names and values that cannot be
-// written as asked (line breaks, invalid UTF-8, see IsValidKeyName) fail with
-// FileWriteStep::CheckArguments and std::errc::invalid_argument.
-// Nothing on success.
 [[nodiscard]] std::optional<FileWriteError> WriteProfileString(std::string_view section,
                                                                std::string_view key,
                                                                std::string_view value,
                                                                const std::filesystem::path &file);
 
-// The text of a profile file's bytes: UTF-8 as it stands, otherwise decoded
-// from Windows-1252.
-std::string DecodeProfileText(std::string_view bytes);
+// The UTF-8 text of a profile file's bytes, by the encoding rules above.
+//   DecodeProfileText("[P]\nA=Fran\xE7" "ais\nB=\xC3\xA9\n") == "[P]\nA=Français\nB=é\n"
+std::string DecodeProfileText(std::string bytes);
 
 } // namespace convtaux::platform

@@ -45,79 +45,102 @@ bool IsValidName(std::string_view name)
            && IsValidUtf8(name);
 }
 
+// One line of the text: [begin, contentEnd) is its content, [contentEnd, end)
+// its line ending ("\n", "\r\n", or on the last line "\r" or nothing).
+struct LineSpan {
+    std::size_t begin;
+    std::size_t contentEnd;
+    std::size_t end;
+};
+
+LineSpan LineAt(std::string_view text, std::size_t begin)
+{
+    const std::size_t newline = text.find('\n', begin);
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+    std::size_t contentEnd = newline == std::string_view::npos ? text.size() : newline;
+    if (contentEnd > begin && text[contentEnd - 1] == '\r')
+        --contentEnd;
+    return {begin, contentEnd, end};
+}
+
+// The section name of a header line's content, or nothing.
+std::optional<std::string_view> HeaderName(std::string_view content)
+{
+    const std::string_view trimmed = Trim(content);
+    if (trimmed.empty() || trimmed.front() != '[')
+        return std::nullopt;
+    const std::size_t close = trimmed.find(']');
+    if (close == std::string_view::npos)
+        return std::nullopt;
+    return Trim(trimmed.substr(1, close - 1));
+}
+
+// The position of the '=' of a key line's content, or npos for other lines.
+std::size_t KeyEquals(std::string_view content, std::string_view *name)
+{
+    const std::string_view trimmed = Trim(content);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '[')
+        return std::string_view::npos;
+    const std::size_t equals = content.find('=');
+    if (equals == std::string_view::npos)
+        return std::string_view::npos;
+    *name = Trim(content.substr(0, equals));
+    return name->empty() ? std::string_view::npos : equals;
+}
+
 } // namespace
 
-ProfileDocument ProfileDocument::Parse(std::string_view text)
+ProfileDocument ProfileDocument::Parse(std::string text)
 {
     ProfileDocument doc;
     if (text.starts_with(kByteOrderMark)) {
         doc.prefix_ = kByteOrderMark;
-        text.remove_prefix(kByteOrderMark.size());
+        text.erase(0, kByteOrderMark.size());
     }
-    while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        if (newline == std::string_view::npos) {
-            doc.lines_.push_back(MakeLine(std::string(text), ""));
-            break;
+    doc.text_ = std::move(text);
+    const std::string_view all = doc.text_;
+    for (std::size_t begin = 0; begin < all.size();) {
+        const LineSpan line = LineAt(all, begin);
+        if (const auto name = HeaderName(all.substr(line.begin, line.contentEnd - line.begin))) {
+            if (!doc.sections_.empty())
+                doc.sections_.back().end = line.begin;
+            doc.sections_.push_back({line.begin, line.end, all.size(), std::string(*name)});
         }
-        std::string_view content = text.substr(0, newline);
-        std::string ending = "\n";
-        if (content.ends_with('\r')) {
-            content.remove_suffix(1);
-            ending = "\r\n";
-        }
-        doc.lines_.push_back(MakeLine(std::string(content), std::move(ending)));
-        text.remove_prefix(newline + 1);
+        begin = line.end;
     }
     return doc;
 }
 
-ProfileDocument::Line ProfileDocument::MakeLine(std::string content, std::string ending)
+std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(std::string_view section,
+                                                                 std::string_view key) const
 {
-    Line line{std::move(content), std::move(ending), LineKind::Other, {}};
-    const std::string_view trimmed = Trim(line.content);
-    if (trimmed.empty() || trimmed.front() == ';')
-        return line;
-    if (trimmed.front() == '[') {
-        const std::size_t close = trimmed.find(']');
-        if (close != std::string_view::npos) {
-            line.kind = LineKind::Section;
-            line.name = Trim(trimmed.substr(1, close - 1));
+    const std::string_view all = text_;
+    for (const Section &s : sections_) {
+        if (!EqualsIgnoringCase(s.name, section))
+            continue;
+        for (std::size_t begin = s.body; begin < s.end;) {
+            const LineSpan line = LineAt(all, begin);
+            std::string_view name;
+            const std::size_t equals =
+                KeyEquals(all.substr(line.begin, line.contentEnd - line.begin), &name);
+            if (equals != std::string_view::npos && EqualsIgnoringCase(name, key))
+                return KeyLine{line.begin + equals + 1, line.contentEnd, line.end};
+            begin = line.end;
         }
-        return line;
     }
-    const std::size_t equals = line.content.find('=');
-    if (equals == std::string::npos)
-        return line;
-    const std::string_view name = Trim(std::string_view(line.content).substr(0, equals));
-    if (!name.empty()) {
-        line.kind = LineKind::Key;
-        line.name = name;
-    }
-    return line;
-}
-
-std::size_t ProfileDocument::FindKey(std::string_view section, std::string_view key) const
-{
-    bool inSection = false;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line &line = lines_[i];
-        if (line.kind == LineKind::Section)
-            inSection = EqualsIgnoringCase(line.name, section);
-        else if (inSection && line.kind == LineKind::Key && EqualsIgnoringCase(line.name, key))
-            return i;
-    }
-    return lines_.size();
+    return std::nullopt;
 }
 
 std::optional<std::string> ProfileDocument::Value(std::string_view section,
                                                   std::string_view key) const
 {
-    const std::size_t index = FindKey(section, key);
-    if (index == lines_.size())
+    const std::optional<KeyLine> line = FindKey(section, key);
+    if (!line)
         return std::nullopt;
-    const std::string &content = lines_[index].content;
-    std::string_view value = Trim(std::string_view(content).substr(content.find('=') + 1));
+    std::string_view value = std::string_view(text_).substr(line->valueBegin,
+                                                            line->contentEnd - line->valueBegin);
+    value = value.substr(0, value.find_first_of(std::string_view("\0\r", 2)));
+    value = Trim(value);
     if (HasQuotePair(value))
         value = value.substr(1, value.size() - 2);
     return std::string(value);
@@ -125,11 +148,29 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
 
 std::string ProfileDocument::LineEnding() const
 {
-    for (const Line &line : lines_) {
-        if (!line.ending.empty())
-            return line.ending;
+    const std::size_t newline = text_.find('\n');
+    if (newline == std::string::npos)
+        return "\n";
+    return newline > 0 && text_[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+void ProfileDocument::Splice(std::size_t offset, std::size_t length, std::string_view text)
+{
+    text_.replace(offset, length, text);
+    const std::ptrdiff_t delta = static_cast<std::ptrdiff_t>(text.size()) - static_cast<std::ptrdiff_t>(length);
+    const auto move = [delta](std::size_t &position) {
+        position = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta);
+    };
+    // Text inserted where a section's body begins belongs to that body; text
+    // inserted where a header begins goes before that section.
+    for (Section &s : sections_) {
+        if (s.header >= offset + length)
+            move(s.header);
+        if (s.body > offset)
+            move(s.body);
+        if (s.end >= offset + length)
+            move(s.end);
     }
-    return "\n";
 }
 
 void ProfileDocument::SetValue(std::string_view section, std::string_view key,
@@ -139,45 +180,46 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key,
     if (Trim(value).size() != value.size() || HasQuotePair(value))
         written = '"' + written + '"';
 
-    const std::size_t index = FindKey(section, key);
-    if (index != lines_.size()) {
-        std::string &content = lines_[index].content;
-        content.resize(content.find('=') + 1);
-        content += written;
+    if (const std::optional<KeyLine> line = FindKey(section, key)) {
+        Splice(line->valueBegin, line->contentEnd - line->valueBegin, written);
         return;
     }
 
     const std::string ending = LineEnding();
-    const auto header = std::ranges::find_if(lines_, [&](const Line &line) {
-        return line.kind == LineKind::Section && EqualsIgnoringCase(line.name, section);
+    const auto header = std::ranges::find_if(sections_, [&](const Section &s) {
+        return EqualsIgnoringCase(s.name, section);
     });
-    std::size_t insertAt = lines_.size();
-    if (header != lines_.end()) {
-        insertAt = static_cast<std::size_t>(header - lines_.begin()) + 1;
-        for (std::size_t i = insertAt; i < lines_.size() && lines_[i].kind != LineKind::Section; ++i) {
-            if (lines_[i].kind == LineKind::Key)
-                insertAt = i + 1;
+    std::size_t insertAt = text_.size();
+    if (header != sections_.end()) {
+        insertAt = header->body;
+        for (std::size_t begin = header->body; begin < header->end;) {
+            const LineSpan line = LineAt(text_, begin);
+            std::string_view name;
+            if (KeyEquals(std::string_view(text_).substr(line.begin, line.contentEnd - line.begin), &name)
+                != std::string_view::npos)
+                insertAt = line.end;
+            begin = line.end;
         }
     }
-    if (insertAt > 0 && lines_[insertAt - 1].ending.empty())
-        lines_[insertAt - 1].ending = ending;
 
-    std::vector<Line> added;
-    if (header == lines_.end())
-        added.push_back(MakeLine("[" + std::string(section) + "]", ending));
-    added.push_back(MakeLine(std::string(key) + "=" + written, ending));
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insertAt), added.begin(), added.end());
-}
-
-std::string ProfileDocument::Text() const
-{
-    std::string text = prefix_;
-    for (const Line &line : lines_) {
-        text += line.content;
-        text += line.ending;
+    // A last line without "\n" first gets its line ending.
+    std::string added;
+    if (insertAt == text_.size() && !text_.empty() && text_.back() != '\n')
+        added = text_.back() == '\r' ? "\n" : ending;
+    const std::size_t headerAt = insertAt + added.size();
+    if (header == sections_.end())
+        added += "[" + std::string(section) + "]" + ending;
+    added += std::string(key) + "=" + written + ending;
+    Splice(insertAt, 0, added);
+    if (header == sections_.end()) {
+        if (!sections_.empty())
+            sections_.back().end = headerAt;
+        sections_.push_back({headerAt, headerAt + section.size() + 2 + ending.size(), text_.size(),
+                             std::string(section)});
     }
-    return text;
 }
+
+std::string ProfileDocument::Text() const { return prefix_ + text_; }
 
 bool IsValidSectionName(std::string_view name)
 {

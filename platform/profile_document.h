@@ -1,15 +1,19 @@
 #pragma once
-// The text of a private-profile (INI) file, held line by line so that one
-// value can be changed without touching anything else.
+// The text of a private-profile (INI) file, kept as one buffer with an index
+// of its sections, so that one value can be read or changed without touching
+// anything else and a large file costs little more than its own size.
 //
 //   ; comment                  <- a line whose first non-blank is ';'
 //   [Param]                    <- a section: name between '[' and the first ']'
 //   LabelDevise = "Francs "    <- a key: name before the first '=', value after
 //
-// Section and key names match without regard to ASCII case.  A value loses
-// the blanks (space, tab) around it and then one pair of matching quotes
-// (" or ') around the rest, so the line above gives "Francs " with its blank.
+// Section and key names match without regard to ASCII case.  A value ends at
+// its first NUL or CR (what a C string of the line would hold), then loses the
+// blanks (space, tab) around it and one pair of matching quotes (" or ')
+// around the rest, so the line above gives "Francs " with its blank.
 // Sections of the same name read as one; the first line of a key wins.
+// Lines end with "\n" or "\r\n"; the last line may end with a lone "\r" or
+// with nothing.
 //
 //   auto doc = ProfileDocument::Parse("[param]\r\nFFTaux= 6.5 \r\n");
 //   doc.Value("Param", "fftaux");            // "6.5"
@@ -19,6 +23,7 @@
 // Lines that are neither (blank lines, comments, lines without '=') are kept
 // as they are and ignored by lookups.  Text is UTF-8; the parser looks only at
 // ASCII characters, so any bytes pass through unchanged.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,43 +33,52 @@ namespace convtaux::platform {
 
 class ProfileDocument {
 public:
-    static ProfileDocument Parse(std::string_view text);
+    static ProfileDocument Parse(std::string text);
 
-    // The value of the first line of `key` in a section named `section`, with
-    // blanks and one pair of quotes removed; nothing when there is no such line.
+    // The value of the first line of `key` in a section named `section`, as
+    // described above; nothing when there is no such line.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
 
     // Replaces what follows the '=' on the first line of `key` (the key's own
-    // spelling and what precedes the '=' stay).  Without such a line, adds
-    // "key=value" after the last key of the first section named `section`, or
-    // after the header when it has none; without the section, appends the
-    // header and the line at the end.  New lines take the file's first line
-    // ending ("\n" when it has none).  A value that reading would change
-    // (blanks around it, or a pair of quotes around it) is written inside
-    // double quotes, so Value() gives back exactly `value`.
+    // spelling, what precedes the '=' and the line ending stay).  Without such
+    // a line, adds "key=value" after the last key of the first section named
+    // `section`, or after the header when it has none; without the section,
+    // appends the header and the line at the end.  New lines take the file's
+    // first line ending ("\n" when it has none); a last line without a line
+    // ending gets one first (a lone "\r" becomes "\r\n").  A value that
+    // reading would change (blanks around it, or a pair of quotes around it)
+    // is written inside double quotes, so Value() gives back exactly `value`.
     // The caller checks the three first (IsValidSectionName, IsValidKeyName,
     // IsValidProfileValue): a line break would split the line.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
-    // The whole text, every untouched line byte for byte as parsed.
+    // The whole text, every untouched line byte for byte as parsed: Prefix()
+    // (a UTF-8 byte order mark, or nothing) followed by Body().
     std::string Text() const;
+    std::string_view Prefix() const { return prefix_; }
+    const std::string &Body() const { return text_; }
 
 private:
-    enum class LineKind { Other, Section, Key };
-    struct Line {
-        std::string content;  // without its line ending
-        std::string ending;   // "\n", "\r\n" or "" (the last line of a file)
-        LineKind kind = LineKind::Other;
-        std::string name;     // section or key name, blanks trimmed
+    struct Section {
+        std::size_t header = 0;  // offset of the header line
+        std::size_t body = 0;    // offset of the line after it
+        std::size_t end = 0;     // offset of the next header, or the text's end
+        std::string name;        // blanks trimmed
+    };
+    struct KeyLine {
+        std::size_t valueBegin;  // just after the '='
+        std::size_t contentEnd;  // before the line ending
+        std::size_t end;         // after the line ending
     };
 
-    static Line MakeLine(std::string content, std::string ending);
+    std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
     std::string LineEnding() const;
-    // Index of the first key line, or lines_.size().
-    std::size_t FindKey(std::string_view section, std::string_view key) const;
+    // Replaces `length` bytes at `offset` by `text` and moves the sections.
+    void Splice(std::size_t offset, std::size_t length, std::string_view text);
 
-    std::string prefix_;  // a UTF-8 byte order mark, kept in front
-    std::vector<Line> lines_;
+    std::string prefix_;
+    std::string text_;
+    std::vector<Section> sections_;
 };
 
 // Whether a name can be written so that it reads back: not empty, no blanks

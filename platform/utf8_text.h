@@ -1,9 +1,11 @@
 #pragma once
-// Cutting UTF-8 text by characters (code points), never inside one.
+// Cutting UTF-8 text by characters (code points), never inside one, and
+// reading UTF-16 text into UTF-8.
 //
 //   CutUtf8("Français", 4)  == "Fran"
 //   CutUtf8("Français", 5)  == "Franç"     (6 bytes)
 //   CountUtf8("Français")   == 8
+//   Utf16ToUtf8("F\0r\0\xE7\0", Utf16Order::LittleEndian) == "Fr\xC3\xA7"   ("Frç")
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,5 +17,11 @@ std::size_t CountUtf8(std::string_view text);
 
 // The first `maxCharacters` characters of `text` (all of it when shorter).
 std::string CutUtf8(std::string_view text, std::size_t maxCharacters);
+
+enum class Utf16Order { LittleEndian, BigEndian };
+
+// The UTF-8 form of UTF-16 code units (no byte order mark expected).  A lone
+// surrogate and a last odd byte each become U+FFFD; never fails.
+std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order);
 
 } // namespace convtaux::platform

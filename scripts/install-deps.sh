@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6dbus6
   qt6-svg-dev libxcb1-dev imagemagick
-  xvfb xauth
+  xvfb xauth xdotool x11-utils
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core
   locales util-linux

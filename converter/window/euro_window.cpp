@@ -21,6 +21,7 @@
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
 #include "platform/message_box.h"
+#include "platform/window_frame_hints.h"
 
 namespace convtaux {
 namespace {
@@ -41,9 +42,15 @@ QString AccessibleNameOf(QString caption)
     return caption;
 }
 
+// A fixed dialog frame: title, system menu, minimise and close, but neither
+// maximise nor resize in what the window manager is told.
+constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                                        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
 } // namespace
 
-TEuro::TEuro(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+TEuro::TEuro(QWidget *parent) : QWidget(parent, kFrameFlags)
 {
     InstallFontSubstitutions();
     CreateControls();
@@ -56,7 +63,8 @@ void TEuro::RouteEvents()
 {
     for (QObject *watched : {static_cast<QObject *>(EdFrancs), static_cast<QObject *>(EdEuros),
                              static_cast<QObject *>(EdTaux), static_cast<QObject *>(ComboDevise),
-                             static_cast<QObject *>(ComboDevise->lineEdit()), static_cast<QObject *>(ImgSigle)})
+                             static_cast<QObject *>(ComboDevise->lineEdit()), static_cast<QObject *>(ImgSigle),
+                             static_cast<QObject *>(ComboDevDest)})
         watched->installEventFilter(this);
 
     const auto connectHandler = [this](auto *sender, auto signal, void (TEuro::*handler)()) {
@@ -81,6 +89,11 @@ bool TEuro::event(QEvent *event)
             RunHandler([this] { FormActivate(); });
         }
         break;
+    case QEvent::Show:
+        // Sent before the frame is mapped: the window manager meets the
+        // fixed frame from the start.
+        platform::SetFixedDialogFrame(windowHandle());
+        break;
     case QEvent::LocaleChange:
         RunHandler([] { LoadFormatSettings(); });
         break;
@@ -95,6 +108,8 @@ bool TEuro::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == EdFrancs || watched == EdEuros)
+            pressedKeys_[watched].insert(key->key());
         if (watched == EdFrancs)
             return FilterKeyPress(EdFrancs, &TEuro::EdFrancsKeyPress, key);
         if (watched == EdEuros)
@@ -111,10 +126,19 @@ bool TEuro::eventFilter(QObject *watched, QEvent *event)
             return character == QChar(13);
         }
     } else if (type == QEvent::KeyRelease && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+        // A release whose press went elsewhere (the Enter or Escape that
+        // closed a message box) runs nothing.
+        if (!TakeKeyPress(watched, static_cast<QKeyEvent *>(event)))
+            return QWidget::eventFilter(watched, event);
         if (watched == EdFrancs)
             RunHandler([this] { EdFrancsKeyUp(); });
         else if (watched == EdEuros)
             RunHandler([this] { EdEurosKeyUp(); });
+    } else if (type == QEvent::FocusOut) {
+        pressedKeys_.remove(watched);
+    } else if (type == QEvent::Wheel && IsStrayWheel(watched)) {
+        event->ignore();
+        return true;
     } else if (type == QEvent::MouseButtonRelease) {
         if (watched == EdFrancs && IsLeftClickRelease(event, EdFrancs))
             RunHandler([this] { EdFrancsClick(); });
@@ -124,6 +148,27 @@ bool TEuro::eventFilter(QObject *watched, QEvent *event)
             RunHandler([this] { ImgSigleClick(); });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TEuro::TakeKeyPress(QObject *field, const QKeyEvent *release)
+{
+    const auto pressed = pressedKeys_.find(field);
+    return pressed != pressedKeys_.end() && pressed->remove(release->key());
+}
+
+bool TEuro::IsStrayWheel(QObject *watched) const
+{
+    for (const QComboBox *combo : {ComboDevise, ComboDevDest}) {
+        if (watched == combo)
+            return !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus());
+    }
+    return false;
+}
+
+void TEuro::ShowFromStart(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    field->setCursorPosition(0);
 }
 
 void TEuro::closeEvent(QCloseEvent *event)
@@ -143,7 +188,7 @@ void TEuro::closeEvent(QCloseEvent *event)
 void TEuro::FormActivate()
 {
     ConverterState &state = Globale();
-    EdTaux->setText(QString::fromStdString(FormatFixed(RealToExtended(state.FFTaux), 7, 5)));
+    ShowFromStart(EdTaux, QString::fromStdString(FormatFixed(RealToExtended(state.FFTaux), 7, 5)));
     const QString label = QString::fromStdString(state.LabelDevise);
     ComboDevise->setEditText(label);
     SetLabelCaption(LbDevise, label);
@@ -184,7 +229,7 @@ void TEuro::SetLabelCaption(QLabel *label, const QString &caption)
 
 void TEuro::BbtnHelpClick() { ShowHelpContents(QStringLiteral("Aidev.hlp")); }
 
-void TEuro::ShowHelpContents(const QString &helpFileName) { OpenHelpContents(helpFileName); }
+void TEuro::ShowHelpContents(const QString &helpFileName) { OpenHelpContents(helpFileName, this); }
 
 void TEuro::ImgSigleClick() { OpenWebAddress(); }
 

@@ -12,6 +12,8 @@
 //   TEuro Euro;  Euro.show();       // first activation runs FormActivate
 //   typing "100000" in EdFrancs     // EdEuros shows "15244.90"
 #include <QChar>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -72,6 +74,13 @@ private:
     void SetTabOrder();
     void RouteEvents();
     QString FormatAmount(Extended value) const;
+    // Shows `text` in an amount or rate field from its start (cursor at 0),
+    // so a long number shows its leading digits.
+    static void ShowFromStart(QLineEdit *field, const QString &text);
+    // Whether the key released in `field` was pressed there; forgets it.
+    bool TakeKeyPress(QObject *field, const QKeyEvent *release);
+    // A wheel over a combo box that does not have the focus changes nothing.
+    bool IsStrayWheel(QObject *watched) const;
     void SetLabelCaption(QLabel *label, const QString &caption);
     bool FilterKeyPress(QLineEdit *edit, void (TEuro::*handler)(QChar &), QKeyEvent *event);
     void DeviseTextEdited();
@@ -100,6 +109,8 @@ private:
     QLabel *PanelInfo = nullptr;
 
     bool formActivated_ = false;
+    // Keys pressed in the amount fields and not yet released there.
+    QHash<const QObject *, QSet<int>> pressedKeys_;
     // Row of ComboDevise picked from its list; -1 once its text is edited.
     int comboDeviseSelection_ = -1;
 };

@@ -30,7 +30,7 @@ void TEuro::EdFrancsKeyUp()
     }
     const Extended amount = ParseFloat(EdFrancs->text().toStdString());
     const Extended euros = Divide(amount, RealToExtended(Globale().FFTaux));
-    EdEuros->setText(FormatAmount(euros));
+    ShowFromStart(EdEuros, FormatAmount(euros));
     ShowDestination(euros);
 }
 
@@ -39,7 +39,7 @@ void TEuro::EdEurosKeyUp()
     if (EdEuros->text().isEmpty())
         return;
     const Extended amount = ParseFloat(EdEuros->text().toStdString());
-    EdFrancs->setText(FormatAmount(Multiply(amount, RealToExtended(Globale().FFTaux))));
+    ShowFromStart(EdFrancs, FormatAmount(Multiply(amount, RealToExtended(Globale().FFTaux))));
     ShowDestination(ParseFloat(EdEuros->text().toStdString()));
 }
 
@@ -48,7 +48,7 @@ void TEuro::ShowDestination(Extended euros)
     const Extended rate = RealToExtended(Globale().DevDestTaux);
     if (rate == 0)
         return;
-    EdDevDest->setText(FormatAmount(Multiply(euros, rate)));
+    ShowFromStart(EdDevDest, FormatAmount(Multiply(euros, rate)));
 }
 
 void TEuro::ClearAmounts()

@@ -86,7 +86,7 @@ void TEuro::ComboDeviseChange()
     const int i = comboDeviseSelection_;
     if (i < 0 || i > 10)
         return;
-    EdTaux->setText(QString::fromStdString(FormatFixed(RealToExtended(TabDevises[i].Taux), 7, 5)));
+    ShowFromStart(EdTaux, QString::fromStdString(FormatFixed(RealToExtended(TabDevises[i].Taux), 7, 5)));
 }
 
 void TEuro::BtnApplyClick()

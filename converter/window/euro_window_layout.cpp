@@ -152,6 +152,9 @@ void TEuro::CreateControls()
     ComboDevise->setCurrentIndex(-1);
     ComboDevise->setEditText(QStringLiteral("Francs FRANCAIS"));
     ComboDevise->setAccessibleName(QStringLiteral("Devise principale"));
+    // No focus from the wheel: a wheel over a combo box without the focus
+    // changes nothing (TEuro::IsStrayWheel).
+    ComboDevise->setFocusPolicy(Qt::StrongFocus);
 
     LbDEVTX = MakeLabel(this, "LbDEVTX", {88, 200, 96, 16}, QStringLiteral("Changer TAUX"), kRed, courierNew);
     EdTaux = Place(new QLineEdit(QStringLiteral("EdTaux"), this), "EdTaux", 264, 192, 153, 24);
@@ -166,6 +169,7 @@ void TEuro::CreateControls()
     ComboDevDest->setCurrentIndex(-1);
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
+    ComboDevDest->setFocusPolicy(Qt::StrongFocus);
 
     BtnApply = Place(new QPushButton(QStringLiteral("Appliquer les modifications"), this), "BtnApply", 88, 256, 265, 25);
     BtnApply->setFont(systemBold);

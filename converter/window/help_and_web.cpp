@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "converter/window/help_browser.h"
+
 #ifndef CONVTAUX_WEB_ADDRESS
 #error "CONVTAUX_WEB_ADDRESS must be defined by the build"
 #endif
@@ -24,11 +26,11 @@ QString FindHelpPage(const QString &helpFileName)
     return {};
 }
 
-void OpenHelpContents(const QString &helpFileName)
+void OpenHelpContents(const QString &helpFileName, QWidget *parent)
 {
     const QString page = FindHelpPage(helpFileName);
-    if (!page.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!page.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        ShowHelpBrowser(page, parent);
 }
 
 QString WebAddress() { return QStringLiteral(CONVTAUX_WEB_ADDRESS); }

@@ -110,7 +110,9 @@ TEST_F(SettingsFile, RatesThatDoNotReadFallBackToTheirDefault)
         {"FFTaux= \"1.95583\" ", kMark, kZero},
         {"FFTaux=abc", kFranc, kZero},
         {"FFTaux=", kFranc, kZero},
-        {"FFTaux=6,55957", kFranc, kZero},      // another locale's separator
+        {"FFTaux=1,95583", kMark, kZero},       // another locale's separator
+        {"FFTaux=1,955.83", kFranc, kZero},     // grouping: not a rate
+        {"FFTaux=1.95.583", kFranc, kZero},
         {"FFTaux=1E39", kFranc, kZero},         // beyond six bytes
         {"FFTaux=1E5000", kFranc, kZero},       // beyond the extended range
         {"DevDestTaux=1.95583", kFranc, kMark},
@@ -123,6 +125,55 @@ TEST_F(SettingsFile, RatesThatDoNotReadFallBackToTheirDefault)
         EXPECT_EQ(state.FFTaux, c.fftaux) << c.line;
         EXPECT_EQ(state.DevDestTaux, c.devDestTaux) << c.line;
     }
+}
+
+// A rate saved under one locale reads back under the other, with its label.
+TEST_F(SettingsFile, RatesReadUnderEitherDecimalSeparator)
+{
+    const Real48 two5{{0x82, 0, 0, 0, 0, 0x20}};  // 2.5 = 1.25 * 2^1
+    for (const char decimal : {'.', ','}) {
+        test::ScopedSeparators separators(decimal, decimal == '.' ? ',' : '.');
+        for (const char *rate : {"2,5", "2.5"}) {
+            WriteIni(std::string("[Param]\nLabelDevise=Ecu fr\nFFTaux=") + rate + "\nLabelDevDest=Mark ALLEMAND\n"
+                     "DevDestTaux=" + (decimal == '.' ? "1,95583000000079" : "1.95583000000079") + "\n");
+            const ConverterState state = Loaded();
+            EXPECT_EQ(state.LabelDevise, "Ecu fr") << rate << " under " << decimal;
+            EXPECT_EQ(state.FFTaux, two5) << rate << " under " << decimal;
+            EXPECT_EQ(state.LabelDevDest, "Mark ALLEMAND");
+            EXPECT_EQ(state.DevDestTaux, kMark);
+        }
+    }
+}
+
+// A rate that still does not read never leaves the file's label beside the
+// default rate: the currency is the default one, label and rate, and the
+// file is not touched.
+TEST_F(SettingsFile, AnUnreadableRateTakesItsLabelWithIt)
+{
+    const std::string file = "[Param]\nLabelDevise=Ecu fr\nFFTaux=2,5,0\n"
+                             "LabelDevDest=Mark ALLEMAND\nDevDestTaux=1E39\n";
+    WriteIni(file);
+    const ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, "Francs FRANCAIS");
+    EXPECT_EQ(state.FFTaux, kFranc);
+    EXPECT_EQ(state.LabelDevDest, "DEVISE Destination");
+    EXPECT_EQ(state.DevDestTaux, kZero);
+    EXPECT_EQ(ReadBytes(Ini()), file);
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+
+    // A missing rate is no unreadable one: the label stays with the default rate.
+    WriteIni("[Param]\nLabelDevise=Ecu fr\n");
+    EXPECT_EQ(Loaded().LabelDevise, "Ecu fr");
+}
+
+// A label with a NUL reads up to it and saves again.
+TEST_F(SettingsFile, ALabelWithANulCanBeSaved)
+{
+    WriteIni(std::string("[Param]\nLabelDevise=Ecu\0junk\nFFTaux=2\n", 38));
+    const ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, "Ecu");
+    EXPECT_NO_THROW(SaveSettings(state));
+    EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Ecu\nFFTaux=2\nLabelDevDest=DEVISE Destination\nDevDestTaux=0\n");
 }
 
 TEST_F(SettingsFile, LabelsKeep255Characters)
@@ -198,7 +249,7 @@ TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
     WriteIni("[Param]\nFFTaux=6,55957\nDevDestTaux=1.95583\n");
     state = Loaded();
     EXPECT_EQ(state.FFTaux, kFranc);
-    EXPECT_EQ(state.DevDestTaux, kZero);  // "." does not read under ","
+    EXPECT_EQ(state.DevDestTaux, kMark);  // "." reads under "," too
 
     SaveSettings(Sample());
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nFFTaux=6,55956999999762\nDevDestTaux=1,95583000000079\n"
@@ -228,6 +279,34 @@ TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
         GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// A read-only settings file in a folder its user may write: "Yes" must not
+// replace it.  As an ordinary user, since root passes every permission bit.
+TEST_F(SettingsFile, AReadOnlyFileIsNotReplaced)
+{
+    const std::string before = "[Param]\nLabelDevise=Lire ITALIE\n";
+    WriteIni(before);
+    ::chmod(Ini().c_str(), 0444);
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string user = test::BecomeOrdinaryUser(folder_.path());
+        if (user.empty())
+            return SkipChild("cannot become an ordinary user");
+        try {
+            SaveSettings(Sample());
+        } catch (const std::runtime_error &e) {
+            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : "message: " + std::string(e.what());
+        }
+        return "the save went through as " + user;
+    });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(Ini().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
     EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
 }
 

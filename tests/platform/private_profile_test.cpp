@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <string>
 
 #include "platform/atomic_file.h"
+#include "platform/utf8_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -171,7 +177,7 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
         const auto error = WriteProfileString("Param", "K", "new", Ini());
         if (!error)
             return "the write went through (" + means + ")";
-        if (error->step != FileWriteStep::CreateTempFile)
+        if (error->step != FileWriteStep::CheckOldFile && error->step != FileWriteStep::CreateTempFile)
             return "unexpected failure (" + means + "): " + error->Describe();
         return "";
     });
@@ -206,6 +212,175 @@ TEST_F(PrivateProfile, AFailedRenameRemovesTheTemporaryFile)
         GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(ReadBytes(Ini()), before);
+}
+
+// Owner and group of a file, or -1 each.
+std::pair<long, long> Owner(const fs::path &file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? std::pair<long, long>{info.st_uid, info.st_gid}
+                                            : std::pair<long, long>{-1, -1};
+}
+
+// UTF-16 bytes of `text` after a byte order mark, in either order.
+std::string Utf16Bytes(std::u16string_view text, Utf16Order order)
+{
+    std::string bytes;
+    for (const char16_t unit : std::u16string(u"\uFEFF") + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += order == Utf16Order::LittleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// Lines in UTF-8 and in Windows-1252 side by side: each line is read in its
+// own encoding, so one stray 1252 byte no longer garbles the UTF-8 labels.
+TEST_F(PrivateProfile, EncodingIsChosenLineByLine)
+{
+    WriteBytes(Ini(), "[Param]\r\nLabelDevise=Fran\xC3\xA7" "ais\r\n; r\xE9glages\r\n"
+                      "LabelDevDest=\x80uro l\xE9ger\r\n");
+    PrivateProfileFile ini(Ini());
+    EXPECT_EQ(ini.Read("Param", "LabelDevise", ""), "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(ini.Read("Param", "LabelDevDest", ""), "\xE2\x82\xAC" "uro l\xC3\xA9ger");
+}
+
+// A UTF-8 byte order mark in front of a Windows-1252 line: the section is
+// still found, and a write keeps the mark and the one [Param] section.
+TEST_F(PrivateProfile, AByteOrderMarkIsSkippedAndTheSectionKept)
+{
+    WriteBytes(Ini(), "\xEF\xBB\xBF[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n");
+    EXPECT_EQ(ReadProfileString("Param", "LabelDevise", "", Ini()), "Fran\xC3\xA7" "ais");
+    ASSERT_FALSE(WriteProfileString("Param", "LabelDevise", "Mark", Ini()));
+    EXPECT_EQ(ReadBytes(Ini()), "\xEF\xBB\xBF[Param]\r\nLabelDevise=Mark\r\n");
+}
+
+// What Windows editors write: UTF-16 with its byte order mark.  It reads, and
+// the first write stores the whole file as UTF-8.
+TEST_F(PrivateProfile, Utf16FilesReadAndAreRewrittenAsUtf8)
+{
+    for (const Utf16Order order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
+        WriteBytes(Ini(), Utf16Bytes(u"; mine\r\n[Param]\r\nLabelDevise=Fran\u00E7ais \u20AC\r\n"
+                                     u"FFTaux=2,5\r\n", order));
+        PrivateProfileFile ini(Ini());
+        EXPECT_EQ(ini.Read("Param", "LabelDevise", ""), "Fran\xC3\xA7" "ais \xE2\x82\xAC");
+        EXPECT_EQ(ini.Read("Param", "FFTaux", ""), "2,5");
+        ASSERT_FALSE(ini.Write("Param", "FFTaux", "1.5"));
+        EXPECT_EQ(ReadBytes(Ini()), "; mine\r\n[Param]\r\nLabelDevise=Fran\xC3\xA7" "ais \xE2\x82\xAC\r\n"
+                                    "FFTaux=1.5\r\n");
+    }
+}
+
+TEST(Utf16Text, DecodesPairsAndReplacesWhatIsBroken)
+{
+    // U+1D11E as the pair D834 DD1E; a lone high surrogate; a last odd byte.
+    EXPECT_EQ(Utf16ToUtf8(std::string("\x34\xD8\x1E\xDD" "A\0", 6), Utf16Order::LittleEndian),
+              "\xF0\x9D\x84\x9E" "A");
+    EXPECT_EQ(Utf16ToUtf8(std::string("\xD8\x34\0A", 4), Utf16Order::BigEndian), "\xEF\xBF\xBD" "A");
+    EXPECT_EQ(Utf16ToUtf8(std::string("A\0B", 3), Utf16Order::LittleEndian), "A\xEF\xBF\xBD");
+}
+
+// A value with a NUL reads up to it, so it can be written back.
+TEST_F(PrivateProfile, AValueIsCutAtItsFirstNul)
+{
+    WriteBytes(Ini(), std::string("[Param]\nLabelDevise=Ecu\0garbage\n", 32));
+    const std::string label = ReadProfileString("Param", "LabelDevise", "", Ini());
+    EXPECT_EQ(label, "Ecu");
+    EXPECT_FALSE(WriteProfileString("Param", "LabelDevise", label, Ini()));
+}
+
+// A file without write permission, in a folder its user may write: the write
+// fails and the file keeps its bytes and its mode.  Run as an ordinary user,
+// since root passes every permission bit.
+TEST_F(PrivateProfile, AReadOnlyFileIsLeftAlone)
+{
+    const std::string before = "[Param]\nK=old\n";
+    WriteBytes(Ini(), before);
+    ::chmod(Ini().c_str(), 0444);
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string user = convtaux::test::BecomeOrdinaryUser(folder.path());
+        if (user.empty())
+            return SkipChild("cannot become an ordinary user");
+        if (::access(folder.path().c_str(), W_OK) != 0)
+            return "the folder is not writable as " + user;
+        const auto error = WriteProfileString("Param", "K", "new", Ini());
+        if (!error)
+            return "the write went through as " + user;
+        if (error->step != FileWriteStep::CheckOldFile || error->code != std::errc::permission_denied)
+            return "unexpected failure: " + error->Describe();
+        return "";
+    });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(Mode(Ini()), 0444u);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// Root saving a user's file leaves it the user's, with its mode.
+TEST_F(PrivateProfile, RootKeepsTheOwnerOfAUsersFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    WriteBytes(Ini(), "[Param]\nK=old\n");
+    ASSERT_EQ(::chown(Ini().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(Ini().c_str(), 0640), 0);
+    ASSERT_FALSE(WriteProfileString("Param", "K", "new", Ini()));
+    EXPECT_EQ(Owner(Ini()), (std::pair<long, long>{65534, 65534}));
+    EXPECT_EQ(Mode(Ini()), 0640u);
+}
+
+// A writer killed while it writes its temporary file leaves that file; the
+// next write removes it, and only it: other names, a live writer's locked
+// file and another user's file stay.
+TEST_F(PrivateProfile, TempFilesLeftByAKilledWriterGoAtTheNextWrite)
+{
+    WriteBytes(Ini(), "[Param]\nK=old\n");
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The file size limit's signal kills the writer in the middle.
+        const rlimit size{64, 64};
+        const rlimit core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &core);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+        (void)WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(FolderEntries(folder.path()).size(), 2u);
+
+    std::vector<std::string> kept = {".Convtaux.ini.abc", ".Convtaux.ini.abcdef~", ".Other.ini.abcdef",
+                                     "Convtaux.ini.abcdef", ".Convtaux.ini.LIVE01"};
+    for (const std::string &name : kept)
+        WriteBytes(folder.path() / name, "x");
+    const int live = ::open((folder.path() / ".Convtaux.ini.LIVE01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+    if (::geteuid() == 0) {
+        WriteBytes(folder.path() / ".Convtaux.ini.Other1", "x");
+        ASSERT_EQ(::chown((folder.path() / ".Convtaux.ini.Other1").c_str(), 65534, 65534), 0);
+        kept.push_back(".Convtaux.ini.Other1");
+    }
+
+    ASSERT_FALSE(WriteProfileString("Param", "K", "new", Ini()));
+    ::close(live);
+    EXPECT_EQ(ReadBytes(Ini()), "[Param]\nK=new\n");
+    kept.push_back("Convtaux.ini");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(FolderEntries(folder.path()), kept);
+}
+
+TEST(TempFileName, MatchesOnlyTheWritersOwnPattern)
+{
+    EXPECT_TRUE(IsTempFileName(".Convtaux.ini.a8Zk2Q", "Convtaux.ini"));
+    for (const char *name : {"Convtaux.ini", ".Convtaux.ini.a8Zk2", ".Convtaux.ini.a8Zk2Q7", ".Convtaux.ini.a8Zk-Q",
+                             "xConvtaux.ini.a8Zk2Q", ".Convtaux.inix.a8Zk2", ".convtaux.ini.a8Zk2Q"})
+        EXPECT_FALSE(IsTempFileName(name, "Convtaux.ini")) << name;
 }
 
 TEST(FileWriteError, DescribesTheStepAndTheCause)

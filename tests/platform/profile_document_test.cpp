@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace convtaux::platform {
 namespace {
@@ -56,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"no line ending at the end", "[Param]\nK=v", "Param", "K", "v"},
         ReadCase{"line without '='", "[Param]\nK\nK=v\n", "Param", "K", "v"},
         ReadCase{"UTF-8 byte order mark", "\xEF\xBB\xBF[Param]\nK=v\n", "Param", "K", "v"},
-        ReadCase{"text after the bracket", "[Param] ; main\nK=v\n", "Param", "K", "v"}),
+        ReadCase{"text after the bracket", "[Param] ; main\nK=v\n", "Param", "K", "v"},
+        ReadCase{"a value ends at a NUL", std::string("[Param]\nK=Mark\0 junk\nL=2\n", 25), "Param", "K", "Mark"},
+        ReadCase{"a NUL does not end the file", std::string("[Param]\nK=\0\nL=2\n", 16), "Param", "L", "2"},
+        ReadCase{"a last line ending in a lone CR", "[Param]\nK=v\r", "Param", "K", "v"},
+        ReadCase{"a header ending in a lone CR", "[Param]\r", "Param", "K", std::nullopt},
+        ReadCase{"a value ends at a CR inside the line", "[Param]\nK=a\rb\n", "Param", "K", "a"}),
     [](const auto &info) { return "Case" + std::to_string(info.index); });
 
 // A file edited by hand: comments, blank lines, other sections, CRLF.
@@ -162,6 +168,10 @@ TEST(ProfileWriteEdges, NewFilesAndLineEndings)
         {"\xEF\xBB\xBF[Param]\n", "\xEF\xBB\xBF[Param]\nK=v\n"},
         {"[Param]\nK=old\nK=second\n", "[Param]\nK=v\nK=second\n"},
         {"[Param]\n;K=commented\n", "[Param]\nK=v\n;K=commented\n"},
+        {"[Param]\nA=1\r", "[Param]\nA=1\r\nK=v\n"},                // a lone CR becomes CRLF
+        {"[Param]\nK=old\r", "[Param]\nK=v\r"},                       // replaced in place
+        {"[Param]\r", "[Param]\r\nK=v\n"},
+        {std::string("[Param]\nK=a\0b\n", 14), "[Param]\nK=v\n"},   // the whole old value goes
     };
     for (const auto &c : cases) {
         ProfileDocument doc = ProfileDocument::Parse(c.before);
@@ -182,6 +192,29 @@ TEST(ProfileWriteEdges, EveryValueReadsBackAsWritten)
             << ::testing::PrintToString(std::string(value));
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
     }
+}
+
+// Many changes in a row, across sections of one name, new sections and a
+// last line without ending: every value reads as a fresh parse of the text
+// reads it, so the section index stays in step with the text.
+TEST(ProfileWriteEdges, ChangesKeepTheDocumentConsistent)
+{
+    ProfileDocument doc = ProfileDocument::Parse("; top\n[A]\nx=1\n[B]\n[a]\ny=2\n\n[C]\nz=3");
+    const std::tuple<const char *, const char *, const char *> edits[] = {
+        {"A", "x", "long value number one"}, {"B", "new", "b"}, {"A", "y", "two"},
+        {"C", "z", ""},   {"C", "w", "after the last line"}, {"D", "d", "appended"},
+        {"a", "n", " quoted "}, {"B", "new", "b2"}, {"D", "e", "second"}, {"A", "x", "1"},
+    };
+    for (const auto &[section, key, value] : edits) {
+        doc.SetValue(section, key, value);
+        const ProfileDocument fresh = ProfileDocument::Parse(doc.Text());
+        for (const auto &[s2, k2, v2] : edits) {
+            EXPECT_EQ(doc.Value(s2, k2), fresh.Value(s2, k2)) << section << "/" << key << " then " << s2 << "/" << k2;
+        }
+        EXPECT_EQ(doc.Value(section, key), value);
+    }
+    EXPECT_EQ(doc.Text(), "; top\n[A]\nx=1\nn=\" quoted \"\n[B]\nnew=b2\n[a]\ny=two\n\n[C]\nz=\n"
+                          "w=after the last line\n[D]\nd=appended\ne=second\n");
 }
 
 TEST(ProfileNames, WhatCanBeWritten)

@@ -124,4 +124,26 @@ inline std::string MakeFolderUnwritable(const std::filesystem::path &folder)
                : "";
 }
 
+// In a child: runs the rest of the child as an ordinary user, for checks of
+// permission bits (root passes them all).  As root, `folder` and everything in
+// it are first given to uid/gid 65534, then the child becomes that user
+// without supplementary groups; as an ordinary user there is nothing to do.
+// Names the user taken, or "" when that failed.
+inline std::string BecomeOrdinaryUser(const std::filesystem::path &folder)
+{
+    if (::geteuid() != 0)
+        return "uid " + std::to_string(::geteuid());
+    std::error_code ec;
+    if (::lchown(folder.c_str(), 65534, 65534) != 0)
+        return "";
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (::lchown(it->path().c_str(), 65534, 65534) != 0)
+            return "";
+    }
+    if (ec || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return "";
+    return "uid 65534";
+}
+
 } // namespace convtaux::test

@@ -1,5 +1,6 @@
 // Live conversions as the user types, the destination currency, clearing,
 // and the default error display.
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -161,6 +162,48 @@ private slots:
         QCOMPARE(h.messages.back().icon, platform::MessageIcon::Error);
         QCOMPARE(h.Edit("EdEuros")->text(), QString());
         QCOMPARE(h.Edit("EdFrancs")->text(), amount);
+    }
+
+    // A long result shows its leading digits: every field the program writes
+    // has its cursor at the start, as the old edit controls showed them.
+    void longResultsShowTheirStart()
+    {
+        WindowHarness h;
+        h.TypeDecimals(QStringLiteral("12"));
+        QComboBox *destination = h.Combo("ComboDevDest");
+        destination->setCurrentIndex(2);  // Mark ALLEMAND; clears the amounts
+        h.TypeDecimals(QStringLiteral("12"));
+        WindowHarness::Type(h.Edit("EdFrancs"), QStringLiteral("100000000000000"));
+        for (const char *name : {"EdEuros", "EdDevDest"}) {
+            QLineEdit *field = h.Edit(name);
+            QVERIFY2(field->text().size() > 20, name);
+            QCOMPARE(field->cursorPosition(), 0);
+        }
+        QVERIFY(h.Edit("EdEuros")->text().startsWith(QStringLiteral("152449017237")));
+
+        h.Edit("EdEuros")->clear();
+        WindowHarness::Type(h.Edit("EdEuros"), QStringLiteral("100000000000000"));
+        QCOMPARE(h.Edit("EdFrancs")->cursorPosition(), 0);
+
+        QComboBox *devise = h.Combo("ComboDevise");
+        devise->setFocus();
+        QTest::keyClick(devise, Qt::Key_Down);
+        QCOMPARE(h.Edit("EdTaux")->cursorPosition(), 0);
+    }
+
+    // A settings file written under a comma locale, read under a point one:
+    // the saved currency and its rate, together (10 "Ecu fr" at 2,5 are 4 euros).
+    void aFileFromAnotherLocaleConvertsWithItsRate()
+    {
+        WindowHarness h([](const QString &folder) {
+            QFile file(folder + QStringLiteral("/Convtaux.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Param]\r\nLabelDevise=Ecu fr\r\nFFTaux=2,5\r\n");
+        });
+        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Ecu fr"));
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("2.50000"));
+        WindowHarness::Type(h.Edit("EdFrancs"), QStringLiteral("10"));
+        QCOMPARE(h.Edit("EdEuros")->text(), QStringLiteral("4.00"));
     }
 };
 

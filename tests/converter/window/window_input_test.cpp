@@ -2,11 +2,15 @@
 // locale, the main-currency combo box, applying a label and a rate, and the
 // decimals spin edit.
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <clocale>
 
 #include "converter/numbers/real48.h"
+#include "converter/window/message_box_dialog.h"
 #include "window_harness.h"
 
 using namespace convtaux;
@@ -199,7 +203,8 @@ private slots:
         QTest::keyClick(devise, Qt::Key_Home);
         QTest::keyClick(devise, Qt::Key_Delete);
         QCOMPARE(devise->currentText(), QStringLiteral("rancs BELGE"));
-        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("40.339901"));
+        // The rate shown by the pick has its cursor at the start.
+        QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("140.33990"));
     }
 
     void applyingALabelAndARate()
@@ -323,6 +328,100 @@ private slots:
         h.Edit("EdFrancs")->setFocus();
         QCOMPARE(spin->Text(), QStringLiteral("2."));
         QVERIFY(h.messages.empty());
+    }
+
+    // A message box closed by a key press: its release reaches the field
+    // that gets the focus back, and must run nothing there.  Real dialogs,
+    // keys sent to whatever has the focus, as a user's keyboard does.
+    void keyClosingABoxRunsNothingInTheField_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter on the error box") << "error" << int(Qt::Key_Return);
+        QTest::newRow("Escape on the error box") << "error" << int(Qt::Key_Escape);
+        QTest::newRow("Escape on Confirm with a zero rate") << "confirm" << int(Qt::Key_Escape);
+    }
+    void keyClosingABoxRunsNothingInTheField()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(int, key);
+        WindowHarness h;
+        std::vector<std::string> shown;
+        platform::ScopedMessageHandler dialogs([&](const platform::MessageRequest &request) {
+            shown.push_back(request.text);
+            return ShowMessageDialog(request);
+        });
+        // The user: whenever a box is up, presses the key on it.
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [key] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                QTest::keyPress(box, Qt::Key(key));
+        });
+        user.start(10);
+
+        QLineEdit *francs = h.Edit("EdFrancs");
+        francs->setFocus();
+        if (scenario == QLatin1String("error")) {
+            QTest::keyClicks(francs, "1.");
+            QTest::keyPress(francs, Qt::Key_Period);
+            QTest::keyRelease(francs, Qt::Key_Period);  // "1..": the error box, closed by the key
+        } else {
+            francs->setText(QStringLiteral("0"));
+            Globale().FFTaux = Real48{};
+            Globale().Modified = 1;
+            QVERIFY(!h.window->close());                 // Confirm, cancelled by the key
+        }
+        const std::size_t boxes = shown.size();
+        QCOMPARE(boxes, std::size_t(1));
+        // The window manager gives the window back its focus (offscreen has none).
+        h.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(francs));
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key));
+        QTest::qWait(50);
+        user.stop();
+        QCOMPARE(shown.size(), boxes);
+    }
+
+    // The wheel over a closed combo box without the focus changes nothing;
+    // with the focus it steps through the list as Qt's combo boxes do.
+    void wheelOverAComboBox_data()
+    {
+        QTest::addColumn<QString>("combo");
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("destination, no focus") << "ComboDevDest" << false;
+        QTest::newRow("main currency, no focus") << "ComboDevise" << false;
+        QTest::newRow("destination, focused") << "ComboDevDest" << true;
+    }
+    void wheelOverAComboBox()
+    {
+        QFETCH(QString, combo);
+        QFETCH(bool, focused);
+        WindowHarness h;
+        QComboBox *box = h.Combo(combo.toLatin1().constData());
+        box->setCurrentIndex(2);
+        Globale().Modified = 0;
+        QLineEdit *francs = h.Edit("EdFrancs");
+        WindowHarness::Type(francs, QStringLiteral("10"));
+        const QString euros = h.Edit("EdEuros")->text();
+        const QString rate = h.Edit("EdTaux")->text();
+        if (focused)
+            box->setFocus();
+        // The wheel does not give these boxes the focus on its way.
+        QVERIFY((box->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+        const QPoint centre = box->rect().center();
+        QWheelEvent wheel(centre, box->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        if (focused) {
+            QCOMPARE(box->currentIndex(), 3);
+            return;
+        }
+        QCOMPARE(box->currentIndex(), 2);
+        QCOMPARE(Globale().Modified, 0);
+        QCOMPARE(francs->text(), QStringLiteral("10"));
+        QCOMPARE(h.Edit("EdEuros")->text(), euros);
+        QCOMPARE(h.Edit("EdTaux")->text(), rate);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -56,15 +58,15 @@ private slots:
         QVERIFY(h.messages.empty());
     }
 
-    void startsWithTheSavedLabelAndTheDefaultForABadRate()
+    void startsWithTheDefaultCurrencyForABadRate()
     {
         WindowHarness h([](const QString &folder) {
             QFile file(folder + QStringLiteral("/Convtaux.ini"));
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Param]\nLabelDevise=Livre sterling\nFFTaux=6,55957\nLabelDevDest=Mark ALLEMAND\n");
+            file.write("[Param]\nLabelDevise=Livre sterling\nFFTaux=6,559,57\nLabelDevDest=Mark ALLEMAND\n");
         });
-        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Livre sterling"));
-        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Livre sterling"));
+        QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Francs FRANCAIS"));
+        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Francs FRANCAIS"));
         QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
         QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("6.55957"));
         QCOMPARE(h.Edit("EdDevDest")->text(), QStringLiteral("      NO SELECTION"));
@@ -184,6 +186,12 @@ private slots:
         QCOMPARE(h.window->minimumSize(), QSize(430, 307));
         QCOMPARE(h.window->maximumSize(), QSize(430, 307));
         QCOMPARE(h.window->pos(), QPoint(196, 103));
+        // What the window manager is told: minimise and close, no maximise.
+        const Qt::WindowFlags flags = h.window->windowFlags();
+        QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+        QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     }
 
     void fontsMapToLinuxFaces_data()
@@ -253,7 +261,9 @@ private slots:
     {
         WindowHarness h;
         QLineEdit *rate = h.Edit("EdTaux");
-        WindowHarness::Type(rate, "7");
+        rate->setFocus();
+        QTest::keyClick(rate, Qt::Key_End);  // the rate shows from its start
+        QTest::keyClicks(rate, "7");
         QCOMPARE(rate->text(), QStringLiteral("6.559577"));
 
         // Another program's window takes the focus, then ours gets it back.
@@ -288,6 +298,28 @@ private slots:
         QVERIFY(urls.urls[0].isLocalFile());
         QVERIFY(urls.urls[0].toLocalFile().endsWith(QStringLiteral("/help/Aidev.html")));
         QVERIFY(QFileInfo::exists(urls.urls[0].toLocalFile()));
+        QVERIFY(h.messages.empty());
+        QVERIFY(!h.window->findChild<QTextBrowser *>());
+    }
+
+    // No viewer can be launched (no xdg-open, no browser on the PATH): the
+    // page opens in the program's own help window, once however often asked.
+    void helpOpensInItsOwnWindowWithoutAViewer()
+    {
+        QTemporaryDir emptyBin;
+        ScopedEnvVar path("PATH", emptyBin.path().toLocal8Bit());
+        ScopedEnvVar noBrowser("BROWSER", QByteArray());
+        WindowHarness h;
+        QPushButton *help = h.Find<QPushButton>("BbtnHelp");
+        QTest::mouseClick(help, Qt::LeftButton);
+        QTest::mouseClick(help, Qt::LeftButton);
+        const QList<QTextBrowser *> browsers = h.window->findChildren<QTextBrowser *>();
+        QCOMPARE(browsers.size(), 1);
+        QTextBrowser *browser = browsers.front();
+        QVERIFY(browser->isVisible());
+        QVERIFY(browser->isWindow());
+        QVERIFY(browser->source().toLocalFile().endsWith(QStringLiteral("/help/Aidev.html")));
+        QVERIFY(!browser->toPlainText().trimmed().isEmpty());
         QVERIFY(h.messages.empty());
     }
 
