@@ -11,8 +11,6 @@ namespace convtaux {
 namespace {
 
 constexpr std::size_t kExtensionLength = 3;
-constexpr const char *kCreateFailed = " Création du fichier d'erreur IMPOSSIBLE !";
-constexpr const char *kWriteFailed = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
 
 // A symbolic link in the current folder (possibly a shared one) must not send
 // the record into another file; an explicitly named log may be a link.
@@ -66,7 +64,8 @@ bool FWriteErrFile(const TPError &rec) noexcept
     if (result == RecordAppendResult::Written)
         return true;
     try {
-        platform::ShowMessage(result == RecordAppendResult::CannotOpen ? kCreateFailed : kWriteFailed);
+        platform::ShowMessage(std::string(result == RecordAppendResult::CannotOpen ? kLogCreateFailedText
+                                                                                   : kLogWriteFailedText));
     } catch (...) {
     }
     return false;

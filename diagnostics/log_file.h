@@ -36,10 +36,14 @@ bool FForceExt(std::string &name, std::uint16_t maxLen, std::string_view ext);
 // The log file's name for `rec`, in Windows-1252 like the record's texts.
 std::string LogFileName(const TPError &rec);
 
+// The messages FWriteErrFile shows when a record could not be written.
+inline constexpr std::string_view kLogCreateFailedText = " Création du fichier d'erreur IMPOSSIBLE !";
+inline constexpr std::string_view kLogWriteFailedText = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
+
 // Appends the 720 bytes of `rec` to its log file.  On failure shows
-// " Création du fichier d'erreur IMPOSSIBLE !" (cannot create, open or
-// position) or " Ecriture dans le fichier d'erreur IMPOSSIBLE !" (cannot
-// write) through platform::ShowMessage and returns false.
+// kLogCreateFailedText (cannot create, open or position) or
+// kLogWriteFailedText (cannot write) through platform::ShowMessage and
+// returns false.
 bool FWriteErrFile(const TPError &rec) noexcept;
 
 // Appends the 720 bytes of `rec` to the log file at `path` (UTF-8), the same
