@@ -201,7 +201,7 @@ TEST_P(ReportWithoutReceiver, TheRecordGoesToTheLogFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bus, ReportWithoutReceiver, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? "PrivateBusWithoutServer" : "NoBus"; });
+                         [](const auto &row) { return row.param ? "PrivateBusWithoutServer" : "NoBus"; });
 
 TEST_F(ReportProgram, ARecordThatCannotBeWrittenExitsWithOne)
 {
