@@ -3,90 +3,27 @@
 #include "diagnostics/status_record_codec.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
+#include "platform/record_file.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 
 namespace convtaux {
 namespace {
 
 constexpr std::size_t kExtensionLength = 3;
-constexpr const char *kCreateFailed = " Création du fichier d'erreur IMPOSSIBLE !";
-constexpr const char *kWriteFailed = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
 
-enum class AppendResult { Written, CannotOpen, CannotWrite };
+// A symbolic link in the current folder (possibly a shared one) must not send
+// the record into another file; an explicitly named log may be a link.
+constexpr platform::RecordAppendOptions kCurrentFolderLog{.followSymlink = false,
+                                                         .lockPatience = std::chrono::seconds(1)};
+constexpr platform::RecordAppendOptions kNamedLog{.followSymlink = true,
+                                                 .lockPatience = std::chrono::seconds(1)};
 
-// Owns a file descriptor; closing reports its own failure.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { Close(); }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return fd_; }
-    bool Close()
-    {
-        if (fd_ < 0)
-            return true;
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc == 0;
-    }
-
-private:
-    int fd_;
-};
-
-bool LockExclusive(int fd)
+platform::RecordAppendResult AppendRecord(const std::string &path, const TPError &rec,
+                                          const platform::RecordAppendOptions &options)
 {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-bool WriteAllAt(int fd, const unsigned char *data, std::size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-AppendResult AppendRecord(const std::string &path, const TPError &rec)
-{
-    FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (file.get() < 0)
-        return AppendResult::CannotOpen;
-    // Without the lock (a file system that has none) the record is still
-    // written, as it would be by a single writer.
-    LockExclusive(file.get());
-    struct stat st {};
-    if (::fstat(file.get(), &st) != 0 || st.st_size < 0)
-        return AppendResult::CannotOpen;
-    const off_t wholeRecords = st.st_size / static_cast<off_t>(sizeof(TPError));
-    const off_t position = wholeRecords * static_cast<off_t>(sizeof(TPError));
-
     const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-    const bool written = WriteAllAt(file.get(), bytes.data(), bytes.size(), position);
-    const bool closed = file.Close(); // also releases the lock
-    return written && closed ? AppendResult::Written : AppendResult::CannotWrite;
+    return platform::AppendFixedSizeRecord(path, bytes, options);
 }
 
 } // namespace
@@ -117,16 +54,18 @@ std::string LogFileName(const TPError &rec)
 
 bool FWriteErrFile(const TPError &rec) noexcept
 {
-    AppendResult result = AppendResult::CannotOpen;
+    using platform::RecordAppendResult;
+    RecordAppendResult result = RecordAppendResult::CannotOpen;
     try {
-        result = AppendRecord(platform::Cp1252ToUtf8(LogFileName(rec)), rec);
+        result = AppendRecord(platform::Cp1252ToUtf8(LogFileName(rec)), rec, kCurrentFolderLog);
     } catch (...) {
-        result = AppendResult::CannotOpen;
+        result = RecordAppendResult::CannotOpen;
     }
-    if (result == AppendResult::Written)
+    if (result == RecordAppendResult::Written)
         return true;
     try {
-        platform::ShowMessage(result == AppendResult::CannotOpen ? kCreateFailed : kWriteFailed);
+        platform::ShowMessage(std::string(result == RecordAppendResult::CannotOpen ? kLogCreateFailedText
+                                                                                   : kLogWriteFailedText));
     } catch (...) {
     }
     return false;
@@ -135,7 +74,7 @@ bool FWriteErrFile(const TPError &rec) noexcept
 bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
 {
     try {
-        return AppendRecord(path, rec) == AppendResult::Written;
+        return AppendRecord(path, rec, kNamedLog) == platform::RecordAppendResult::Written;
     } catch (...) {
         return false;
     }

@@ -9,9 +9,12 @@
 //   FWriteErrFile(rec);           // ./convtaux.LOG grows by 720 bytes
 //
 // A new record goes right after the last whole record, over an incomplete
-// tail: a 1000-byte file gets the record at bytes 720..1439.  Finding that
-// position and writing happen under an exclusive lock on the file (flock),
-// so processes appending at the same time neither lose nor tear records.
+// tail: a 1000-byte file gets the record at bytes 720..1439.  Writers take a
+// write lock that only a writer can hold (platform/file_lock.h) and wait for
+// it at most one second, then append unlocked; appends go to the end of the
+// file (O_APPEND), so writers at the same time neither lose nor tear records.
+// A symbolic link in place of the log file is not followed: the record is
+// then not written (" Création du fichier d'erreur IMPOSSIBLE !").
 
 #include "diagnostics/status_record.h"
 
@@ -33,15 +36,20 @@ bool FForceExt(std::string &name, std::uint16_t maxLen, std::string_view ext);
 // The log file's name for `rec`, in Windows-1252 like the record's texts.
 std::string LogFileName(const TPError &rec);
 
+// The messages FWriteErrFile shows when a record could not be written.
+inline constexpr std::string_view kLogCreateFailedText = " Création du fichier d'erreur IMPOSSIBLE !";
+inline constexpr std::string_view kLogWriteFailedText = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
+
 // Appends the 720 bytes of `rec` to its log file.  On failure shows
-// " Création du fichier d'erreur IMPOSSIBLE !" (cannot create, open or
-// position) or " Ecriture dans le fichier d'erreur IMPOSSIBLE !" (cannot
-// write) through platform::ShowMessage and returns false.
+// kLogCreateFailedText (cannot create, open or position) or
+// kLogWriteFailedText (cannot write) through platform::ShowMessage and
+// returns false.
 bool FWriteErrFile(const TPError &rec) noexcept;
 
 // Appends the 720 bytes of `rec` to the log file at `path` (UTF-8), the same
-// way and under the same lock as FWriteErrFile, but silently: for programs
-// that keep a log of records received from others.  True when written.
+// way and under the same lock as FWriteErrFile, but silently and following a
+// symbolic link (the path is named by the program's user): for programs that
+// keep a log of records received from others.  True when written.
 bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept;
 
 } // namespace convtaux

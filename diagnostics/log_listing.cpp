@@ -30,14 +30,17 @@ std::string Hex2(unsigned value)
     return buffer;
 }
 
-// The UTF-8 text of a string field, control characters shown as \xNN.
+// The UTF-8 text of a string field, control characters shown as \xNN and
+// a backslash as \\.
 std::string ShownText(const ShortString100 &s)
 {
     std::string out;
     for (char c : ShortStringText(s)) {
         const auto byte = static_cast<unsigned char>(c);
         const char32_t cp = platform::Cp1252ToCodePoint(byte);
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
+        if (c == '\\')
+            out += "\\\\";
+        else if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F))
             out += "\\x" + Hex2(byte);
         else
             out += platform::Cp1252ToUtf8(std::string_view(&c, 1));
@@ -76,37 +79,52 @@ std::string JsonString(const ShortString100 &s)
 
 } // namespace
 
+void AlignedListing::ExpectIndexesUpTo(std::uint64_t lastIndex)
+{
+    widths_[0] = std::max(widths_[0], std::to_string(lastIndex).size());
+}
+
+AlignedListing::Row AlignedListing::Cells(std::uint64_t index, const TPError &r)
+{
+    return {std::to_string(index), ShownText(r.ExeName), ShownText(r.ModuleName), ShownText(r.ObjectName),
+            ShownText(r.CallPath), std::to_string(r.Code), std::to_string(r.SubCode), ShownText(r.ErrText)};
+}
+
+void AlignedListing::Widen(std::uint64_t index, const TPError &rec)
+{
+    const Row row = Cells(index, rec);
+    for (std::size_t c = 0; c < kColumns; ++c)
+        widths_[c] = std::max(widths_[c], DisplayWidth(row[c]));
+}
+
+std::string AlignedListing::Line(std::uint64_t index, const TPError &rec) const
+{
+    constexpr std::array<bool, kColumns> rightAligned = {true, false, false, false, false, true, true, false};
+    const Row row = Cells(index, rec);
+    std::string line;
+    for (std::size_t c = 0; c < kColumns; ++c) {
+        const std::size_t width = DisplayWidth(row[c]);
+        const std::string padding(widths_[c] > width ? widths_[c] - width : 0, ' ');
+        if (c + 1 == kColumns) {
+            if (!row[c].empty())
+                line += "  " + row[c]; // last column: no trailing blanks
+            break;
+        }
+        if (c > 0)
+            line += "  ";
+        line += rightAligned[c] ? padding + row[c] : row[c] + padding;
+    }
+    return line;
+}
+
 std::vector<std::string> FormatAlignedListing(const std::vector<TPError> &records)
 {
-    constexpr std::size_t kColumns = 8;
-    constexpr std::array<bool, kColumns> rightAligned = {true, false, false, false, false, true, true, false};
-    std::vector<std::array<std::string, kColumns>> rows;
-    std::array<std::size_t, kColumns> widths{};
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TPError &r = records[i];
-        rows.push_back({std::to_string(i), ShownText(r.ExeName), ShownText(r.ModuleName),
-                        ShownText(r.ObjectName), ShownText(r.CallPath), std::to_string(r.Code),
-                        std::to_string(r.SubCode), ShownText(r.ErrText)});
-        for (std::size_t c = 0; c < kColumns; ++c)
-            widths[c] = std::max(widths[c], DisplayWidth(rows.back()[c]));
-    }
-
+    AlignedListing listing;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        listing.Widen(i, records[i]);
     std::vector<std::string> lines;
-    for (const auto &row : rows) {
-        std::string line;
-        for (std::size_t c = 0; c < kColumns; ++c) {
-            const std::string padding(widths[c] - DisplayWidth(row[c]), ' ');
-            if (c + 1 == kColumns) {
-                if (!row[c].empty())
-                    line += "  " + row[c]; // last column: no trailing blanks
-                break;
-            }
-            if (c > 0)
-                line += "  ";
-            line += rightAligned[c] ? padding + row[c] : row[c] + padding;
-        }
-        lines.push_back(std::move(line));
-    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        lines.push_back(listing.Line(i, records[i]));
     return lines;
 }
 

@@ -2,52 +2,50 @@
 
 #include "diagnostics/status_record_codec.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace convtaux {
 
-LogContents ReadLogFile(const std::string &path)
+LogReader::LogReader(platform::InputFile file)
+    : file_(std::move(file)), buffer_(kBlockRecords * kStatusRecordSize)
 {
-    LogContents contents;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        contents.error = std::strerror(errno);
-        return contents;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        contents.error = "is a folder";
-        return contents;
-    }
+}
 
-    StatusRecordBytes buffer{};
-    std::size_t filled = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data() + filled, buffer.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            contents.error = std::strerror(errno);
-            break;
-        }
-        if (n == 0)
-            break;
-        filled += static_cast<std::size_t>(n);
-        if (filled == buffer.size()) {
-            contents.records.push_back(DecodeStatusRecord(std::span<const unsigned char, kStatusRecordSize>(buffer)));
-            filled = 0;
+bool LogReader::ReadBlock(std::vector<TPError> &records)
+{
+    records.clear();
+    while (!ended_ && filled_ < kStatusRecordSize) {
+        const auto n = file_.Read(std::span(buffer_).subspan(filled_));
+        if (!n) {
+            error_ = DescribeReadError(n.error());
+            ended_ = true;
+        } else if (*n == 0) {
+            ended_ = true;
+        } else {
+            filled_ += *n;
         }
     }
-    ::close(fd);
-    contents.tailBytes = filled;
-    return contents;
+    const std::size_t whole = filled_ / kStatusRecordSize;
+    for (std::size_t i = 0; i < whole; ++i) {
+        const std::span<const unsigned char, kStatusRecordSize> bytes(&buffer_[i * kStatusRecordSize],
+                                                                      kStatusRecordSize);
+        records.push_back(DecodeStatusRecord(bytes));
+    }
+    const std::size_t used = whole * kStatusRecordSize;
+    std::memmove(buffer_.data(), buffer_.data() + used, filled_ - used);
+    filled_ -= used;
+    recordsRead_ += whole;
+    return !records.empty();
+}
+
+std::string DescribeReadError(const platform::SystemError &error)
+{
+    if (error.code == EISDIR)
+        return "is a folder";
+    return std::strerror(error.code);
 }
 
 } // namespace convtaux

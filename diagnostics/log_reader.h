@@ -1,15 +1,19 @@
 #pragma once
-// Reads a log file back into status records, for tools and tests.
+// Reads a log file back into status records, a block at a time, in constant
+// memory: a log of any length, a FIFO or standard input.
 //
-//   LogContents log = ReadLogFile("convtaux.LOG");
-//   if (!log.error.empty())  -> could not be read (message says why)
-//   log.records              -> every whole 720-byte record, in file order
-//   log.tailBytes            -> bytes of an incomplete last record (0..719)
+//   LogReader reader(std::move(file));          // a platform::InputFile
+//   std::vector<TPError> block;
+//   while (reader.ReadBlock(block))             // up to kBlockRecords records
+//       for (const TPError &rec : block) ...;
+//   reader.Error()      -> "" or why reading stopped early
+//   reader.TailBytes()  -> bytes of an incomplete last record (0..719)
 //
 // Records are decoded field by field (status_record_codec.h); nothing is
 // checked or changed, a length byte over 100 included.
 
 #include "diagnostics/status_record.h"
+#include "platform/input_file.h"
 
 #include <cstdint>
 #include <string>
@@ -17,12 +21,32 @@
 
 namespace convtaux {
 
-struct LogContents {
-    std::vector<TPError> records;
-    std::size_t tailBytes = 0;
-    std::string error; // empty when the file was read
+class LogReader {
+public:
+    static constexpr std::size_t kBlockRecords = 364;   // 262,080 bytes a read
+
+    explicit LogReader(platform::InputFile file);
+
+    // Replaces `records` with the next records: at least one, as soon as one
+    // read brought whole records, and at most kBlockRecords.  False at the
+    // end or after an error, with `records` empty.
+    bool ReadBlock(std::vector<TPError> &records);
+
+    std::uint64_t RecordsRead() const { return recordsRead_; }
+    std::size_t TailBytes() const { return filled_; }
+    const std::string &Error() const { return error_; }
+
+private:
+    platform::InputFile file_;
+    std::vector<unsigned char> buffer_;
+    std::size_t filled_ = 0;   // bytes in buffer_ not yet decoded (< 720 between calls)
+    std::uint64_t recordsRead_ = 0;
+    bool ended_ = false;
+    std::string error_;
 };
 
-LogContents ReadLogFile(const std::string &path);
+// A reader's words for a system error: "No such file or directory", and
+// "is a folder" for a folder.
+std::string DescribeReadError(const platform::SystemError &error);
 
 } // namespace convtaux

@@ -11,7 +11,9 @@
 
 namespace convtaux::platform {
 
-// Full path of the running executable (/proc/self/exe), or "".
+// Full path of the running executable (/proc/self/exe), or "".  When the
+// program's file was removed or replaced during the run the kernel adds
+// " (deleted)" to that path; the path is given without it.
 std::string ExecutablePath();
 
 // The file-name part of ExecutablePath(), without directory, or "".

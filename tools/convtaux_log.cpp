@@ -2,26 +2,49 @@
 //
 //   convtaux-log convtaux.LOG           one aligned line per record
 //   convtaux-log --json convtaux.LOG    one JSON object per line
+//   convtaux-log - < convtaux.LOG       standard input
 //
-// Exit status: 0 every byte read as whole records; 1 records shown but the
-// file ends in an incomplete record or a length byte is over 100 (told on
-// standard error); 2 wrong arguments or the file cannot be read.
+// Records are printed as they are read, a block at a time, in constant
+// memory.  Exit status: 0 every byte read as whole records; 1 records shown
+// but the file ends in an incomplete record or a length byte is over 100
+// (told on standard error); 2 wrong arguments, the file cannot be read or the
+// listing cannot be written.
+#include "convtaux_version.h"
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
+#include "diagnostics/status_record_codec.h"
+#include "platform/input_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
+constexpr int kWhole = 0;
+constexpr int kDamaged = 1;
+constexpr int kFailed = 2;
+
 constexpr const char *kUsage =
-    "usage: convtaux-log [--json] FILE\n"
+    "usage: convtaux-log [--json] [--] FILE\n"
     "Shows each 720-byte record of a Convtaux log file on one line: index,\n"
     "ExeName, ModuleName, ObjectName, CallPath, Code, SubCode, ErrText.\n"
-    "  --json   one JSON object per record instead of aligned columns\n"
+    "FILE - reads standard input.\n"
+    "  --json      one JSON object per record instead of aligned columns\n"
+    "  --help      shows this help\n"
+    "  --version   shows the version\n"
+    "  --          ends the options (for a FILE that begins with -)\n"
     "Exit status: 0 all records whole, 1 damaged data reported on standard\n"
-    "error, 2 wrong arguments or unreadable file.\n";
+    "error, 2 wrong arguments, unreadable file or failed output.\n";
+
+struct Arguments {
+    bool json = false;
+    std::string path;    // "-" is standard input
+};
 
 int Usage(std::FILE *to, int status)
 {
@@ -29,57 +52,108 @@ int Usage(std::FILE *to, int status)
     return status;
 }
 
+// The command line, or the exit status when there is nothing to list.
+std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
+{
+    bool optionsEnded = false;
+    bool havePath = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (isOption && arg == "--") {
+            optionsEnded = true;
+        } else if (isOption && arg == "--json") {
+            arguments.json = true;
+        } else if (isOption && (arg == "--help" || arg == "-h")) {
+            return Usage(stdout, kWhole);
+        } else if (isOption && arg == "--version") {
+            std::printf("convtaux-log %s\n", CONVTAUX_VERSION);
+            return kWhole;
+        } else if (isOption) {
+            std::fprintf(stderr, "convtaux-log: unknown option '%s'\n", argv[i]);
+            return Usage(stderr, kFailed);
+        } else if (havePath) {
+            std::fprintf(stderr, "convtaux-log: one FILE only\n");
+            return Usage(stderr, kFailed);
+        } else {
+            arguments.path = arg;
+            havePath = true;
+        }
+    }
+    if (!havePath) {
+        std::fprintf(stderr, "convtaux-log: no FILE given\n");
+        return Usage(stderr, kFailed);
+    }
+    return std::nullopt;
+}
+
+bool WriteOut(const std::string &text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    bool json = false;
-    const char *path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--json")
-            json = true;
-        else if (arg == "--help" || arg == "-h")
-            return Usage(stdout, 0);
-        else if (path == nullptr && (!arg.starts_with("-") || arg == "-"))
-            path = argv[i];
-        else
-            return Usage(stderr, 2);
-    }
-    if (path == nullptr)
-        return Usage(stderr, 2);
+    Arguments arguments;
+    if (const std::optional<int> status = ParseArguments(argc, argv, arguments))
+        return *status;
+    const bool standardInput = arguments.path == "-";
+    const std::string shownName = standardInput ? "(standard input)" : arguments.path;
+    const char *name = shownName.c_str();
 
-    const convtaux::LogContents log = convtaux::ReadLogFile(path);
-    if (!log.error.empty() && log.records.empty()) {
-        std::fprintf(stderr, "convtaux-log: cannot read %s: %s\n", path, log.error.c_str());
-        return 2;
+    auto input = standardInput ? convtaux::platform::SysResult<convtaux::platform::InputFile>(
+                                     convtaux::platform::InputFile::StandardInput())
+                               : convtaux::platform::InputFile::Open(arguments.path);
+    if (!input) {
+        std::fprintf(stderr, "convtaux-log: cannot read %s: %s\n", name,
+                     convtaux::DescribeReadError(input.error()).c_str());
+        return kFailed;
     }
+    convtaux::AlignedListing listing;
+    if (const auto size = input->RegularFileSize(); size && *size >= convtaux::kStatusRecordSize)
+        listing.ExpectIndexesUpTo(*size / convtaux::kStatusRecordSize - 1);
+    convtaux::LogReader reader(std::move(*input));
 
-    int status = 0;
-    if (json) {
-        for (std::size_t i = 0; i < log.records.size(); ++i)
-            std::printf("%s\n", convtaux::FormatJsonRecord(i, log.records[i]).c_str());
-    } else {
-        for (const std::string &line : convtaux::FormatAlignedListing(log.records))
-            std::printf("%s\n", line.c_str());
-    }
-    for (std::size_t i = 0; i < log.records.size(); ++i) {
-        for (const std::string &note : convtaux::RecordAnomalies(log.records[i])) {
-            std::fprintf(stderr, "convtaux-log: %s: record %zu: %s, shown cut to 100\n", path, i,
-                         note.c_str());
-            status = 1;
+    int status = kWhole;
+    std::vector<convtaux::TPError> block;
+    block.reserve(convtaux::LogReader::kBlockRecords);
+    std::string text;
+    while (reader.ReadBlock(block)) {
+        const std::uint64_t first = reader.RecordsRead() - block.size();
+        text.clear();
+        if (!arguments.json) {
+            for (std::size_t i = 0; i < block.size(); ++i)
+                listing.Widen(first + i, block[i]);
+        }
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            text += arguments.json ? convtaux::FormatJsonRecord(first + i, block[i])
+                                   : listing.Line(first + i, block[i]);
+            text += '\n';
+        }
+        if (!WriteOut(text)) {
+            std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n", std::strerror(errno));
+            return kFailed;
+        }
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            for (const std::string &note : convtaux::RecordAnomalies(block[i])) {
+                std::fprintf(stderr, "convtaux-log: %s: record %llu: %s, shown cut to 100\n", name,
+                             static_cast<unsigned long long>(first + i), note.c_str());
+                status = kDamaged;
+            }
         }
     }
-    if (log.tailBytes != 0) {
-        std::fprintf(stderr,
-                     "convtaux-log: %s: incomplete record at byte %zu (%zu of 720 bytes), ignored\n",
-                     path, log.records.size() * 720, log.tailBytes);
-        status = 1;
+    if (!reader.Error().empty()) {
+        std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
+                     static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
+        return kFailed;
     }
-    if (!log.error.empty()) {
-        std::fprintf(stderr, "convtaux-log: %s: read stopped after record %zu: %s\n", path,
-                     log.records.size(), log.error.c_str());
-        status = 2;
+    if (reader.TailBytes() != 0) {
+        std::fprintf(stderr, "convtaux-log: %s: incomplete record at byte %llu (%zu of 720 bytes), ignored\n",
+                     name, static_cast<unsigned long long>(reader.RecordsRead() * convtaux::kStatusRecordSize),
+                     reader.TailBytes());
+        status = kDamaged;
     }
     return status;
 }

@@ -2,18 +2,26 @@
 
 #include "diagnostics/status_dispatch.h"
 #include "platform/message_box.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -153,16 +161,45 @@ TEST(FWriteErrFile, AFolderInTheWayCannotBeCreated)
     EXPECT_EQ(capture.seen[0].buttons, platform::MessageButtons::Ok);
 }
 
-TEST(FWriteErrFile, AFullDeviceCannotBeWritten)
+TEST(FWriteErrFile, APlantedSymlinkIsNotFollowed)
 {
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     testing::ScopedTempFolder dir;
-    fs::create_symlink("/dev/full", dir.path() / "PROG.LOG");
-    FailureCapture capture;
-    EXPECT_FALSE(FWriteErrFile(ReportRecord("PROG", "x")));
-    ASSERT_EQ(capture.seen.size(), 1u);
-    EXPECT_EQ(capture.seen[0].text, " Ecriture dans le fichier d'erreur IMPOSSIBLE !");
+    const Bytes victim(100, 0x5A);
+    WriteFile(dir.path() / "victim", victim);
+    fs::create_symlink(dir.path() / "victim", dir.path() / "PROG.LOG");
+    fs::create_symlink(dir.path() / "nowhere", dir.path() / "DANGLING.LOG");
+    for (const std::string exe : {"PROG", "DANGLING"}) {
+        FailureCapture capture;
+        EXPECT_FALSE(FWriteErrFile(ReportRecord(exe, "x")));
+        ASSERT_EQ(capture.seen.size(), 1u);
+        EXPECT_EQ(capture.seen[0].text, " Création du fichier d'erreur IMPOSSIBLE !");
+    }
+    EXPECT_EQ(ReadFile(dir.path() / "victim"), victim);
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+}
+
+TEST(FWriteErrFile, AWriteCutShortShowsTheWriteMessage)
+{
+    testing::ScopedTempFolder dir;
+    WriteFile(dir.path() / "PROG.LOG", Bytes(720, 1));
+    const test::ChildOutcome outcome = test::RunInChild([]() -> std::string {
+        // A file size limit stops the write part-way, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit {1000, 1000};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return "setrlimit failed";
+        std::vector<std::string> texts;
+        platform::ScopedMessageHandler handler([&](const platform::MessageRequest &r) {
+            texts.push_back(r.text);
+            return platform::MessageAnswer::Ok;
+        });
+        if (FWriteErrFile(ReportRecord("PROG", "x")))
+            return "reported as written";
+        if (texts != std::vector<std::string>{" Ecriture dans le fichier d'erreur IMPOSSIBLE !"})
+            return "messages: " + std::to_string(texts.size());
+        return "";
+    });
+    EXPECT_EQ(outcome.message, "");
 }
 
 // Runs `body` in a child process as user 65534 when we are root (root
@@ -253,6 +290,147 @@ TEST(FWriteErrFile, GoldenBytes)
         EXPECT_EQ(actual[i], expected[i]) << "byte " << i;
 }
 
+// ---- the write lock -------------------------------------------------------------
+
+enum class HeldLock { FlockOnReadOnly, ReadLockOnReadOnly, WriteLock };
+
+// A process of its own that holds `lock` on `file` until the object goes.
+// As root, `asOtherUser` makes it user 65534, which can only read a 0644 log.
+class LockHolder {
+public:
+    LockHolder(const fs::path &file, HeldLock lock, bool asOtherUser)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (asOtherUser && ::geteuid() == 0
+                && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(90);
+            const int fd = ::open(file.c_str(), lock == HeldLock::WriteLock ? O_RDWR : O_RDONLY);
+            struct flock range {};
+            range.l_type = lock == HeldLock::WriteLock ? F_WRLCK : F_RDLCK;
+            range.l_whence = SEEK_SET;
+            const bool held = fd >= 0
+                              && (lock == HeldLock::FlockOnReadOnly ? ::flock(fd, LOCK_EX) == 0
+                                                                    : ::fcntl(fd, F_OFD_SETLK, &range) == 0);
+            // A reader cannot take the writers' lock at all.
+            range.l_type = F_WRLCK;
+            const char state = !held ? 'e'
+                               : lock != HeldLock::WriteLock && ::fcntl(fd, F_OFD_SETLK, &range) == 0 ? 'w'
+                                                                                                       : 'r';
+            [[maybe_unused]] auto n = ::write(ready[1], &state, 1);
+            char byte;
+            while (::read(release[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char state = 0;
+        holding_ = ::read(ready[0], &state, 1) == 1 && state == 'r';
+        ::close(ready[0]);
+    }
+    ~LockHolder()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool Holding() const { return holding_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// Reports one record through FSetError and says how long that took.
+Clock::duration TimedReport(const std::string &text)
+{
+    TPError rec = ReportRecord("locked", text);
+    const Clock::time_point start = Clock::now();
+    FSetError(0, rec, 3, text, 1);
+    return Clock::now() - start;
+}
+
+struct HolderRow {
+    HeldLock lock;
+    bool delays;   // a writer's lock is waited for, up to one second
+};
+
+class LogLockHeld : public ::testing::TestWithParam<HolderRow> {};
+
+TEST_P(LogLockHeld, FSetErrorWaitsAtMostOneSecondAndWritesWhole)
+{
+    using namespace std::chrono_literals;
+    testing::ScopedTempFolder dir;
+    const fs::path log = dir.path() / "locked.LOG";
+    WriteFile(log, Bytes(720, 7));
+    fs::permissions(log, fs::perms(0644));
+    LockHolder holder(log, GetParam().lock, /*asOtherUser=*/GetParam().lock != HeldLock::WriteLock);
+    ASSERT_TRUE(holder.Holding());
+
+    const Clock::duration took = TimedReport("pendant le verrou");
+    if (GetParam().delays)
+        EXPECT_GE(took, 1s);    // it waited for the writer...
+    else
+        EXPECT_LT(took, 1s);    // a reader's lock is never waited for
+    EXPECT_LT(took, 60s);       // ...and nothing hangs
+
+    const Bytes bytes = ReadFile(log);
+    ASSERT_EQ(bytes.size(), 1440u);
+    EXPECT_EQ(bytes[720 + 618], 17);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[720 + 619]), 17), "pendant le verrou");
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, LogLockHeld,
+                         ::testing::Values(HolderRow{HeldLock::FlockOnReadOnly, false},
+                                           HolderRow{HeldLock::ReadLockOnReadOnly, false},
+                                           HolderRow{HeldLock::WriteLock, true}));
+
+TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
+{
+    using namespace std::chrono_literals;
+    testing::ScopedTempFolder dir;
+    fs::permissions(dir.path(), fs::perms::all);
+    const fs::path log = dir.path() / "locked.LOG";
+    WriteFile(log, {});
+    fs::permissions(log, fs::perms(0666));
+    LockHolder holder(log, HeldLock::WriteLock, /*asOtherUser=*/false);
+    ASSERT_TRUE(holder.Holding());
+
+    const test::ChildOutcome outcome = test::RunInChild([]() -> std::string {
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return "cannot become user 65534";
+        platform::ScopedMessageHandler quiet([](const platform::MessageRequest &r) {
+            std::fprintf(stderr, "message: %s\n", r.text.c_str());
+            return platform::MessageAnswer::Ok;
+        });
+        const Clock::duration took = TimedReport("sans root");
+        if (took < 1s || took > 60s)
+            return "took " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count())
+                   + " ms";
+        return "";
+    });
+    EXPECT_EQ(outcome.message, "");
+    const Bytes bytes = ReadFile(log);
+    ASSERT_EQ(bytes.size(), 720u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[619]), 9), "sans root");
+}
+
 // ---- concurrent writers --------------------------------------------------------
 
 // Each writer appends `count` records whose ErrText is "w<writer> #<n>"
@@ -274,13 +452,24 @@ int AppendRecords(int writer, int count)
     return 0;
 }
 
-class ConcurrentWriters : public ::testing::TestWithParam<int> {};
+struct WritersRow {
+    int writers;
+    bool readerHoldsReadLock;   // then every writer appends unlocked
+};
+
+class ConcurrentWriters : public ::testing::TestWithParam<WritersRow> {};
 
 TEST_P(ConcurrentWriters, EveryRecordArrivesWhole)
 {
     constexpr int kRecords = 10000;
-    const int writers = GetParam();
+    const int writers = GetParam().writers;
     testing::ScopedTempFolder dir;
+    WriteFile(dir.path() / "shared.LOG", {});
+    std::optional<LockHolder> reader;
+    if (GetParam().readerHoldsReadLock) {
+        reader.emplace(dir.path() / "shared.LOG", HeldLock::ReadLockOnReadOnly, false);
+        ASSERT_TRUE(reader->Holding());
+    }
 
     std::vector<pid_t> children;
     for (int w = 0; w < writers; ++w) {
@@ -318,7 +507,8 @@ TEST_P(ConcurrentWriters, EveryRecordArrivesWhole)
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kRecords * writers));
 }
 
-INSTANTIATE_TEST_SUITE_P(Processes, ConcurrentWriters, ::testing::Values(2, 4));
+INSTANTIATE_TEST_SUITE_P(Processes, ConcurrentWriters,
+                         ::testing::Values(WritersRow{2, false}, WritersRow{4, false}, WritersRow{4, true}));
 
 } // namespace
 } // namespace convtaux

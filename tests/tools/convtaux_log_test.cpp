@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -44,11 +48,14 @@ TEST(LogListing, AlignedColumns)
         Record("convtaux", "U_TaskL", "TCTaskList", "\\_FInitFail", 3, 1, ""),
         Record("convtaux", "U_TaskL", "", "\\FInit", 8, 2, "VGTask := TCTaskList.Create"),
         Record("caf\xE9", "U_BUFFER", "TOBuffer", "", 10, 11, "\x80 esc\x1B[31m"),
+        Record("convtaux", "U_TaskL", "", "", 2, 0, "texte \\x1B[31m"),
     };
+    // A backslash is doubled, so an ESC byte and the text "\x1B" differ.
     const std::vector<std::string> expected = {
-        "0  convtaux  U_TaskL   TCTaskList  \\_FInitFail   3   1",
-        "1  convtaux  U_TaskL               \\FInit        8   2  VGTask := TCTaskList.Create",
-        "2  café      U_BUFFER  TOBuffer                 10  11  € esc\\x1B[31m",
+        "0  convtaux  U_TaskL   TCTaskList  \\\\_FInitFail   3   1",
+        "1  convtaux  U_TaskL               \\\\FInit        8   2  VGTask := TCTaskList.Create",
+        "2  café      U_BUFFER  TOBuffer                  10  11  € esc\\x1B[31m",
+        "3  convtaux  U_TaskL                              2   0  texte \\\\x1B[31m",
     };
     EXPECT_EQ(FormatAlignedListing(records), expected);
 }
@@ -145,8 +152,8 @@ TEST_F(LibraryLog, ListsEveryRecord)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                  "0  convtaux  U_TaskL  TCTaskList  \\_FInitFail  3  1",
-                                  "1  convtaux  U_TaskL  TCTaskList  \\FInit       2  0  liste cassée",
+                                  "0  convtaux  U_TaskL  TCTaskList  \\\\_FInitFail  3  1",
+                                  "1  convtaux  U_TaskL  TCTaskList  \\\\FInit       2  0  liste cassée",
                               }));
 }
 
@@ -209,6 +216,163 @@ TEST_F(LibraryLog, UnreadableInputsExitWithTwo)
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("usage: convtaux-log"), std::string::npos);
     }
+}
+
+// ---- streaming, standard input, FIFOs -------------------------------------------
+
+// The program running with its standard output on a pipe of ours.
+class RunningTool {
+public:
+    RunningTool(const std::vector<std::string> &args, int input = -1)
+    {
+        int out[2];
+        if (::pipe2(out, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(out[1], STDOUT_FILENO);
+            if (input >= 0)
+                ::dup2(input, STDIN_FILENO);
+            std::vector<char *> argv{const_cast<char *>(CONVTAUX_LOG_TOOL)};
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(CONVTAUX_LOG_TOOL, argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~RunningTool()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+    RunningTool(const RunningTool &) = delete;
+    RunningTool &operator=(const RunningTool &) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // Reads output until `lines` lines have come, or the output ends, or
+    // `seconds` have passed; returns what was read.
+    std::string ReadLines(std::size_t lines, int seconds = 60)
+    {
+        std::string text;
+        std::size_t seen = 0;
+        char buffer[65536];
+        while (seen < lines) {
+            struct pollfd p {out_, POLLIN, 0};
+            if (::poll(&p, 1, seconds * 1000) <= 0)
+                break;
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen += static_cast<std::size_t>(std::count(buffer, buffer + n, '\n'));
+            if (text.size() < (1u << 20))
+                text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    // The exit status, -1 when it was killed or did not end within a minute.
+    int Wait()
+    {
+        int status = 0;
+        for (int tries = 0; tries < 600; ++tries) {
+            const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            ::usleep(100000);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+TEST_F(LibraryLog, StandardInputAndTheEndOfOptions)
+{
+    fs::copy_file("convtaux.LOG", "-");
+    fs::copy_file("convtaux.LOG", "--json");
+    const int input = ::open("convtaux.LOG", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    RunningTool fromInput({"-"}, input);
+    ::close(input);
+    const std::string listed = fromInput.ReadLines(99);
+    EXPECT_EQ(fromInput.Wait(), 0);
+    EXPECT_EQ(Lines(listed).size(), 2u);
+    EXPECT_NE(listed.find("liste cassée"), std::string::npos);
+
+    // After "--" a name that looks like an option is a file.
+    const ToolRun named = RunTool({"--json", "--", "--json"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(Lines(named.out).size(), 2u);
+    EXPECT_EQ(named.out.rfind("{\"index\":0,", 0), 0u);
+    const ToolRun dotted = RunTool({"./-"});
+    EXPECT_EQ(dotted.status, 0) << dotted.err;
+    EXPECT_EQ(Lines(dotted.out).size(), 2u);
+}
+
+TEST_F(LibraryLog, VersionAndHelp)
+{
+    const ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("convtaux-log ", 0), 0u);
+    const ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("usage: convtaux-log"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(LibraryLog, AFifoWithoutAWriterDoesNotHang)
+{
+    ASSERT_EQ(::mkfifo("pipe.LOG", 0600), 0);
+    RunningTool tool({"pipe.LOG"});
+    EXPECT_EQ(tool.ReadLines(1, 60), "");
+    EXPECT_EQ(tool.Wait(), 0);   // an empty log, not a hang
+}
+
+TEST_F(LibraryLog, RecordsArePrintedAsTheyAreRead)
+{
+    ASSERT_EQ(::mkfifo("pipe.LOG", 0600), 0);
+    const std::string bytes = Slurp("convtaux.LOG");
+    RunningTool tool({"pipe.LOG"});
+    const int writer = ::open("pipe.LOG", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    // The first record, then the writer keeps the FIFO open: the record is
+    // listed without waiting for the end of the input.
+    ASSERT_EQ(::write(writer, bytes.data(), 720), 720);
+    EXPECT_NE(tool.ReadLines(1, 60).find("\\\\_FInitFail"), std::string::npos);
+    ASSERT_EQ(::write(writer, bytes.data() + 720, 720), 720);
+    EXPECT_NE(tool.ReadLines(1, 60).find("liste cassée"), std::string::npos);
+    ::close(writer);
+    EXPECT_EQ(tool.Wait(), 0);
+}
+
+TEST(ConvtauxLog, AnEndlessInputIsListedInConstantMemory)
+{
+    if (!fs::exists("/dev/zero"))
+        GTEST_SKIP() << "no /dev/zero";
+    RunningTool tool({"/dev/zero"});
+    constexpr std::size_t kRecords = 300000;   // 216 MB read
+    const std::string start = tool.ReadLines(kRecords, 120);
+    EXPECT_EQ(start.rfind("  0          0  0\n  1          0  0\n", 0), 0u) << start.substr(0, 40);
+
+    std::ifstream status("/proc/" + std::to_string(tool.pid()) + "/status");
+    std::size_t peakKiB = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peakKiB = std::stoul(line.substr(6));
+    ASSERT_GT(peakKiB, 0u);
+    EXPECT_LT(peakKiB, 64u * 1024) << "peak resident memory in KiB";
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// The command line of convtaux-report.
+//   {"--code", "8", "--sub-code", "2", "sauvegarde", "ratée"}
+//       -> Report: code 8, sub-code 2, text "sauvegarde ratée", wait 1000 ms
+//   {"--wait=0", "--", "--code"}   -> Report: code 0, text "--code", no wait
+//   {"--code", "256"}              -> ReportUsageError
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace convtaux::report {
+
+struct ReportOptions {
+    enum class Action { Report, Help, Version };
+
+    Action action = Action::Report;
+    std::uint8_t code = 0;
+    std::uint16_t subCode = 0;
+    int waitMs = 1000;        // for a receiver to link, 0..3,600,000
+    std::string text;         // the arguments joined by single blanks, UTF-8
+};
+
+class ReportUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program name.  Options take their value as
+// the next argument or after "="; "--" ends the options; "--help" and
+// "--version" win over everything before them.
+ReportOptions ParseReportArguments(std::span<const std::string_view> arguments);
+
+// The usage text, ending with a line feed.
+std::string ReportUsageText();
+
+} // namespace convtaux::report
