@@ -1,6 +1,7 @@
 #include "messaging/record_collector.h"
 
 #include "diagnostics/log_file.h"
+#include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "platform/codepage_1252.h"
 
@@ -19,11 +20,26 @@ std::string Readable(const ShortString100 &text)
     return utf8;
 }
 
+constexpr ItemState kSent{1, kSentYes};
+constexpr ItemState kTaken{1, kSentCollecting};
+constexpr ItemState kCollected{1, kSentCollected};
+constexpr ItemState kFree{0, kSentNot};
+constexpr const char *kLeftNote = " (left by a dead receiver)";
+
+// True when `record` is the last whole record of the log at `path`.
+bool IsLastRecordOf(const std::string &path, const TPError &record)
+{
+    const LogContents log = ReadLogFile(path);
+    return log.error.empty() && !log.records.empty()
+           && EncodeStatusRecord(log.records.back()) == EncodeStatusRecord(record);
+}
+
 } // namespace
 
 RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, std::FILE *out)
     : receiver_(receiver), logPath_(std::move(logPath)), out_(out)
 {
+    receiver_.SetAbandonedBlockHandler([this](TOBuffer &abandoned) { CollectAbandoned(abandoned); });
 }
 
 std::string RecordCollector::DescribeRecord(const TPError &record)
@@ -34,30 +50,75 @@ std::string RecordCollector::DescribeRecord(const TPError &record)
            + Readable(record.ErrText) + "\"";
 }
 
-void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handled)
+bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &record) const
 {
-    if (message.message != kItemMessage || message.lParam != receiver_._Kind
-        || message.wParam > 0xFFFFu)
-        return;
-    const auto id = static_cast<std::uint16_t>(message.wParam);
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    if (!receiver_._Buffer.ReadItem(id, desc, data) || data == nullptr || desc.Used == 0
-        || desc.Sent == 0 || receiver_._RecSize < kStatusRecordSize)
-        return;
-    handled = true;
-    __atomic_thread_fence(__ATOMIC_ACQUIRE);
+    if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize < kStatusRecordSize)
+        return false;
     StatusRecordBytes bytes;
     std::memcpy(bytes.data(), data, bytes.size());
-    const TPError record = DecodeStatusRecord(bytes);
-    const bool logged = AppendStatusRecordTo(logPath_, record);
+    record = DecodeStatusRecord(bytes);
+    return true;
+}
+
+void RecordCollector::Print(const TPError &record, std::uint16_t id, const char *note, bool logged)
+{
     ++collected_;
     if (out_) {
-        std::fprintf(out_, "record %zu item %u%s: %s\n", collected_, static_cast<unsigned>(id),
+        std::fprintf(out_, "record %zu item %u%s%s: %s\n", collected_, static_cast<unsigned>(id), note,
                      logged ? "" : " (not logged)", DescribeRecord(record).c_str());
         std::fflush(out_);
     }
-    receiver_._Buffer.FKillItem(id);
+}
+
+void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handled)
+{
+    if (message.message != kItemMessage || message.lParam != receiver_._Kind
+        || message.wParam > 0xFFFFu || receiver_._RecSize < kStatusRecordSize)
+        return;
+    const auto id = static_cast<std::uint16_t>(message.wParam);
+    TOBuffer &buffer = receiver_._Buffer;
+    TItemDesc desc{};
+    std::uint8_t *data = nullptr;
+    if (!buffer.ReadItem(id, desc, data) || data == nullptr)
+        return;
+    // Taking the item first: an emitter that could not post its 1134 takes
+    // a sent item back only while it is still just sent.
+    if (!buffer.ChangeItemState(id, kSent, kTaken))
+        return;
+    handled = true;
+    TPError record{};
+    ReadTaken(buffer, id, record);
+    const bool logged = AppendStatusRecordTo(logPath_, record);
+    buffer.ChangeItemState(id, kTaken, kFree);
+    Print(record, id, "", logged);
+}
+
+std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
+{
+    if (abandoned.BuffSize < kStatusRecordSize)
+        return 0;
+    std::size_t count = 0;
+    const std::uint16_t items = abandoned.StateItemCount();
+    for (std::uint16_t id = 0; id < items; ++id) {
+        bool write = false;
+        TPError record{};
+        if (abandoned.ChangeItemState(id, kSent, kTaken)) {
+            write = ReadTaken(abandoned, id, record);
+        } else if (abandoned.ItemStateOf(id) == kTaken) {
+            // Taken by the dead collector: written unless it died first.
+            write = ReadTaken(abandoned, id, record) && !IsLastRecordOf(logPath_, record);
+        } else {
+            continue;
+        }
+        if (write) {
+            Print(record, id, kLeftNote, AppendStatusRecordTo(logPath_, record));
+            ++count;
+        }
+        abandoned.ChangeItemState(id, kTaken, kCollected);
+    }
+    return count;
 }
 
 } // namespace convtaux

@@ -174,7 +174,7 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
         EXPECT_FALSE(emitter._Linked);
     }
 
-    auto link = LinkMessage(receiver._Handle, 2, 1);
+    auto link = LinkMessage(receiver._Handle, 2);   // from a receiver whose queue lives
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_TRUE(emitter._Linked);
@@ -185,7 +185,7 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
     emitter.PMsgHandler(second, handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(emitter._Handle, receiver._Handle);
-    EXPECT_EQ(emitter._PeerThread, 1u);
+    EXPECT_EQ(emitter._PeerThread, platform::CurrentThreadId());
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -271,9 +271,10 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
                                                 " plus de place dans le buffer !!! "}));
-    struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(gone)).c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 64979);
+    // The zero-filled block has no name: the emitter leaves nothing behind.
+    auto path = platform::SharedMemoryPath(gone);
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(std::filesystem::exists(*path));
 }
 
 TEST_F(LinkTest, FailedViewShowsLinkFailAndALaterLinkMessageIsTried)
@@ -300,9 +301,9 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
     StartReceiver(receiver, 79);
     EXPECT_EQ(OutcomeOf(receiver._Buffer.Err), Outcome(0, 0));   // FAlloc's outcome
     EXPECT_EQ(server_.entries_[receiver._Handle].second, 65699);
-    struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(receiver.MapName())).c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 65699);
+    auto path = platform::SharedMemoryPath(receiver.MapName());
+    ASSERT_TRUE(path);
+    EXPECT_EQ(std::filesystem::file_size(*path), 65699u);
     BlockView block(receiver._PtView, receiver._ViewSize);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 79);

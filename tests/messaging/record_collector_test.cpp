@@ -32,9 +32,9 @@ TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
     FMapRegistry registry;
     EXPECT_EQ(registry.FNewFMapHandle("a", 10), 1);
     EXPECT_EQ(registry.FNewFMapHandle("b", 20), 2);
-    EXPECT_EQ(registry.FNewFMapHandle("a", 30), 1);
+    EXPECT_EQ(registry.FNewFMapHandle("a", 30), 1);   // the same block: its size stays
     EXPECT_EQ(registry.FReadFMapName(1), "a");
-    EXPECT_EQ(registry.FReadFMapSize(1), 30);
+    EXPECT_EQ(registry.FReadFMapSize(1), 10);
     EXPECT_EQ(registry.FReadFMapName(2), "b");
     for (int unknown : {0, -5, 3, 70000}) {
         EXPECT_EQ(registry.FReadFMapName(unknown), "");
@@ -46,6 +46,17 @@ TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
     EXPECT_EQ(registry.Invoke("FReadFMapName", {2}).toString(), "b");
     EXPECT_THROW(registry.Invoke("FReadFMapName", {}), platform::AutomationError);
     EXPECT_THROW(registry.Invoke("Other", {1}), platform::AutomationError);
+}
+
+TEST(FMapRegistry, SizesOutsideOneTo64KiBAreRefused)
+{
+    FMapRegistry registry;
+    for (int size : {0, -1, 65537, 1 << 30})
+        EXPECT_EQ(registry.FNewFMapHandle("bad", size), 0) << size;
+    EXPECT_EQ(registry.FReadFMapName(1), "");   // nothing was registered
+    EXPECT_EQ(registry.FNewFMapHandle("edge", 65536), 1);
+    EXPECT_EQ(registry.FNewFMapHandle("edge", 0), 0);   // refused even for a known name
+    EXPECT_EQ(registry.FReadFMapSize(1), 65536);
 }
 
 TEST(FMapRegistry, RunsOutOfHandlesAt65535)
@@ -67,7 +78,8 @@ protected:
         receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
         ASSERT_NE(receiver_._PtView, nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2, 1};
+        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2,
+                                     platform::CurrentThreadId()};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
         ASSERT_TRUE(emitter_._Linked);
@@ -107,6 +119,7 @@ protected:
     }
 
     testing::ScopedRuntimeDir runtime_;
+    platform::ThreadMessageQueue ownQueue_;   // the emitters' 1134 go here
     testing::FakeMapServer server_;
     platform::ScopedMessageHandler quiet_{[](const platform::MessageRequest &) {
         return platform::MessageAnswer::Ok;
