@@ -6,6 +6,7 @@
 #include "platform/codepage_1252.h"
 
 #include <cstring>
+#include <optional>
 #include <span>
 
 namespace convtaux {
@@ -26,12 +27,13 @@ constexpr ItemState kCollected{1, kSentCollected};
 constexpr ItemState kFree{0, kSentNot};
 constexpr const char *kLeftNote = " (left by a dead receiver)";
 
-// True when `record` is the last whole record of the log at `path`.
-bool IsLastRecordOf(const std::string &path, const TPError &record)
+// The bytes of the last whole record of the log at `path`, if any.
+std::optional<StatusRecordBytes> LastRecordOf(const std::string &path)
 {
     const LogContents log = ReadLogFile(path);
-    return log.error.empty() && !log.records.empty()
-           && EncodeStatusRecord(log.records.back()) == EncodeStatusRecord(record);
+    if (!log.error.empty() || log.records.empty())
+        return std::nullopt;
+    return EncodeStatusRecord(log.records.back());
 }
 
 } // namespace
@@ -99,25 +101,27 @@ std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
 {
     if (abandoned.BuffSize < kStatusRecordSize)
         return 0;
-    std::size_t count = 0;
     const std::uint16_t items = abandoned.StateItemCount();
-    for (std::uint16_t id = 0; id < items; ++id) {
-        bool write = false;
+    std::size_t count = 0;
+    auto collect = [&](std::uint16_t id, bool write) {
         TPError record{};
-        if (abandoned.ChangeItemState(id, kSent, kTaken)) {
-            write = ReadTaken(abandoned, id, record);
-        } else if (abandoned.ItemStateOf(id) == kTaken) {
-            // Taken by the dead collector: written unless it died first.
-            write = ReadTaken(abandoned, id, record) && !IsLastRecordOf(logPath_, record);
-        } else {
-            continue;
-        }
-        if (write) {
+        if (write && ReadTaken(abandoned, id, record)) {
             Print(record, id, kLeftNote, AppendStatusRecordTo(logPath_, record));
             ++count;
         }
         abandoned.ChangeItemState(id, kTaken, kCollected);
+    };
+    // First the item the dead collector had taken, against the log as it
+    // left it: written unless it died before writing.
+    const std::optional<StatusRecordBytes> last = LastRecordOf(logPath_);
+    for (std::uint16_t id = 0; id < items; ++id) {
+        TPError record{};
+        if (abandoned.ItemStateOf(id) == kTaken)
+            collect(id, ReadTaken(abandoned, id, record) && last != EncodeStatusRecord(record));
     }
+    for (std::uint16_t id = 0; id < items; ++id)
+        if (abandoned.ChangeItemState(id, kSent, kTaken))
+            collect(id, true);
     return count;
 }
 
