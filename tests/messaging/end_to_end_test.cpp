@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -356,6 +357,9 @@ TEST_F(OrdinaryMachineTest, KilledServerLosesNoRecordAndTheRestartedOneTakesOver
     second.Stop();
 
     ExpectEveryRecordLoggedOnce(files);
+    std::cout << "records: " << RecordsIn(ServerLog()).size() << " in the servers' log ("
+              << second.CountLines("record ") - 30 << " collected from the dead server's block), "
+              << RecordsIn(EmitterLog()).size() << " in the emitters' log\n";
     std::size_t laterInServerLog = 0;
     for (const std::string &record : RecordsIn(ServerLog()))
         laterInServerLog += record.find("later") != std::string::npos;
