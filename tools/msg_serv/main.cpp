@@ -29,6 +29,7 @@
 #include "platform/automation.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
+#include "platform/thread_messages.h"
 #include "tools/msg_serv/fmap_server_object.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,9 @@ int main(int argc, char *argv[])
     InitErrorReportLink();
 
     if (!QuitOnSignals() || !platform::StartApplicationMessageQueue()) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue\n");
+        auto folder = platform::ThreadQueueFolder();
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue: %s\n",
+                     folder ? "cannot create it" : folder.error().Describe().c_str());
         return 1;
     }
 
