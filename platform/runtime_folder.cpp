@@ -14,9 +14,9 @@ bool IsPrivateFolder(const struct stat &st)
 }
 
 // Creates `path` as a 0700 folder unless it exists, then checks it.
-SysResult<std::string> CheckedFolder(const std::string &path)
+SysResult<std::string> CheckedFolder(const std::string &path, bool create)
 {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    if (create && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
         return SystemError{"mkdir", errno, path};
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0)
@@ -28,16 +28,16 @@ SysResult<std::string> CheckedFolder(const std::string &path)
 
 } // namespace
 
-SysResult<std::string> PrivateRuntimeFolder(std::string_view leaf)
+SysResult<std::string> PrivateRuntimeFolder(std::string_view leaf, bool create)
 {
     const std::string name = "convtaux-" + std::string(leaf);
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/') {
         struct stat st {};
         if (::lstat(runtime, &st) == 0 && IsPrivateFolder(st))
-            return CheckedFolder(std::string(runtime) + "/" + name);
+            return CheckedFolder(std::string(runtime) + "/" + name, create);
     }
-    return CheckedFolder("/tmp/" + name + "-" + std::to_string(::geteuid()));
+    return CheckedFolder("/tmp/" + name + "-" + std::to_string(::geteuid()), create);
 }
 
 } // namespace convtaux::platform

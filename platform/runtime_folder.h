@@ -19,6 +19,7 @@
 
 namespace convtaux::platform {
 
-SysResult<std::string> PrivateRuntimeFolder(std::string_view leaf);
+// `create` false: a missing folder is an error (ENOENT) rather than made.
+SysResult<std::string> PrivateRuntimeFolder(std::string_view leaf, bool create = true);
 
 } // namespace convtaux::platform

@@ -195,8 +195,8 @@ void UnmapSharedMemoryView(void *view, std::size_t size)
 
 void RemoveSharedMemory(std::string_view mapName)
 {
-    if (auto path = SharedMemoryPath(mapName))
-        ::unlink(path->c_str());
+    if (auto folder = PrivateRuntimeFolder("blocks", false))
+        ::unlink((*folder + "/" + SharedMemoryFileName(mapName)).c_str());
 }
 
 SysResult<int> LockSharedMemoryName(std::string_view mapName)
@@ -220,7 +220,7 @@ void ReleaseSharedMemoryName(std::string_view mapName, int lockFd)
 std::size_t RemoveUnownedSharedMemory(
     const std::function<bool(const std::string &fileName, const SharedMemoryHandle &block)> &inspect)
 {
-    auto folder = SharedMemoryFolder();
+    auto folder = PrivateRuntimeFolder("blocks", false);
     if (!folder)
         return 0;
     auto names = FolderEntries(*folder);

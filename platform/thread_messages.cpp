@@ -204,7 +204,7 @@ std::vector<ThreadId> LiveThreadQueues()
 
 std::size_t RemoveStaleThreadQueues()
 {
-    auto folder = ThreadQueueFolder();
+    auto folder = PrivateRuntimeFolder("queues", false);
     if (!folder)
         return 0;
     auto names = FolderEntries(*folder);

@@ -4,7 +4,6 @@
 // private session bus that can activate the server of this build.
 
 #include "diagnostics/status_record_codec.h"
-#include "platform/shared_memory.h"
 #include "tests/messaging/peer_process.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -82,14 +81,13 @@ protected:
     }
     void TearDown() override
     {
+        for (auto &peer : peers_)
+            peer->Stop();
+        // The blocks and queues went with the runtime folder, inside folder_.
         if (runtimeSet_ && previousRuntime_)
             ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
         else if (runtimeSet_)
             ::unsetenv("XDG_RUNTIME_DIR");
-        for (auto &peer : peers_)
-            peer->Stop();
-        for (const std::string &name : maps_)
-            platform::RemoveSharedMemory(name);
     }
 
     PeerProcess &Start(const QString &program, const QStringList &args,
@@ -116,7 +114,6 @@ protected:
 
     PeerProcess &StartServer(int items = 78)
     {
-        maps_.push_back("MSG_SERV.EXE" + suffix_);
         PeerProcess &server = Start(CONVTAUX_MSG_SERV,
                                     {"--log", QString::fromStdString(ServerLog().string()), "--items",
                                      QString::number(items), "--map-suffix", QString::fromStdString(suffix_)},
@@ -155,7 +152,6 @@ protected:
     testing::ScopedTempFolder folder_;
     std::string suffix_;
     std::vector<std::unique_ptr<PeerProcess>> peers_;
-    std::vector<std::string> maps_;
     std::optional<std::string> previousRuntime_;
     bool runtimeSet_ = false;
 };
@@ -224,7 +220,6 @@ TEST_F(EndToEndTest, SecondLinkMessageIsIgnored)
     ASSERT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
 
     const std::string other = "other" + suffix_;
-    maps_.push_back(other);
     PeerProcess &announcer = Start(CONVTAUX_LINK_PEER, {"announce", "--name", QString::fromStdString(other),
                                                        "--size", "64979", "--to",
                                                        QString::fromStdString(TidOf(emitter))});

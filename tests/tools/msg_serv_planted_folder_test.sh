@@ -11,7 +11,7 @@ uid=65533   # a user id of its own, so no other program's folders are touched
 planted=/tmp/convtaux-queues-$uid
 [ ! -e "$planted" ] || { echo "$planted exists already"; exit 77; }
 home=$(mktemp -d)
-trap 'rm -rf "$home" "$planted"' EXIT
+trap 'rm -rf "$home" "$planted"' EXIT   # nothing else is made: see below
 chown $uid "$home"
 mkdir -m 0777 "$planted"   # root's, open to all
 
@@ -24,3 +24,5 @@ echo "status $status: $err"
 grep -q "$planted" <<<"$err"
 # Nothing was put into the planted folder.
 [ -z "$(ls -A "$planted")" ]
+# Nor any other folder of that user.
+[ ! -e /tmp/convtaux-blocks-$uid ]
