@@ -160,7 +160,7 @@ std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
 
 void TCGestMsg::StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread)
 {
-    if (QCoreApplication::instance() == nullptr)
+    if (QCoreApplication::instance() == nullptr || queueWatcher_)
         return;
     queueWatcher_ = std::make_unique<platform::ThreadQueueWatcher>([wParam, ownThread](platform::ThreadId tid) {
         if (tid != ownThread)
@@ -199,6 +199,8 @@ void TCGestMsg::DropLink()
     _Linked = false;
     platform::UnmapSharedMemoryView(emitterView_, _ViewSize);
     emitterView_ = nullptr;
+    _Buffer._PtGlobalMem = nullptr;   // nothing may reach the unmapped view
+    _Buffer._BlockExtent = 0;
 }
 
 void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)

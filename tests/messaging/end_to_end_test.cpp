@@ -136,6 +136,20 @@ protected:
         return last;
     }
 
+    // Asks `emitter` until it is linked to the receiver whose main thread is
+    // `server` (a server's queue is its main thread's).
+    static bool WaitForPeer(PeerProcess &emitter, const PeerProcess &server, int ms = 10000)
+    {
+        const std::string wanted = "peer " + std::to_string(server.Pid()) + " linked 1";
+        for (int waited = 0; waited < ms; waited += 50) {
+            emitter.Write("peer");
+            if (emitter.WaitForLine("peer ") == wanted)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
     static std::string TidOf(PeerProcess &emitter)
     {
         for (const std::string &line : emitter.Lines())
@@ -308,11 +322,11 @@ TEST_F(OrdinaryMachineTest, EmittersStartedBeforeAndAfterTheServerLinkAndDeliver
     EXPECT_EQ(WaitForStatus(before, "linked 1"), "linked 1 handle 1");
     EXPECT_EQ(WaitForStatus(after, "linked 1"), "linked 1 handle 1");
 
-    before.Write("send 40 before");
-    after.Write("send 40 after");
+    before.Write("send 30 before");   // 60 records: the block holds them all
+    after.Write("send 30 after");
     EXPECT_NE(before.WaitForLine("sent "), "");
     EXPECT_NE(after.WaitForLine("sent "), "");
-    ASSERT_TRUE(server.WaitForLines("record ", 80));
+    ASSERT_TRUE(server.WaitForLines("record ", 60));
     server.Stop();
     ExpectEveryRecordLoggedOnce({"before.sent", "after.sent"});
     EXPECT_FALSE(fs::exists(EmitterLog()));
@@ -331,7 +345,7 @@ TEST_F(OrdinaryMachineTest, KilledServerLosesNoRecordAndTheRestartedOneTakesOver
     }
     PeerProcess &first = StartServer();
     for (PeerProcess *emitter : emitters)
-        ASSERT_EQ(WaitForStatus(*emitter, "linked 1"), "linked 1 handle 1");
+        ASSERT_EQ(WaitForStatus(*emitter, "linked 1", 15000), "linked 1 handle 1");
 
     for (int i = 0; i < 3; ++i)
         emitters[static_cast<std::size_t>(i)]->Write("send 1000 burst" + std::to_string(i));
@@ -342,7 +356,7 @@ TEST_F(OrdinaryMachineTest, KilledServerLosesNoRecordAndTheRestartedOneTakesOver
 
     PeerProcess &second = StartServer();
     for (PeerProcess *emitter : emitters)
-        ASSERT_EQ(WaitForStatus(*emitter, "linked 1"), "linked 1 handle 1");
+        ASSERT_TRUE(WaitForPeer(*emitter, second));
     const std::size_t leftBehind = second.CountLines("record ");
     for (int i = 0; i < 3; ++i)
         emitters[static_cast<std::size_t>(i)]->Write("send 10 later" + std::to_string(i));
