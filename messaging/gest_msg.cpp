@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <span>
 
 namespace convtaux {
 namespace {
@@ -183,6 +184,13 @@ void TCGestMsg::PBroadcast(std::int32_t handle)
     const std::size_t count = list ? std::min(list->size(), VGLinkTask->_ThreadIds.size()) : 0;
     for (std::size_t i = 0; i < count; ++i)
         platform::PostThreadMessage(VGLinkTask->_ThreadIds[i], {kLinkMessage, wParam, ownThread});
+    // More programs than the table holds: the ones it left out are told too.
+    if (list != nullptr && VGLinkTask->_ProcOverflow) {
+        const auto listed = std::span(VGLinkTask->_ThreadIds).first(count);
+        for (const platform::ThreadId tid : platform::LiveThreadQueues())
+            if (std::find(listed.begin(), listed.end(), tid) == listed.end())
+                platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
+    }
     StartOwnerDuties(wParam, ownThread);
 }
 

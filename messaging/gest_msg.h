@@ -26,6 +26,8 @@
 //   by a receiver that died: its sent items go to the abandoned-block handler
 //   first (SetAbandonedBlockHandler), then a new block replaces it.  While a
 //   live receiver holds the name, another one of that name gets no block.
+// - When the task list is full (more than 30 programs with a queue), the
+//   announcement also goes to the queues the list left out.
 // - While it lives, a receiver (in a program with a Qt event loop) sends its
 //   1124 to every thread-message queue that appears after its announcement,
 //   and releases items that stay reserved and unsent for seconds: their

@@ -408,6 +408,44 @@ TEST_F(LinkTest, HookGoesInOnlyWhenTheSwitchAllowsIt)
 constexpr platform::ThreadId kGoneThread = 4'000'000'011u;
 constexpr platform::ThreadId kBusyThread = 4'000'000'012u;
 
+// A snapshot source that lists the given processes and threads.
+class ListedTasks : public platform::TaskSnapshotSource {
+public:
+    std::unique_ptr<platform::TaskSnapshot> Take(std::uint32_t) override
+    {
+        return std::make_unique<platform::FixedTaskSnapshot>(threads, processes);
+    }
+    std::vector<platform::ThreadEntry> threads;
+    std::vector<platform::ProcessEntry> processes;
+};
+
+TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
+{
+    ListedTasks source;
+    std::vector<std::unique_ptr<platform::ThreadMessageQueue>> programs;
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        const platform::ThreadId tid = 4'000'000'100u + i;
+        programs.push_back(std::make_unique<platform::ThreadMessageQueue>(tid));
+        source.threads.push_back(platform::MakeThreadEntry(tid, tid));
+        source.processes.push_back(platform::MakeProcessEntry(tid, "program"));
+    }
+    TCTaskList tasks(TaskListEnvironment{&source, {}, {}});
+    tasks.FInit(0, 0, 1);
+    VGLinkTask = &tasks;
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    VGLinkTask = &emptyTasks_;
+    EXPECT_TRUE(tasks._ProcOverflow);
+    for (auto &program : programs) {
+        std::vector<platform::ThreadMessage> got;
+        program->Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });
+        ASSERT_EQ(got.size(), 1u) << program->Owner();   // once each, the 31st and 32nd too
+        EXPECT_EQ(got[0].message, kLinkMessage);
+        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver._Handle) << 16) | 2);
+    }
+    EXPECT_EQ(Drain().size(), 1u);   // this thread's queue is not in the table: told as well
+}
+
 TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
 {
     testing::ScopedTempFolder folder;
