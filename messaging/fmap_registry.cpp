@@ -4,11 +4,11 @@ namespace convtaux {
 
 int FMapRegistry::FNewFMapHandle(const QString &name, int size)
 {
+    if (size <= 0 || size > kMaxSize)
+        return 0;
     const QString key = name.left(kMaxNameLength);
-    if (const auto it = handles_.constFind(key); it != handles_.constEnd()) {
-        entries_[static_cast<std::size_t>(*it - 1)].size = size;
-        return *it;
-    }
+    if (const auto it = handles_.constFind(key); it != handles_.constEnd())
+        return *it;   // the registered size stays: emitters map with it
     if (entries_.size() >= static_cast<std::size_t>(kMaxHandle))
         return 0;
     entries_.push_back({key, size});

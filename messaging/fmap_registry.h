@@ -9,9 +9,10 @@
 //   registry.FReadFMapSize(h);   // 64979
 //   registry.FReadFMapName(9);   // "" (unknown handle), FReadFMapSize(9) == 0
 //
-// A name registered again keeps its handle and takes the new size (it is the
-// same mapping).  Handles run from 1 to 65535, the values a link message can
-// carry; when they are all taken a new name gets 0, which names nothing.
+// A name registered again gets its handle back; its registered size stays.
+// A size of 0 or less, or above 64 KiB, is refused with 0.  Handles run from
+// 1 to 65535, the values a link message can carry; when they are all taken a
+// new name gets 0, which names nothing.
 
 #include "platform/automation.h"
 
@@ -26,6 +27,7 @@ class FMapRegistry {
 public:
     static constexpr int kMaxHandle = 65535;
     static constexpr int kMaxNameLength = 255;
+    static constexpr int kMaxSize = 64 * 1024;
 
     int FNewFMapHandle(const QString &name, int size);
     QString FReadFMapName(int handle) const;

@@ -5,8 +5,13 @@
 #include "platform/message_box.h"
 #include "platform/shared_memory.h"
 #include "platform/thread_messages.h"
+#include "platform/thread_queue_watch.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
+#include <span>
 
 namespace convtaux {
 namespace {
@@ -27,6 +32,11 @@ TCGestMsg::TCGestMsg(QObject *owner) : QObject(owner)
 }
 
 TCGestMsg::~TCGestMsg() = default;
+
+void TCGestMsg::SetAbandonedBlockHandler(std::function<void(TOBuffer &)> handler)
+{
+    onAbandonedBlock_ = std::move(handler);
+}
 
 std::string TCGestMsg::MapName() const
 {
@@ -67,23 +77,99 @@ bool TCGestMsg::FCreateMap()
     const std::string mapName = MapName();
     const std::int32_t totalSize = _Buffer.TotalSize;
     const std::size_t size = totalSize > 0 ? static_cast<std::size_t>(totalSize) : 0;
-    auto mapping = platform::CreateSharedMemory(mapName, size);
+    platform::SharedMemoryHandle mapping;
+    const bool made = TakeOverName(mapName, size, mapping);
 
     _Handle = VGMapServ.Call("FNewFMapHandle", {QString::fromLatin1(mapName.data(),
                                                                    static_cast<qsizetype>(mapName.size())),
                                                 totalSize})
                   .toInt();
 
-    auto view = mapping ? platform::MapSharedMemoryView(*mapping, size)
-                        : platform::SysResult<void *>(mapping.error());
-    if (view) {
+    auto view = made ? platform::MapSharedMemoryView(mapping, size) : platform::SysResult<void *>(nullptr);
+    platform::CloseSharedMemory(mapping);
+    if (made && view) {
         _PtView = static_cast<std::uint8_t *>(*view);
         _ViewSize = size;
         _Buffer.FAlloc(_PtView);
         return true;
     }
+    if (made)
+        mapError_ = view.error().Describe();
     _Handle = 0;
     return false;
+}
+
+// Takes the name for this receiver's life; hands the sent items of a block
+// that a dead receiver left under it to the handler, then makes a new block.
+bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh)
+{
+    if (blockLock_ < 0) {
+        auto lock = platform::LockSharedMemoryName(mapName);
+        if (!lock) {
+            mapError_ = lock.error().code == EBUSY ? "a live receiver holds the name " + mapName
+                                                   : lock.error().Describe();
+            return false;
+        }
+        blockLock_ = *lock;
+    }
+    if (auto old = platform::OpenSharedMemory(mapName, 0)) {
+        auto oldView = platform::MapSharedMemoryView(*old, old->size);
+        if (oldView && onAbandonedBlock_) {
+            TOBuffer abandoned;
+            abandoned._MinItemBytes = _RecSize;
+            if (abandoned.FSubscribe(*oldView, old->size)->Code == 0)
+                onAbandonedBlock_(abandoned);
+        }
+        if (oldView)
+            platform::UnmapSharedMemoryView(*oldView, old->size);
+        platform::CloseSharedMemory(*old);
+    }
+    auto made = platform::CreateFreshSharedMemory(mapName, size);
+    if (!made) {
+        mapError_ = made.error().Describe();
+        return false;
+    }
+    fresh = *made;
+    return true;
+}
+
+void TCGestMsg::ReleaseBlockName()
+{
+    if (blockLock_ < 0)
+        return;
+    platform::ReleaseSharedMemoryName(MapName(), blockLock_);
+    blockLock_ = -1;
+}
+
+std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
+{
+    std::size_t released = 0;
+    const std::uint16_t count = _Buffer.StateItemCount();
+    for (std::uint16_t i = 0; i < kMaxItems; ++i) {
+        const ItemState state = i < count ? _Buffer.ItemStateOf(i) : ItemState{};
+        if (state != ItemState{1, kSentNot}) {
+            reservedSweeps_[i] = 0;
+            continue;
+        }
+        if (++reservedSweeps_[i] < sweeps)
+            continue;
+        reservedSweeps_[i] = 0;
+        released += _Buffer.ChangeItemState(i, {1, kSentNot}, {0, kSentNot});
+    }
+    return released;
+}
+
+void TCGestMsg::StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread)
+{
+    if (QCoreApplication::instance() == nullptr || queueWatcher_)
+        return;
+    queueWatcher_ = std::make_unique<platform::ThreadQueueWatcher>([wParam, ownThread](platform::ThreadId tid) {
+        if (tid != ownThread)
+            platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
+    });
+    auto *sweep = new QTimer(this);
+    connect(sweep, &QTimer::timeout, this, [this] { SweepLongReservations(); });
+    sweep->start(1000);
 }
 
 void TCGestMsg::PBroadcast(std::int32_t handle)
@@ -98,6 +184,31 @@ void TCGestMsg::PBroadcast(std::int32_t handle)
     const std::size_t count = list ? std::min(list->size(), VGLinkTask->_ThreadIds.size()) : 0;
     for (std::size_t i = 0; i < count; ++i)
         platform::PostThreadMessage(VGLinkTask->_ThreadIds[i], {kLinkMessage, wParam, ownThread});
+    // More programs than the table holds: the ones it left out are told too.
+    if (list != nullptr && VGLinkTask->_ProcOverflow) {
+        const auto listed = std::span(VGLinkTask->_ThreadIds).first(count);
+        for (const platform::ThreadId tid : platform::LiveThreadQueues())
+            if (std::find(listed.begin(), listed.end(), tid) == listed.end())
+                platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
+    }
+    StartOwnerDuties(wParam, ownThread);
+}
+
+bool TCGestMsg::PeerIsGone() const
+{
+    return !platform::ThreadQueueIsLive(_PeerThread);
+}
+
+void TCGestMsg::DropLink()
+{
+    if (_Reserved)
+        _Buffer.ChangeItemState(_ItemId, {1, kSentNot}, {0, kSentNot});
+    _Reserved = false;
+    _Linked = false;
+    platform::UnmapSharedMemoryView(emitterView_, _ViewSize);
+    emitterView_ = nullptr;
+    _Buffer._PtGlobalMem = nullptr;   // nothing may reach the unmapped view
+    _Buffer._BlockExtent = 0;
 }
 
 void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
@@ -106,8 +217,13 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
         platform::ShowMessage(kWrongHandlerText);
         return;
     }
-    if (message.message != kLinkMessage || (message.wParam & 0xFFFFu) != _Kind || _Linked)
+    if (message.message != kLinkMessage || (message.wParam & 0xFFFFu) != _Kind)
         return;
+    // Linked to a live receiver: later link messages are ignored.
+    if (_Linked && !PeerIsGone())
+        return;
+    if (_Linked)
+        DropLink();
     handled = true;
     _Handle = static_cast<std::int32_t>(message.wParam >> 16);
     _PeerThread = message.lParam;
@@ -115,13 +231,18 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
     const int size = VGMapServ.Call("FReadFMapSize", {_Handle}).toInt();
 
     const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
-    auto mapping = platform::CreateSharedMemory(std::string_view(name.constData(), name.size()), bytes);
+    auto mapping = platform::OpenSharedMemory(std::string_view(name.constData(), name.size()), bytes);
+    if (!mapping && mapping.error().code == ENOENT && bytes > 0)
+        mapping = platform::UnnamedSharedMemory(bytes);   // gone: zero-filled, nameless
     auto view = mapping ? platform::MapSharedMemoryView(*mapping, bytes)
                         : platform::SysResult<void *>(mapping.error());
+    if (mapping)
+        platform::CloseSharedMemory(*mapping);
     if (!view) {
         platform::ShowMessage(kLinkFailText);
         return;
     }
+    emitterView_ = *view;
     _ViewSize = bytes;
     _Buffer.FSubscribe(*view, bytes);
     _Buffer.FAddSubscriber();
@@ -154,9 +275,15 @@ bool TCGestMsg::FSend()
         return false;
     }
     if (_Buffer.FSendItem(_ItemId)->Code == 0) {
-        platform::PostThreadMessage(_PeerThread, {kItemMessage, _ItemId, _Kind});
         _Reserved = false;
-        return true;
+        if (platform::PostThreadMessage(_PeerThread, {kItemMessage, _ItemId, _Kind}))
+            return true;
+        // The receiver cannot be told (gone, or its queue is full): take the
+        // item back, unless a receiver has collected it meanwhile.
+        const bool takenBack = _Buffer.ChangeItemState(_ItemId, {1, kSentYes}, {0, kSentNot});
+        if (PeerIsGone())
+            DropLink();
+        return !takenBack;
     }
     platform::ShowMessage(kSendFailedText);
     _Reserved = false;

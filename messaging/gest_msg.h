@@ -19,13 +19,36 @@
 //
 // Messages to the user go through platform::ShowMessage with the texts below.
 // Errors of the server calls (platform::AutomationError) are not caught here.
+//
+// On a real machine, where ends die and start again:
+// - A receiver holds its block's name (platform::LockSharedMemoryName) for
+//   its life.  A block found under the name with nobody holding it was left
+//   by a receiver that died: its sent items go to the abandoned-block handler
+//   first (SetAbandonedBlockHandler), then a new block replaces it.  While a
+//   live receiver holds the name, another one of that name gets no block.
+// - When the task list is full (more than 30 programs with a queue), the
+//   announcement also goes to the queues the list left out.
+// - While it lives, a receiver (in a program with a Qt event loop) sends its
+//   1124 to every thread-message queue that appears after its announcement,
+//   and releases items that stay reserved and unsent for seconds: their
+//   emitter has died between FGetBuffer and FSend.
+// - FSend whose 1134 cannot be posted takes its item back and returns false,
+//   unless a new receiver has collected it meanwhile (then true).  When the
+//   receiver is gone, the emitter also drops its link; a 1124 of its kind
+//   then links it again, as does one that comes while linked to a receiver
+//   that is gone.  Its old view is unmapped.
+// - An emitter told a name that no longer exists maps nameless zero-filled
+//   memory instead, so it leaves nothing behind.
 
 #include "messaging/tobuffer.h"
 #include "platform/application_messages.h"
+#include "platform/shared_memory.h"
 
 #include <QObject>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +65,10 @@ inline constexpr const char *kSendFailedText = "PB _Buffer.FSendItem ! SOFT PAS 
 
 // The owner and Name of the component are the QObject's parent and
 // objectName (Latin-1 bytes in the map name).
+namespace platform {
+class ThreadQueueWatcher;
+}
+
 class TCGestMsg : public QObject {
 public:
     // Create: the component with `owner` (may be none), not set up.
@@ -69,6 +96,22 @@ public:
     // The map name: _TaskName followed by Name, cut to 255 bytes.
     std::string MapName() const;
 
+    // Receiver: called with the block of a receiver of the same name that
+    // died (attached with FSubscribe) before a new block replaces it.  Set it
+    // before PInitMsg.
+    void SetAbandonedBlockHandler(std::function<void(TOBuffer &abandoned)> handler);
+    // Receiver: why FCreateMap found no view ("" when it did).
+    const std::string &MapError() const { return mapError_; }
+    // Receiver, at a clean end: removes the block's name and lets it go.
+    void ReleaseBlockName();
+    // Receiver: releases items left reserved and unsent for `sweeps`
+    // consecutive calls; called every second from the event loop.
+    std::size_t SweepLongReservations(std::uint8_t sweeps = kSweepsBeforeRelease);
+    static constexpr std::uint8_t kSweepsBeforeRelease = 4;
+
+    // Emitter: the receiver it is linked to has no live queue any more.
+    bool PeerIsGone() const;
+
     std::uint16_t _ItemCount = 0;
     std::uint8_t _Mode = 0;
     bool _Linked = false;
@@ -88,7 +131,17 @@ public:
     std::size_t _ViewSize = 0;
 
 private:
+    bool TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh);
+    void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
+    void DropLink();
+
     std::unique_ptr<std::uint8_t[]> privateArea_;
+    std::function<void(TOBuffer &)> onAbandonedBlock_;
+    std::string mapError_;
+    int blockLock_ = -1;
+    std::unique_ptr<platform::ThreadQueueWatcher> queueWatcher_;
+    std::array<std::uint8_t, kMaxItems> reservedSweeps_{};
+    void *emitterView_ = nullptr;
 };
 
 } // namespace convtaux

@@ -16,7 +16,8 @@
 //       16   8800  Items[1100]   TItemDesc, 8 bytes each:
 //                   +0 4  PtItem  where the item's data lies, 0 = no data area
 //                   +4 1  Used    1 reserved, 0 free
-//                   +5 1  Sent    1 sent, 0 not
+//                   +5 1  Sent    1 sent, 0 not (2, 3: taken by the receiver,
+//                                  see docs/formats/shared-block.md)
 //                   +6 2  reserved
 //     8816      2  UsedItems     items reserved and not yet released
 //     8818  N*S    data          item i at 8818 + i * BuffSize (shared block)
@@ -40,6 +41,13 @@ namespace convtaux {
 enum TOBufferMode : std::uint8_t { bmNone = 0, bmShared = 1, bmHeap = 2 };
 
 inline constexpr std::uint8_t kBlockMarker = 0xA5;
+// Values of an item's Sent byte.  The receiver takes a sent item (Collecting)
+// before it writes the item's data away, then releases it; in a block whose
+// receiver has died, the next receiver leaves each item it took as Collected.
+inline constexpr std::uint8_t kSentNot = 0;
+inline constexpr std::uint8_t kSentYes = 1;
+inline constexpr std::uint8_t kSentCollecting = 2;
+inline constexpr std::uint8_t kSentCollected = 3;
 inline constexpr std::uint16_t kMaxItems = 1100;
 inline constexpr std::uint8_t kMaxSubscribers = 200;
 inline constexpr std::int32_t kMaxSharedTotalSize = 65535;

@@ -18,6 +18,13 @@
 
 namespace convtaux {
 
+// The Used and Sent bytes of one descriptor, read and changed together.
+struct ItemState {
+    std::uint8_t used = 0;
+    std::uint8_t sent = 0;
+    friend bool operator==(ItemState, ItemState) = default;
+};
+
 class BlockView {
 public:
     BlockView() = default;
@@ -74,6 +81,26 @@ public:
                                            &expected, std::uint8_t{1}, false, __ATOMIC_ACQ_REL,
                                            __ATOMIC_ACQUIRE);
     }
+    ItemState LoadState(std::uint16_t index) const
+    {
+        const std::uint16_t both = __atomic_load_n(StateWord(index), __ATOMIC_ACQUIRE);
+        return {static_cast<std::uint8_t>(both & 0xFF), static_cast<std::uint8_t>(both >> 8)};
+    }
+    // Changes Used and Sent from `from` to `to` in one atomic step; false
+    // (and nothing changed) when the item is not in state `from`.
+    bool TryChangeState(std::uint16_t index, ItemState from, ItemState to)
+    {
+        std::uint16_t expected = static_cast<std::uint16_t>(from.used | (from.sent << 8));
+        return __atomic_compare_exchange_n(StateWord(index), &expected,
+                                           static_cast<std::uint16_t>(to.used | (to.sent << 8)), false,
+                                           __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+    }
+    // Adds `delta` to UsedItems in one atomic step.
+    void AddUsedItems(std::int16_t delta)
+    {
+        __atomic_fetch_add(reinterpret_cast<std::uint16_t *>(base_ + offsetof(TGlobalMem, UsedItems)),
+                           static_cast<std::uint16_t>(delta), __ATOMIC_ACQ_REL);
+    }
     // Adds one to Subscribers unless it is already `limit` or more.
     bool TryAddSubscriber(std::uint8_t limit)
     {
@@ -103,6 +130,11 @@ public:
     }
 
 private:
+    // Used (low byte) and Sent (high byte) lie side by side at an even offset.
+    std::uint16_t *StateWord(std::uint16_t index) const
+    {
+        return reinterpret_cast<std::uint16_t *>(base_ + ItemOffset(index) + offsetof(TItemDesc, Used));
+    }
     static std::size_t ItemOffset(std::uint16_t index)
     {
         return offsetof(TGlobalMem, Items) + static_cast<std::size_t>(index) * sizeof(TItemDesc);

@@ -3,6 +3,7 @@
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/task_list.h"
 #include "messaging/error_msg.h"
+#include "messaging/leftovers.h"
 #include "platform/executable_path.h"
 
 namespace convtaux {
@@ -21,6 +22,7 @@ void InitMessageLinkModule()
     if (g_linkModuleStarted)
         return;
     g_linkModuleStarted = true;
+    RemoveLeftovers();
     VGLinkTask = new TCTaskList();
     VGLinkTask->FInit(1, 0, 1);
     if (platform::ExecutableFileName() == kMessageServerFileName)

@@ -28,7 +28,8 @@ extern TCErrorMsg *VGErrorMsg;
 // The program file name that does not create the server object.
 inline constexpr const char *kMessageServerFileName = "MSG_SERV.EXE";
 
-// Once: VGLinkTask := a new task list, FInit(1, 0, 1); then, unless the
+// Once: removes what killed processes of the user left (leftovers.h); then
+// VGLinkTask := a new task list, FInit(1, 0, 1); then, unless the
 // running program's file name is exactly "MSG_SERV.EXE", VGMapServ := the
 // object "TCFMapServ", any failure swallowed.
 void InitMessageLinkModule();

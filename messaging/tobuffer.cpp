@@ -219,7 +219,7 @@ std::uint16_t TOBuffer::DefaultFGetItem(TOBuffer &self, std::uint8_t *&address)
         std::uint8_t *data = ResolveItem(self, desc);
         if (data == nullptr || !block.TryReserveItem(i))
             continue;
-        block.SetUsedItems(static_cast<std::uint16_t>(block.UsedItems() + 1));
+        block.AddUsedItems(1);
         address = data;
         return i;
     }
@@ -240,7 +240,10 @@ TPError *TOBuffer::FSendItem(std::uint16_t Id)
         return Report(*this, 10, 6);
     if (ResolveItem(*this, desc) == nullptr)
         return Report(*this, 6, 5);
-    block.SetItemSent(Id, 1);
+    // Only a reserved item becomes sent: the block's owner may have released
+    // it meanwhile (a reservation left for seconds).
+    if (!block.TryChangeState(Id, {1, kSentNot}, {1, kSentYes}))
+        return Report(*this, 10, block.LoadState(Id).used == 0 ? 5 : 6);
     return Report(*this, 0, 0);
 }
 
@@ -251,11 +254,14 @@ TPError *TOBuffer::DefaultFKillItem(TOBuffer &self, std::uint16_t Id)
     const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.UseNumber()) : 0;
     if (Id >= count)
         return Report(self, 10, 8);
-    if (block.LoadItem(Id).Used == 0)
-        return Report(self, 10, 5);
-    block.SetUsedItems(static_cast<std::uint16_t>(block.UsedItems() - 1));
-    block.SetItemSent(Id, 0);
-    block.SetItemUsed(Id, 0);
+    for (;;) {
+        const ItemState state = block.LoadState(Id);
+        if (state.used == 0)
+            return Report(self, 10, 5);
+        if (block.TryChangeState(Id, state, {0, kSentNot}))
+            break;
+    }
+    block.AddUsedItems(-1);
     return Report(self, 0, 0);
 }
 
@@ -307,6 +313,33 @@ void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
     }
     Report(self, 0, 0);
 }
+
+namespace {
+
+std::uint16_t StateCount(const BlockView &block)
+{
+    return block.HeaderInView() ? ClampToTable(std::min(block.BuffNumber(), block.UseNumber())) : 0;
+}
+
+} // namespace
+
+bool TOBuffer::ChangeItemState(std::uint16_t Id, ItemState from, ItemState to)
+{
+    BlockView block = View(*this);
+    if (Id >= StateCount(block) || !block.TryChangeState(Id, from, to))
+        return false;
+    if (from.used != to.used)
+        block.AddUsedItems(to.used ? 1 : -1);
+    return true;
+}
+
+ItemState TOBuffer::ItemStateOf(std::uint16_t Id) const
+{
+    const BlockView block = View(*this);
+    return Id < StateCount(block) ? block.LoadState(Id) : ItemState{};
+}
+
+std::uint16_t TOBuffer::StateItemCount() const { return StateCount(View(*this)); }
 
 bool TOBuffer::ReadItem(std::uint16_t Id, TItemDesc &desc, std::uint8_t *&data) const
 {

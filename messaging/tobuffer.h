@@ -30,6 +30,7 @@
 
 #include "diagnostics/status_record.h"
 #include "messaging/global_mem.h"
+#include "messaging/global_mem_codec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,19 @@ struct TOBuffer {
     TPError *FSendItem(std::uint16_t Id);
     // Counts one more subscriber in the block; false at 200 or without block.
     bool FAddSubscriber();
+
+    // The Used and Sent bytes of item Id ({0, 0} outside the block).
+    ItemState ItemStateOf(std::uint16_t Id) const;
+    // Changes item Id from state `from` to `to` in one atomic step, keeping
+    // UsedItems true; false when the item was not in state `from`.  The
+    // steps the link takes besides reserve, send and release:
+    //   emitter whose 1134 could not be posted   {1,1} -> {0,0}
+    //   receiver taking a sent item              {1,1} -> {1,2} -> {0,0}
+    //   next receiver, block of a dead receiver  {1,1} -> {1,2} -> {1,3}
+    //   owner, a reservation left for seconds    {1,0} -> {0,0}
+    bool ChangeItemState(std::uint16_t Id, ItemState from, ItemState to);
+    // Items whose state the calls above may look at.
+    std::uint16_t StateItemCount() const;
 
     // For the consumer: the descriptor of item Id (copied) and its data area
     // when it lies inside the block, else nullptr.

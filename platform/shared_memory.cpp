@@ -1,9 +1,16 @@
 #include "platform/shared_memory.h"
 
-#include <QCryptographicHash>
+#include "platform/folder_entries.h"
+#include "platform/runtime_folder.h"
+
 #include <QByteArray>
+#include <QCryptographicHash>
+
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,10 +19,11 @@ namespace convtaux::platform {
 namespace {
 
 constexpr std::size_t kLongestPlainName = 200;
+constexpr std::string_view kLockSuffix = ".lock";
 
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || name.size() > kLongestPlainName)
+    if (name.empty() || name.size() > kLongestPlainName || name.ends_with(kLockSuffix) || name[0] == '.')
         return false;
     for (char c : name) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
@@ -26,70 +34,147 @@ bool IsPlainName(std::string_view name)
     return true;
 }
 
-// The object must be ours and closed to everybody else.
+// A file of ours, closed to everybody else.
 bool IsPrivateToUs(const struct stat &st)
 {
     return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
-
-std::string SharedMemoryObjectName(std::string_view mapName)
+SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size)
 {
-    std::string name = "/convtaux-" + std::to_string(::geteuid()) + "-";
-    if (IsPlainName(mapName)) {
-        name.append(mapName);
-    } else {
-        const QByteArray digest = QCryptographicHash::hash(
-            QByteArray(mapName.data(), static_cast<qsizetype>(mapName.size())),
-            QCryptographicHash::Sha256);
-        name += '#';
-        name += digest.toHex().toStdString();
-    }
-    return name;
-}
-
-SysResult<SharedMemoryHandle> CreateSharedMemory(std::string_view mapName, std::size_t size)
-{
-    if (size == 0)
-        return SystemError{"shm_open", EINVAL};
-    const std::string name = SharedMemoryObjectName(mapName);
-
-    bool created = true;
-    auto fd = SystemCall("shm_open", [&] {
-        return ::shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    });
-    if (!fd && fd.error().code == EEXIST) {
-        created = false;
-        fd = SystemCall("shm_open", [&] {
-            return ::shm_open(name.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0600);
-        });
-    }
+    auto fd = SystemCall("open", [&] { return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC); });
     if (!fd)
-        return fd.error();
-
+        return SystemError{"open", fd.error().code, path};
     struct stat st {};
-    auto checked = SystemCall("fstat", [&] { return ::fstat(*fd, &st); });
-    if (!checked) {
+    if (::fstat(*fd, &st) != 0 || !IsPrivateToUs(st)) {
         ::close(*fd);
-        return checked.error();
+        return SystemError{"open", EACCES, path};
     }
-    if (!created && !IsPrivateToUs(st)) {
+    const std::size_t existing = static_cast<std::size_t>(st.st_size);
+    if (size == 0)
+        size = existing;
+    if (existing < size && ::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
+        const int code = errno;
         ::close(*fd);
-        return SystemError{"shm_open", EACCES};
+        return SystemError{"ftruncate", code, path};
     }
-    if (static_cast<std::size_t>(st.st_size) < size) {
-        auto grown = SystemCall("ftruncate", [&] {
-            return ::ftruncate(*fd, static_cast<off_t>(size));
-        });
-        if (!grown) {
-            ::close(*fd);
-            if (created)
-                ::shm_unlink(name.c_str());
-            return grown.error();
-        }
+    if (size == 0) {
+        ::close(*fd);
+        return SystemError{"open", EINVAL, path};
     }
     return SharedMemoryHandle{*fd, size};
+}
+
+// Takes the lock of `lockPath` (made 0600 when missing).  EBUSY when a live
+// process holds it; a holder that only looks the folder over lets it go at
+// once, so a busy lock is asked for again for half a second.
+SysResult<int> LockPath(const std::string &lockPath, bool waitForTidier)
+{
+    using namespace std::chrono_literals;
+    const auto deadline = std::chrono::steady_clock::now() + (waitForTidier ? 500ms : 0ms);
+    for (;;) {
+        auto fd = SystemCall("open", [&] {
+            return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        });
+        if (!fd)
+            return SystemError{"open", fd.error().code, lockPath};
+        struct stat mine {};
+        if (::fstat(*fd, &mine) != 0 || !IsPrivateToUs(mine)) {
+            ::close(*fd);
+            return SystemError{"open", EACCES, lockPath};
+        }
+        if (::flock(*fd, LOCK_EX | LOCK_NB) == 0) {
+            // The name must still be this file: an owner that let go may have
+            // removed it in between.
+            struct stat named {};
+            if (::lstat(lockPath.c_str(), &named) == 0 && named.st_ino == mine.st_ino
+                && named.st_dev == mine.st_dev)
+                return *fd;
+            ::close(*fd);
+            continue;
+        }
+        const int code = errno;
+        ::close(*fd);
+        if (code != EWOULDBLOCK)
+            return SystemError{"flock", code, lockPath};
+        if (std::chrono::steady_clock::now() >= deadline)
+            return SystemError{"flock", EBUSY, lockPath};
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+} // namespace
+
+SysResult<std::string> SharedMemoryFolder() { return PrivateRuntimeFolder("blocks"); }
+
+std::string SharedMemoryFileName(std::string_view mapName)
+{
+    if (IsPlainName(mapName))
+        return std::string(mapName);
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArray(mapName.data(), static_cast<qsizetype>(mapName.size())), QCryptographicHash::Sha256);
+    return "#" + digest.toHex().toStdString();
+}
+
+SysResult<std::string> SharedMemoryPath(std::string_view mapName)
+{
+    auto folder = SharedMemoryFolder();
+    if (!folder)
+        return folder.error();
+    return *folder + "/" + SharedMemoryFileName(mapName);
+}
+
+SysResult<SharedMemoryHandle> OpenSharedMemory(std::string_view mapName, std::size_t size)
+{
+    auto path = SharedMemoryPath(mapName);
+    if (!path)
+        return path.error();
+    return OpenPath(*path, size);
+}
+
+SysResult<SharedMemoryHandle> CreateFreshSharedMemory(std::string_view mapName, std::size_t size)
+{
+    if (size == 0)
+        return SystemError{"open", EINVAL};
+    auto path = SharedMemoryPath(mapName);
+    if (!path)
+        return path.error();
+    if (::unlink(path->c_str()) != 0 && errno != ENOENT)
+        return SystemError{"unlink", errno, *path};
+    auto fd = SystemCall("open", [&] {
+        return ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    });
+    if (!fd)
+        return SystemError{"open", fd.error().code, *path};
+    if (::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
+        const int code = errno;
+        ::close(*fd);
+        ::unlink(path->c_str());
+        return SystemError{"ftruncate", code, *path};
+    }
+    return SharedMemoryHandle{*fd, size};
+}
+
+SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size)
+{
+    if (size == 0)
+        return SystemError{"memfd_create", EINVAL};
+    auto fd = SystemCall("memfd_create", [&] { return ::memfd_create("convtaux-block", MFD_CLOEXEC); });
+    if (!fd)
+        return fd.error();
+    if (::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
+        const int code = errno;
+        ::close(*fd);
+        return SystemError{"ftruncate", code};
+    }
+    return SharedMemoryHandle{*fd, size};
+}
+
+void CloseSharedMemory(SharedMemoryHandle &handle)
+{
+    if (handle.fd >= 0)
+        ::close(handle.fd);
+    handle.fd = -1;
 }
 
 SysResult<void *> MapSharedMemoryView(const SharedMemoryHandle &handle, std::size_t size)
@@ -102,9 +187,75 @@ SysResult<void *> MapSharedMemoryView(const SharedMemoryHandle &handle, std::siz
     return view;
 }
 
+void UnmapSharedMemoryView(void *view, std::size_t size)
+{
+    if (view != nullptr && size != 0)
+        ::munmap(view, size);
+}
+
 void RemoveSharedMemory(std::string_view mapName)
 {
-    ::shm_unlink(SharedMemoryObjectName(mapName).c_str());
+    if (auto folder = PrivateRuntimeFolder("blocks", false))
+        ::unlink((*folder + "/" + SharedMemoryFileName(mapName)).c_str());
+}
+
+SysResult<int> LockSharedMemoryName(std::string_view mapName)
+{
+    auto path = SharedMemoryPath(mapName);
+    if (!path)
+        return path.error();
+    return LockPath(*path + std::string(kLockSuffix), true);
+}
+
+void ReleaseSharedMemoryName(std::string_view mapName, int lockFd)
+{
+    if (auto path = SharedMemoryPath(mapName)) {
+        ::unlink(path->c_str());
+        ::unlink((*path + std::string(kLockSuffix)).c_str());
+    }
+    if (lockFd >= 0)
+        ::close(lockFd);
+}
+
+std::size_t RemoveUnownedSharedMemory(
+    const std::function<bool(const std::string &fileName, const SharedMemoryHandle &block)> &inspect)
+{
+    auto folder = PrivateRuntimeFolder("blocks", false);
+    if (!folder)
+        return 0;
+    auto names = FolderEntries(*folder);
+    if (!names)
+        return 0;
+    std::size_t removed = 0;
+    for (const std::string &name : *names) {
+        const bool isLock = std::string_view(name).ends_with(kLockSuffix);
+        const std::string blockName = isLock ? name.substr(0, name.size() - kLockSuffix.size()) : name;
+        const std::string blockPath = *folder + "/" + blockName;
+        const std::string lockPath = blockPath + std::string(kLockSuffix);
+        struct stat st {};
+        if (::lstat((*folder + "/" + name).c_str(), &st) != 0 || !IsPrivateToUs(st))
+            continue;   // not a file of ours
+        const bool blockExists = ::lstat(blockPath.c_str(), &st) == 0;
+        if (isLock && blockExists)
+            continue;   // looked at with its block
+        auto lock = LockPath(lockPath, false);
+        if (!lock)
+            continue;   // a live owner, or not ours
+        bool remove = !blockExists;
+        if (blockExists) {
+            auto block = OpenPath(blockPath, 0);
+            if (block) {
+                remove = inspect(blockName, *block);
+                CloseSharedMemory(*block);
+            }
+        }
+        if (remove) {
+            removed += blockExists && ::unlink(blockPath.c_str()) == 0;
+            ::unlink(lockPath.c_str());
+        }
+        ::close(*lock);
+    }
+    return removed;
 }
 
 } // namespace convtaux::platform

@@ -6,7 +6,10 @@ namespace convtaux::platform {
 
 std::string SystemError::Describe() const
 {
-    return std::string(call) + ": " + std::strerror(code);
+    std::string text = call;
+    if (!path.empty())
+        text += " " + path;
+    return text + ": " + std::strerror(code);
 }
 
 } // namespace convtaux::platform

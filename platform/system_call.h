@@ -14,10 +14,12 @@
 
 namespace convtaux::platform {
 
-// A failed system call: its name and the errno it left.
+// A failed system call: its name, the errno it left and, where it helps the
+// reader, the file or folder it was about.
 struct SystemError {
     const char *call = "";
     int code = 0;
+    std::string path = {};
 
     std::string Describe() const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/codepage_1252.h"
 #include "platform/executable_path.h"
+#include "platform/thread_messages.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -167,6 +168,15 @@ public:
         : procRoot_(std::move(procRoot)), processIds_(std::move(processIds)), flags_(flags)
     {
     }
+    // A snapshot whose threads are given rather than read from the tree.
+    ProcTaskSnapshot(std::string procRoot, std::vector<std::uint32_t> processIds, std::uint32_t flags,
+                     std::vector<ThreadEntry> threads)
+        : ProcTaskSnapshot(std::move(procRoot), std::move(processIds), flags)
+    {
+        threadsRead_ = true;
+        if (flags_ & kSnapThread)
+            threads_ = std::move(threads);
+    }
 
     bool FirstThread(ThreadEntry &entry) override
     {
@@ -242,9 +252,57 @@ std::unique_ptr<TaskSnapshot> ProcTaskSnapshotSource::Take(std::uint32_t flags)
     return std::make_unique<ProcTaskSnapshot>(procRoot_, std::move(processIds), flags);
 }
 
+namespace {
+
+// The process a thread belongs to (its "Tgid"), or 0 when it has gone.
+std::uint32_t ProcessOfThread(const std::string &procRoot, std::uint32_t tid)
+{
+    const int fd = ::open((procRoot + "/" + std::to_string(tid) + "/status").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    char buffer[1024];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    const std::string_view text(buffer, static_cast<std::size_t>(n));
+    const std::size_t at = text.find("\nTgid:");
+    if (at == std::string_view::npos)
+        return 0;
+    std::size_t begin = at + 6;
+    while (begin < text.size() && (text[begin] == '\t' || text[begin] == ' '))
+        ++begin;
+    std::uint32_t pid = 0;
+    std::from_chars(text.data() + begin, text.data() + text.size(), pid);
+    return pid;
+}
+
+} // namespace
+
+QueueOwnerTaskSnapshotSource::QueueOwnerTaskSnapshotSource(std::string procRoot)
+    : procRoot_(std::move(procRoot))
+{
+}
+
+std::unique_ptr<TaskSnapshot> QueueOwnerTaskSnapshotSource::Take(std::uint32_t flags)
+{
+    std::vector<ThreadEntry> threads;
+    std::vector<std::uint32_t> processIds;
+    for (const ThreadId tid : LiveThreadQueues()) {
+        const std::uint32_t pid = ProcessOfThread(procRoot_, tid);
+        if (pid == 0)
+            continue;   // ended meanwhile
+        threads.push_back(MakeThreadEntry(tid, pid));
+        processIds.push_back(pid);
+    }
+    std::sort(processIds.begin(), processIds.end());
+    processIds.erase(std::unique(processIds.begin(), processIds.end()), processIds.end());
+    return std::make_unique<ProcTaskSnapshot>(procRoot_, std::move(processIds), flags, std::move(threads));
+}
+
 TaskSnapshotSource &SystemTaskSnapshotSource()
 {
-    static ProcTaskSnapshotSource source;
+    static QueueOwnerTaskSnapshotSource source;
     return source;
 }
 

@@ -1,6 +1,12 @@
 #pragma once
 // Pictures of the running tasks (processes) and their threads, taken from
-// /proc.  A snapshot is taken whole when it is created and then walked
+// /proc.
+//
+// The tasks of the machine, as this system sees them (SystemTaskSnapshotSource):
+// the processes of the current user that have a thread-message queue
+// (thread_messages.h), that is, the processes a link can post to.  Their
+// threads are the queue-owning threads.  Kernel threads, other users'
+// processes and processes without a queue are never listed.  A snapshot is taken whole when it is created and then walked
 // entry by entry, first/next, the way the task list expects:
 //
 //   auto snapshot = SystemTaskSnapshotSource().Take(kSnapAll);
@@ -104,7 +110,19 @@ private:
     std::string procRoot_;
 };
 
-// The machine's own /proc.
+// The processes of the current user that own a live thread-message queue, in
+// ascending process id, and their queue-owning threads, in ascending thread
+// id; names and thread-to-process links read from `procRoot`.
+class QueueOwnerTaskSnapshotSource : public TaskSnapshotSource {
+public:
+    explicit QueueOwnerTaskSnapshotSource(std::string procRoot = "/proc");
+    std::unique_ptr<TaskSnapshot> Take(std::uint32_t flags) override;
+
+private:
+    std::string procRoot_;
+};
+
+// The tasks of this machine: a QueueOwnerTaskSnapshotSource on /proc.
 TaskSnapshotSource &SystemTaskSnapshotSource();
 
 // A process entry for `processId` named `exeName` (Windows-1252, cut to 259).

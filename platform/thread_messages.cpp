@@ -1,5 +1,11 @@
 #include "platform/thread_messages.h"
 
+#include "platform/folder_entries.h"
+#include "platform/runtime_folder.h"
+
+#include <algorithm>
+#include <charconv>
+
 #include <array>
 #include <climits>
 #include <csignal>
@@ -16,6 +22,9 @@
 namespace convtaux::platform {
 namespace {
 
+// Added to a queue's name while it is being made.
+constexpr const char *kBuildingSuffix = ".new";
+
 // One message on the wire: four little-endian 32-bit words.
 constexpr std::uint32_t kWireMagic = 0x4D545643;   // "CVTM"
 struct WireMessage {
@@ -28,25 +37,6 @@ static_assert(sizeof(WireMessage) == 16 && sizeof(WireMessage) <= PIPE_BUF);
 
 constexpr int kPipeBytes = 256 * 1024;   // >= 10,000 messages of 16 bytes
 static_assert(kPipeBytes >= static_cast<int>(kThreadQueueCapacity * sizeof(WireMessage)));
-
-bool IsPrivateFolder(const struct stat &st)
-{
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
-}
-
-// Creates `path` as a 0700 folder unless it exists, then checks it.
-SysResult<std::string> PrivateFolder(const std::string &path)
-{
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return SystemError{"mkdir", errno};
-    struct stat st {};
-    auto checked = SystemCall("lstat", [&] { return ::lstat(path.c_str(), &st); });
-    if (!checked)
-        return checked.error();
-    if (!IsPrivateFolder(st))
-        return SystemError{"lstat", EACCES};
-    return path;
-}
 
 // Queues of different PID namespaces never meet, even in a shared folder.
 const std::string &PidNamespaceTag()
@@ -104,13 +94,7 @@ ThreadId CurrentThreadId()
 
 SysResult<std::string> ThreadQueueFolder()
 {
-    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/') {
-        struct stat st {};
-        if (::lstat(runtime, &st) == 0 && IsPrivateFolder(st))
-            return PrivateFolder(std::string(runtime) + "/convtaux-queues");
-    }
-    return PrivateFolder("/tmp/convtaux-queues-" + std::to_string(::geteuid()));
+    return PrivateRuntimeFolder("queues");
 }
 
 SysResult<std::string> ThreadQueuePath(ThreadId thread)
@@ -121,25 +105,138 @@ SysResult<std::string> ThreadQueuePath(ThreadId thread)
     return *folder + "/" + PidNamespaceTag() + "-" + std::to_string(thread);
 }
 
+namespace {
+
+// Opens a queue for posting: our FIFO with a reader, or -1.
+int OpenForPosting(const std::string &path)
+{
+    auto fd = SystemCall("open", [&] {
+        return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    });
+    if (!fd)
+        return -1;   // no queue (ENOENT) or nobody reads it (ENXIO)
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0 || !IsOurFifo(st)) {
+        ::close(*fd);
+        return -1;
+    }
+    return *fd;
+}
+
+// "<ns>-<tid>" of any PID namespace: the tid, or 0.
+ThreadId ParseQueueName(std::string_view name, std::string_view &ns)
+{
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0)
+        return 0;
+    ns = name.substr(0, dash);
+    const std::string_view digits = name.substr(dash + 1);
+    ThreadId tid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), tid);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()
+        || !std::all_of(ns.begin(), ns.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    return tid;
+}
+
+bool ThreadHasEnded(ThreadId tid)
+{
+    return ::kill(static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
 bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
 {
     auto path = ThreadQueuePath(thread);
     if (!path)
         return false;
-    auto fd = SystemCall("open", [&] {
-        return ::open(path->c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    });
-    if (!fd)
-        return false;   // no queue (ENOENT) or nobody reads it (ENXIO)
-
-    bool posted = false;
-    struct stat st {};
-    if (::fstat(*fd, &st) == 0 && IsOurFifo(st)) {
-        const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
-        posted = WriteWithoutSigpipe(*fd, &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
-    }
-    ::close(*fd);
+    const int fd = OpenForPosting(*path);
+    if (fd < 0)
+        return false;
+    const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
+    const bool posted = WriteWithoutSigpipe(fd, &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
+    ::close(fd);
     return posted;
+}
+
+bool ThreadQueueIsLive(ThreadId thread)
+{
+    auto path = ThreadQueuePath(thread);
+    if (!path)
+        return false;
+    const int fd = OpenForPosting(*path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+ThreadId QueueFileThread(std::string_view fileName)
+{
+    std::string_view ns;
+    const ThreadId tid = ParseQueueName(fileName, ns);
+    return ns == PidNamespaceTag() ? tid : 0;
+}
+
+std::vector<ThreadId> LiveThreadQueues()
+{
+    std::vector<ThreadId> threads;
+    auto folder = ThreadQueueFolder();
+    if (!folder)
+        return threads;
+    auto names = FolderEntries(*folder);
+    if (!names)
+        return threads;
+    for (const std::string &name : *names) {
+        const ThreadId tid = QueueFileThread(name);
+        if (tid == 0)
+            continue;
+        const int fd = OpenForPosting(*folder + "/" + name);
+        if (fd < 0)
+            continue;
+        ::close(fd);
+        threads.push_back(tid);
+    }
+    std::sort(threads.begin(), threads.end());
+    return threads;
+}
+
+std::size_t RemoveStaleThreadQueues()
+{
+    auto folder = PrivateRuntimeFolder("queues", false);
+    if (!folder)
+        return 0;
+    auto names = FolderEntries(*folder);
+    if (!names)
+        return 0;
+    std::size_t removed = 0;
+    for (const std::string &name : *names) {
+        std::string_view ns;
+        std::string_view base(name);
+        const bool building = base.ends_with(kBuildingSuffix);
+        if (building)
+            base.remove_suffix(std::char_traits<char>::length(kBuildingSuffix));
+        const ThreadId tid = ParseQueueName(base, ns);
+        if (tid == 0)
+            continue;   // not a name of ours
+        const std::string path = *folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !IsOurFifo(st))
+            continue;
+        const int fd = OpenForPosting(path);
+        if (fd >= 0) {
+            ::close(fd);
+            continue;   // somebody reads it
+        }
+        // A finished queue always has its reader; a half-made one is only
+        // stale once its thread (of this namespace) has ended.
+        if (building && (ns != PidNamespaceTag() || !ThreadHasEnded(tid)))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
@@ -149,38 +246,39 @@ ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
         error_ = path.error();
         return;
     }
-    // A queue of this id can only be left over from an ended thread.
-    if (::unlink(path->c_str()) != 0 && errno != ENOENT) {
-        error_ = {"unlink", errno};
-        return;
-    }
-    if (::mkfifo(path->c_str(), 0600) != 0) {
-        error_ = {"mkfifo", errno};
+    // The FIFO is made and opened under a name of its own, then renamed into
+    // place: a queue is never seen under its thread's name without a reader.
+    // A queue of this id left by an ended thread is replaced (its unread
+    // messages go with it).
+    const std::string building = *path + kBuildingSuffix;
+    ::unlink(building.c_str());
+    if (::mkfifo(building.c_str(), 0600) != 0) {
+        error_ = {"mkfifo", errno, building};
         return;
     }
     // Reading and writing: the queue never sees end-of-file when posters close.
     auto fd = SystemCall("open", [&] {
-        return ::open(path->c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        return ::open(building.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     });
     if (!fd) {
         error_ = fd.error();
-        ::unlink(path->c_str());
+        ::unlink(building.c_str());
         return;
     }
     struct stat st {};
-    if (::fstat(*fd, &st) != 0 || !IsOurFifo(st)) {
-        error_ = {"fstat", EACCES};
-        ::close(*fd);
+    if (::fstat(*fd, &st) != 0 || !IsOurFifo(st))
+        error_ = {"fstat", EACCES, building};
+    else if (::fcntl(*fd, F_SETPIPE_SZ, kPipeBytes) < 0)
+        error_ = {"fcntl(F_SETPIPE_SZ)", errno, building};
+    else if (::rename(building.c_str(), path->c_str()) != 0)
+        error_ = {"rename", errno, *path};
+    else {
+        fd_ = *fd;
+        path_ = *path;
         return;
     }
-    if (::fcntl(*fd, F_SETPIPE_SZ, kPipeBytes) < 0) {
-        error_ = {"fcntl(F_SETPIPE_SZ)", errno};
-        ::close(*fd);
-        ::unlink(path->c_str());
-        return;
-    }
-    fd_ = *fd;
-    path_ = *path;
+    ::close(*fd);
+    ::unlink(building.c_str());
 }
 
 ThreadMessageQueue::~ThreadMessageQueue()

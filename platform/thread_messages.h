@@ -17,12 +17,19 @@
 //
 // A post fails (false) when the thread has no queue, when its queue is full,
 // or when the queue's file is not a FIFO of the current user.
+//
+// A queue is made under "<name>.new" and renamed into place once its owner
+// reads it, so a queue under its thread's name without a reader is one whose
+// owner has ended: the next process of the user that starts the link module
+// removes it (RemoveStaleThreadQueues).
 
 #include "platform/system_call.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace convtaux::platform {
 
@@ -46,6 +53,20 @@ SysResult<std::string> ThreadQueuePath(ThreadId thread);
 
 // Posts `message` to thread `thread`.  True when it was queued.
 bool PostThreadMessage(ThreadId thread, const ThreadMessage &message);
+
+// True when `thread` has a queue that someone reads (a live queue).
+bool ThreadQueueIsLive(ThreadId thread);
+
+// The threads of this PID namespace whose queues are live, ascending.
+std::vector<ThreadId> LiveThreadQueues();
+
+// The thread whose queue has the file name `fileName` ("<ns>-<tid>") in this
+// PID namespace; 0 for any other name.
+ThreadId QueueFileThread(std::string_view fileName);
+
+// Removes the queue files that no live thread owns any more: a queue nobody
+// reads, and a half-made queue whose thread has ended.  Returns how many.
+std::size_t RemoveStaleThreadQueues();
 
 // Smallest number of messages a queue holds before posts fail.
 inline constexpr std::size_t kThreadQueueCapacity = 10000;

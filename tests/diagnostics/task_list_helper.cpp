@@ -1,15 +1,26 @@
 // A task for the task list tests: starts as many extra threads as its
-// argument says, writes one byte to standard output once they all run, then
+// argument says, gives every thread a message queue (a task is a process
+// with one), writes one byte to standard output once they all run, then
 // waits until it is killed.
+#include "platform/thread_messages.h"
+
 #include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace {
 
-void *Wait(void *)
+std::atomic<int> g_started{0};
+std::vector<convtaux::platform::ThreadId> g_threadIds;
+
+void *Wait(void *slot)
 {
+    *static_cast<convtaux::platform::ThreadId *>(slot) = convtaux::platform::CurrentThreadId();
+    ++g_started;
     for (;;)
         ::pause();
     return nullptr;
@@ -19,15 +30,26 @@ void *Wait(void *)
 
 int main(int argc, char **argv)
 {
+    using convtaux::platform::ThreadMessageQueue;
     const int extraThreads = argc > 1 ? std::atoi(argv[1]) : 0;
+    g_threadIds.resize(static_cast<std::size_t>(extraThreads));
     pthread_attr_t attr;
     ::pthread_attr_init(&attr);
     ::pthread_attr_setstacksize(&attr, 256 * 1024);
     for (int i = 0; i < extraThreads; ++i) {
         pthread_t thread;
-        if (::pthread_create(&thread, &attr, Wait, nullptr) != 0)
+        if (::pthread_create(&thread, &attr, Wait, &g_threadIds[static_cast<std::size_t>(i)]) != 0)
             return 1;
     }
+    while (g_started < extraThreads)
+        ::usleep(1000);
+    std::vector<std::unique_ptr<ThreadMessageQueue>> queues;
+    queues.push_back(std::make_unique<ThreadMessageQueue>());
+    for (const auto tid : g_threadIds)
+        queues.push_back(std::make_unique<ThreadMessageQueue>(tid));
+    for (const auto &queue : queues)
+        if (!queue->IsOpen())
+            return 1;
     const char ready = 'R';
     if (::write(STDOUT_FILENO, &ready, 1) != 1)
         return 1;

@@ -1,10 +1,14 @@
 // The task list against the real /proc, in a fresh PID namespace where this
-// test is process 1 and every other process is one it started itself.
+// test is process 1 and every other process is one it started itself.  The
+// tasks are the processes with a message queue: this test and its helpers
+// make one for each of their threads.
 // The outer test re-runs this program under `unshare --pid --fork
 // --mount-proc` with only the InFreshPidNamespace tests selected.
 #include "diagnostics/task_list.h"
 
 #include "platform/executable_path.h"
+#include "platform/thread_messages.h"
+#include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +61,9 @@ TEST(InFreshPidNamespace, ListingWithMoreTasksAndThreadsThanTheTablesHold)
     if (!InsideFreshNamespace())
         GTEST_SKIP() << "runs as process 1 of its own PID namespace only";
     testing::ScopedTempFolder dir; // a normal listing writes no log file here
+    testing::ScopedRuntimeDir runtime;
+    platform::ThreadMessageQueue ownQueue;
+    ASSERT_TRUE(ownQueue.IsOpen());
 
     // pid 2 with 120 threads (ids 2..121), then 32 one-thread helpers.
     const pid_t big = SpawnHelper(119);

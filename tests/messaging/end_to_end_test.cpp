@@ -4,7 +4,6 @@
 // private session bus that can activate the server of this build.
 
 #include "diagnostics/status_record_codec.h"
-#include "platform/shared_memory.h"
 #include "tests/messaging/peer_process.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -16,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace convtaux {
@@ -62,7 +64,7 @@ protected:
 
     void SetUp() override
     {
-        if (::getpid() > 64)
+        if (needsOwnNamespace_ && ::getpid() > 64)
             GTEST_SKIP() << "runs in a PID namespace of its own (see tests/messaging/CMakeLists.txt)";
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             GTEST_SKIP() << "needs a private session bus";
@@ -79,14 +81,13 @@ protected:
     }
     void TearDown() override
     {
+        for (auto &peer : peers_)
+            peer->Stop();
+        // The blocks and queues went with the runtime folder, inside folder_.
         if (runtimeSet_ && previousRuntime_)
             ::setenv("XDG_RUNTIME_DIR", previousRuntime_->c_str(), 1);
         else if (runtimeSet_)
             ::unsetenv("XDG_RUNTIME_DIR");
-        for (auto &peer : peers_)
-            peer->Stop();
-        for (const std::string &name : maps_)
-            platform::RemoveSharedMemory(name);
     }
 
     PeerProcess &Start(const QString &program, const QStringList &args,
@@ -113,7 +114,6 @@ protected:
 
     PeerProcess &StartServer(int items = 78)
     {
-        maps_.push_back("MSG_SERV.EXE" + suffix_);
         PeerProcess &server = Start(CONVTAUX_MSG_SERV,
                                     {"--log", QString::fromStdString(ServerLog().string()), "--items",
                                      QString::number(items), "--map-suffix", QString::fromStdString(suffix_)},
@@ -136,6 +136,20 @@ protected:
         return last;
     }
 
+    // Asks `emitter` until it is linked to the receiver whose main thread is
+    // `server` (a server's queue is its main thread's).
+    static bool WaitForPeer(PeerProcess &emitter, const PeerProcess &server, int ms = 10000)
+    {
+        const std::string wanted = "peer " + std::to_string(server.Pid()) + " linked 1";
+        for (int waited = 0; waited < ms; waited += 50) {
+            emitter.Write("peer");
+            if (emitter.WaitForLine("peer ") == wanted)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
     static std::string TidOf(PeerProcess &emitter)
     {
         for (const std::string &line : emitter.Lines())
@@ -148,10 +162,10 @@ protected:
     fs::path EmitterLog() const { return folder_.path() / "link_peer.LOG"; }
     fs::path Sent(const std::string &name) const { return folder_.path() / name; }
 
+    bool needsOwnNamespace_ = true;
     testing::ScopedTempFolder folder_;
     std::string suffix_;
     std::vector<std::unique_ptr<PeerProcess>> peers_;
-    std::vector<std::string> maps_;
     std::optional<std::string> previousRuntime_;
     bool runtimeSet_ = false;
 };
@@ -220,7 +234,6 @@ TEST_F(EndToEndTest, SecondLinkMessageIsIgnored)
     ASSERT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
 
     const std::string other = "other" + suffix_;
-    maps_.push_back(other);
     PeerProcess &announcer = Start(CONVTAUX_LINK_PEER, {"announce", "--name", QString::fromStdString(other),
                                                        "--size", "64979", "--to",
                                                        QString::fromStdString(TidOf(emitter))});
@@ -233,24 +246,152 @@ TEST_F(EndToEndTest, SecondLinkMessageIsIgnored)
     EXPECT_EQ(Sorted(RecordsIn(ServerLog())), Sorted(RecordsIn(Sent("emitter.sent"))));
 }
 
-TEST_F(EndToEndTest, LinkToAMappingThatHasGoneLeavesNoRoom)
+TEST_F(EndToEndTest, EmitterStartedAfterTheServerIsAnnouncedToAndDelivers)
 {
-    StartServer();
-    PeerProcess &emitter = StartEmitter("emitter.sent");   // too late for the server's announcement
-    EXPECT_EQ(WaitForStatus(emitter, "linked 0", 300), "linked 0 handle 0");
+    PeerProcess &server = StartServer();
+    PeerProcess &emitter = StartEmitter("emitter.sent");   // its queue appears after the broadcast
+    EXPECT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
+    emitter.Write("send 5 late");
+    ASSERT_TRUE(server.WaitForLines("record ", 5));
+    server.Stop();
+    EXPECT_EQ(Sorted(RecordsIn(ServerLog())), Sorted(RecordsIn(Sent("emitter.sent"))));
+    EXPECT_FALSE(fs::exists(EmitterLog()));
+}
 
-    const std::string gone = "gone" + suffix_;
-    maps_.push_back(gone);
-    PeerProcess &announcer = Start(CONVTAUX_LINK_PEER, {"announce", "--name", QString::fromStdString(gone),
-                                                       "--size", "64979", "--to",
-                                                       QString::fromStdString(TidOf(emitter))});
-    EXPECT_EQ(announcer.WaitForLine("announced "), "announced handle 2");
-    EXPECT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 2");
-    emitter.Write("send 2 nowhere");
-    EXPECT_NE(emitter.WaitForLine("sent "), "");
-    EXPECT_EQ(emitter.CountLines("MODAL  plus de place dans le buffer !!! "), 2u);
-    EXPECT_EQ(RecordsIn(EmitterLog()), RecordsIn(Sent("emitter.sent")));
-    EXPECT_EQ(RecordsIn(ServerLog()).size(), 0u);
+// The same programs on this machine as it is, outside any PID namespace and
+// with 200 more idle processes of the user running (CTest sets
+// CONVTAUX_CROWD=200 for messaging_link_on_this_machine_test).
+class OrdinaryMachineTest : public EndToEndTest {
+protected:
+    OrdinaryMachineTest() { needsOwnNamespace_ = false; }
+
+    static void SetUpTestSuite()
+    {
+        EndToEndTest::SetUpTestSuite();
+        const int count = qEnvironmentVariableIntValue("CONVTAUX_CROWD");
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::execlp("sleep", "sleep", "600", nullptr);
+                ::_exit(127);
+            }
+            if (pid > 0)
+                crowd_.push_back(pid);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        for (pid_t pid : crowd_)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : crowd_)
+            ::waitpid(pid, nullptr, 0);
+        crowd_.clear();
+    }
+    void SetUp() override
+    {
+        if (crowd_.empty())
+            GTEST_SKIP() << "runs with CONVTAUX_CROWD idle processes (see tests/messaging/CMakeLists.txt)";
+        EndToEndTest::SetUp();
+    }
+
+    // Every record of the .sent files, in the server's log or the emitters'.
+    void ExpectEveryRecordLoggedOnce(const std::vector<std::string> &sentFiles)
+    {
+        std::vector<std::string> sent;
+        for (const std::string &file : sentFiles) {
+            const auto more = RecordsIn(Sent(file));
+            sent.insert(sent.end(), more.begin(), more.end());
+        }
+        std::vector<std::string> logged = RecordsIn(ServerLog());
+        const auto own = RecordsIn(EmitterLog());
+        logged.insert(logged.end(), own.begin(), own.end());
+        EXPECT_EQ(logged.size(), sent.size());
+        EXPECT_TRUE(Sorted(logged) == Sorted(sent)) << "lost or doubled records";
+    }
+
+    static std::vector<pid_t> crowd_;
+};
+
+std::vector<pid_t> OrdinaryMachineTest::crowd_;
+
+TEST_F(OrdinaryMachineTest, EmittersStartedBeforeAndAfterTheServerLinkAndDeliver)
+{
+    PeerProcess &before = StartEmitter("before.sent");
+    PeerProcess &server = StartServer();
+    PeerProcess &after = StartEmitter("after.sent");
+    EXPECT_EQ(WaitForStatus(before, "linked 1"), "linked 1 handle 1");
+    EXPECT_EQ(WaitForStatus(after, "linked 1"), "linked 1 handle 1");
+
+    before.Write("send 30 before");   // 60 records: the block holds them all
+    after.Write("send 30 after");
+    EXPECT_NE(before.WaitForLine("sent "), "");
+    EXPECT_NE(after.WaitForLine("sent "), "");
+    ASSERT_TRUE(server.WaitForLines("record ", 60));
+    server.Stop();
+    ExpectEveryRecordLoggedOnce({"before.sent", "after.sent"});
+    EXPECT_FALSE(fs::exists(EmitterLog()));
+}
+
+// kill -9 of the server while 3,000 records are on their way: each one ends
+// up once, in the server's log or in the emitters' own, and the emitters
+// link to the restarted server and deliver to it.
+TEST_F(OrdinaryMachineTest, KilledServerLosesNoRecordAndTheRestartedOneTakesOver)
+{
+    std::vector<PeerProcess *> emitters;
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back("emitter" + std::to_string(i) + ".sent");
+        emitters.push_back(&StartEmitter(files.back()));
+    }
+    PeerProcess &first = StartServer();
+    for (PeerProcess *emitter : emitters)
+        ASSERT_EQ(WaitForStatus(*emitter, "linked 1", 15000), "linked 1 handle 1");
+
+    for (int i = 0; i < 3; ++i)
+        emitters[static_cast<std::size_t>(i)]->Write("send 1000 burst" + std::to_string(i));
+    ASSERT_TRUE(first.WaitForLines("record ", 300, 30000));
+    first.Signal(SIGKILL);
+    for (PeerProcess *emitter : emitters)
+        ASSERT_NE(emitter->WaitForLine("sent ", 60000), "");
+
+    PeerProcess &second = StartServer();
+    for (PeerProcess *emitter : emitters)
+        ASSERT_TRUE(WaitForPeer(*emitter, second));
+    const std::size_t leftBehind = second.CountLines("record ");
+    for (int i = 0; i < 3; ++i)
+        emitters[static_cast<std::size_t>(i)]->Write("send 10 later" + std::to_string(i));
+    for (PeerProcess *emitter : emitters)
+        ASSERT_NE(emitter->WaitForLine("sent ", 10000), "");
+    ASSERT_TRUE(second.WaitForLines("record ", leftBehind + 30));
+    second.Stop();
+
+    ExpectEveryRecordLoggedOnce(files);
+    std::cout << "records: " << RecordsIn(ServerLog()).size() << " in the servers' log ("
+              << second.CountLines("record ") - 30 << " collected from the dead server's block), "
+              << RecordsIn(EmitterLog()).size() << " in the emitters' log\n";
+    std::size_t laterInServerLog = 0;
+    for (const std::string &record : RecordsIn(ServerLog()))
+        laterInServerLog += record.find("later") != std::string::npos;
+    EXPECT_EQ(laterInServerLog, 30u);
+}
+
+// Another user may create names in /dev/shm and /tmp; the server's block and
+// queues live in the user's private runtime folder, so it starts all the same.
+TEST_F(OrdinaryMachineTest, NamesPlantedByAnotherUserDoNotStopTheServer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string planted = "/dev/shm/convtaux-" + std::to_string(::geteuid()) + "-MSG_SERV.EXE" + suffix_;
+    const int fd = ::open(planted.c_str(), O_RDWR | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+    ::close(fd);
+    PeerProcess &emitter = StartEmitter("emitter.sent");
+    PeerProcess &server = StartServer();
+    EXPECT_EQ(WaitForStatus(emitter, "linked 1"), "linked 1 handle 1");
+    emitter.Write("send 3 planted");
+    EXPECT_TRUE(server.WaitForLines("record ", 3));
+    ::unlink(planted.c_str());
 }
 
 } // namespace

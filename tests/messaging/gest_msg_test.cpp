@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -174,7 +175,7 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
         EXPECT_FALSE(emitter._Linked);
     }
 
-    auto link = LinkMessage(receiver._Handle, 2, 1);
+    auto link = LinkMessage(receiver._Handle, 2);   // from a receiver whose queue lives
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_TRUE(emitter._Linked);
@@ -185,7 +186,7 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
     emitter.PMsgHandler(second, handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(emitter._Handle, receiver._Handle);
-    EXPECT_EQ(emitter._PeerThread, 1u);
+    EXPECT_EQ(emitter._PeerThread, platform::CurrentThreadId());
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -271,9 +272,10 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
                                                 " plus de place dans le buffer !!! "}));
-    struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(gone)).c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 64979);
+    // The zero-filled block has no name: the emitter leaves nothing behind.
+    auto path = platform::SharedMemoryPath(gone);
+    ASSERT_TRUE(path);
+    EXPECT_FALSE(std::filesystem::exists(*path));
 }
 
 TEST_F(LinkTest, FailedViewShowsLinkFailAndALaterLinkMessageIsTried)
@@ -300,9 +302,9 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
     StartReceiver(receiver, 79);
     EXPECT_EQ(OutcomeOf(receiver._Buffer.Err), Outcome(0, 0));   // FAlloc's outcome
     EXPECT_EQ(server_.entries_[receiver._Handle].second, 65699);
-    struct stat st {};
-    ASSERT_EQ(::stat(("/dev/shm" + platform::SharedMemoryObjectName(receiver.MapName())).c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, 65699);
+    auto path = platform::SharedMemoryPath(receiver.MapName());
+    ASSERT_TRUE(path);
+    EXPECT_EQ(std::filesystem::file_size(*path), 65699u);
     BlockView block(receiver._PtView, receiver._ViewSize);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 79);
@@ -400,6 +402,168 @@ TEST_F(LinkTest, HookGoesInOnlyWhenTheSwitchAllowsIt)
     platform::SetApplicationMessageHook(std::move(previousHook));
     VGMsgHook = previousSwitch;
     SetCurrentErrorReportLink(previousLink);
+}
+
+// Thread ids above the kernel's pid_max: never a real thread.
+constexpr platform::ThreadId kGoneThread = 4'000'000'011u;
+constexpr platform::ThreadId kBusyThread = 4'000'000'012u;
+
+// A snapshot source that lists the given processes and threads.
+class ListedTasks : public platform::TaskSnapshotSource {
+public:
+    std::unique_ptr<platform::TaskSnapshot> Take(std::uint32_t) override
+    {
+        return std::make_unique<platform::FixedTaskSnapshot>(threads, processes);
+    }
+    std::vector<platform::ThreadEntry> threads;
+    std::vector<platform::ProcessEntry> processes;
+};
+
+TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
+{
+    ListedTasks source;
+    std::vector<std::unique_ptr<platform::ThreadMessageQueue>> programs;
+    for (std::uint32_t i = 0; i < 32; ++i) {
+        const platform::ThreadId tid = 4'000'000'100u + i;
+        programs.push_back(std::make_unique<platform::ThreadMessageQueue>(tid));
+        source.threads.push_back(platform::MakeThreadEntry(tid, tid));
+        source.processes.push_back(platform::MakeProcessEntry(tid, "program"));
+    }
+    TCTaskList tasks(TaskListEnvironment{&source, {}, {}});
+    tasks.FInit(0, 0, 1);
+    VGLinkTask = &tasks;
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    VGLinkTask = &emptyTasks_;
+    EXPECT_TRUE(tasks._ProcOverflow);
+    for (auto &program : programs) {
+        std::vector<platform::ThreadMessage> got;
+        program->Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });
+        ASSERT_EQ(got.size(), 1u) << program->Owner();   // once each, the 31st and 32nd too
+        EXPECT_EQ(got[0].message, kLinkMessage);
+        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver._Handle) << 16) | 2);
+    }
+    EXPECT_EQ(Drain().size(), 1u);   // this thread's queue is not in the table: told as well
+}
+
+TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
+{
+    testing::ScopedTempFolder folder;
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2, kGoneThread);   // its receiver has died since
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_TRUE(emitter._Linked);
+    ErrorReportLink *previous = CurrentErrorReportLink();
+    SetCurrentErrorReportLink(&emitter);
+
+    TPError rec{};
+    PInitModuleErr(rec, "", "U_TEST");
+    rec.Err2File = 0;
+    FSetError(0, rec, 10, "orphan", 8);
+    SetCurrentErrorReportLink(previous);
+
+    EXPECT_EQ(std::filesystem::file_size(LogFileName(rec)), 720u);   // not lost
+    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
+    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).UsedItems(), 0);
+    EXPECT_FALSE(emitter._Linked);   // its receiver is gone
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LinkTest, FullReceiverQueueFailsTheSendButKeepsTheLink)
+{
+    platform::ThreadMessageQueue busy(kBusyThread);
+    ASSERT_TRUE(busy.IsOpen());
+    while (platform::PostThreadMessage(kBusyThread, {1, 0, 0})) {
+    }
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2, kBusyThread);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);
+    EXPECT_FALSE(emitter.FSend());
+    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));
+    EXPECT_TRUE(emitter._Linked);   // the receiver lives: later records may pass
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LinkTest, LinkedEmitterRelinksOnlyWhenItsReceiverIsGone)
+{
+    auto dying = std::make_unique<platform::ThreadMessageQueue>(kGoneThread);
+    TCErrorMsg first;
+    StartReceiver(first, 3);
+    TCErrorMsg second;
+    StartReceiver(second, 3);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(first._Handle, 2, kGoneThread);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_TRUE(emitter._Linked);
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);   // reserved in the first block
+
+    auto relink = LinkMessage(second._Handle, 2);
+    handled = false;
+    emitter.PMsgHandler(relink, handled);   // the first receiver still lives
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(emitter._Handle, first._Handle);
+
+    dying.reset();   // the first receiver's queue goes
+    emitter.PMsgHandler(relink, handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(emitter._Linked);
+    EXPECT_EQ(emitter._Handle, second._Handle);
+    EXPECT_EQ(first._Buffer.ItemStateOf(0), (ItemState{0, 0}));   // its reservation went back
+    std::uint8_t *slot = emitter.FGetBuffer();
+    ASSERT_NE(slot, nullptr);
+    std::memset(slot, 7, 720);
+    EXPECT_TRUE(emitter.FSend());
+    EXPECT_EQ(second._Buffer.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(LinkTest, SecondReceiverOfANameALiveReceiverHoldsGetsNoBlock)
+{
+    TCErrorMsg first;
+    StartReceiver(first, 3);
+    TCErrorMsg second;
+    second.PInitMsg(0, 0, 1, 1, 3, first._TaskName);
+    EXPECT_EQ(second._PtView, nullptr);
+    EXPECT_EQ(second._Handle, 0);
+    EXPECT_NE(second.MapError().find("live receiver"), std::string::npos) << second.MapError();
+    EXPECT_EQ(BlockView(first._PtView, first._ViewSize).Marker(), kBlockMarker);   // untouched
+}
+
+TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 3);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver._Handle, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);   // item 0, then sent
+    ASSERT_TRUE(emitter.FSend());
+    ASSERT_NE(emitter.FGetBuffer(), nullptr);   // item 1, reserved and never sent
+
+    for (int sweep = 1; sweep < TCGestMsg::kSweepsBeforeRelease; ++sweep)
+        EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
+    EXPECT_EQ(receiver.SweepLongReservations(), 1u);
+    EXPECT_EQ(receiver._Buffer.ItemStateOf(1), (ItemState{0, 0}));
+    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
+    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).UsedItems(), 1);
+
+    // Its emitter was alive after all: marking the released item fails.
+    EXPECT_FALSE(emitter.FSend());
+    EXPECT_EQ(shown_, std::vector<std::string>{"PB _Buffer.FSendItem ! SOFT PAS TERMINE ! "});
 }
 
 } // namespace

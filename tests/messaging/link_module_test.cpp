@@ -13,6 +13,7 @@
 #include "messaging/link_module.h"
 #include "platform/automation.h"
 #include "platform/message_box.h"
+#include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ private:
 TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
 {
     ScopedEnv noBus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/convtaux-test-bus");
+    testing::ScopedRuntimeDir runtime;   // the start-up tidies the user's folders
     int argc = 1;
     char name[] = "messaging_link_module_test";
     char *argv[] = {name, nullptr};

@@ -6,6 +6,7 @@
 //     VGMsgHook and installs the error link's hook.  Prints "ready tid T
 //     server S", then reads commands:
 //       status        -> "linked L handle H"
+//       peer          -> "peer T linked L": the receiver's thread it posts to
 //       send N TAG    -> reports N records (Err2File 0) through FSetError,
 //                        appends each to FILE, then "sent N"
 //       quit
@@ -100,6 +101,9 @@ int Emit(QCoreApplication &app, const QStringList &args)
         if (command == "status") {
             Say("linked " + std::to_string(VGErrorMsg->_Linked ? 1 : 0) + " handle "
                 + std::to_string(VGErrorMsg->_Handle));
+        } else if (command == "peer") {
+            Say("peer " + std::to_string(VGErrorMsg->_PeerThread) + " linked "
+                + std::to_string(VGErrorMsg->_Linked ? 1 : 0));
         } else if (command == "send") {
             int count = 0;
             std::string tag;

@@ -1,5 +1,7 @@
 #include "messaging/record_collector.h"
 
+#include "diagnostics/log_file.h"
+#include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list.h"
@@ -18,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,9 +35,9 @@ TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
     FMapRegistry registry;
     EXPECT_EQ(registry.FNewFMapHandle("a", 10), 1);
     EXPECT_EQ(registry.FNewFMapHandle("b", 20), 2);
-    EXPECT_EQ(registry.FNewFMapHandle("a", 30), 1);
+    EXPECT_EQ(registry.FNewFMapHandle("a", 30), 1);   // the same block: its size stays
     EXPECT_EQ(registry.FReadFMapName(1), "a");
-    EXPECT_EQ(registry.FReadFMapSize(1), 30);
+    EXPECT_EQ(registry.FReadFMapSize(1), 10);
     EXPECT_EQ(registry.FReadFMapName(2), "b");
     for (int unknown : {0, -5, 3, 70000}) {
         EXPECT_EQ(registry.FReadFMapName(unknown), "");
@@ -46,6 +49,17 @@ TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
     EXPECT_EQ(registry.Invoke("FReadFMapName", {2}).toString(), "b");
     EXPECT_THROW(registry.Invoke("FReadFMapName", {}), platform::AutomationError);
     EXPECT_THROW(registry.Invoke("Other", {1}), platform::AutomationError);
+}
+
+TEST(FMapRegistry, SizesOutsideOneTo64KiBAreRefused)
+{
+    FMapRegistry registry;
+    for (int size : {0, -1, 65537, 1 << 30})
+        EXPECT_EQ(registry.FNewFMapHandle("bad", size), 0) << size;
+    EXPECT_EQ(registry.FReadFMapName(1), "");   // nothing was registered
+    EXPECT_EQ(registry.FNewFMapHandle("edge", 65536), 1);
+    EXPECT_EQ(registry.FNewFMapHandle("edge", 0), 0);   // refused even for a known name
+    EXPECT_EQ(registry.FReadFMapSize(1), 65536);
 }
 
 TEST(FMapRegistry, RunsOutOfHandlesAt65535)
@@ -67,7 +81,8 @@ protected:
         receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
         ASSERT_NE(receiver_._PtView, nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2, 1};
+        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2,
+                                     platform::CurrentThreadId()};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
         ASSERT_TRUE(emitter_._Linked);
@@ -107,6 +122,7 @@ protected:
     }
 
     testing::ScopedRuntimeDir runtime_;
+    platform::ThreadMessageQueue ownQueue_;   // the emitters' 1134 go here
     testing::FakeMapServer server_;
     platform::ScopedMessageHandler quiet_{[](const platform::MessageRequest &) {
         return platform::MessageAnswer::Ok;
@@ -162,6 +178,96 @@ TEST_F(RecordCollectorTest, IgnoresMessagesThatNameNoSentRecord)
     }
     EXPECT_FALSE(std::filesystem::exists("collected.LOG"));
     EXPECT_EQ(Printed(), "");
+}
+
+TEST_F(RecordCollectorTest, AnEmitterThatCouldNotPostGetsNothingTakenTwice)
+{
+    testing::ScopedTempFolder folder;
+    RecordCollector collector(receiver_, "collected.LOG", out_);
+    auto sent = SendRecord("taken");
+    // The emitter's take-back loses against the collector once it has the item.
+    bool handled = false;
+    collector.PMsgHandler(sent, handled);
+    EXPECT_FALSE(receiver_._Buffer.ChangeItemState(0, {1, 1}, {0, 0}));
+    // And the collector ignores an item the emitter took back.
+    auto back = SendRecord("back");
+    ASSERT_TRUE(emitter_._Buffer.ChangeItemState(static_cast<std::uint16_t>(back.wParam), {1, 1}, {0, 0}));
+    handled = false;
+    collector.PMsgHandler(back, handled);
+    EXPECT_FALSE(handled);
+    EXPECT_EQ(collector.Collected(), 1u);
+}
+
+// A receiver of the same name died and left its block: the next one collects
+// every record still waiting there, once, before it lays a new block out.
+TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
+{
+    InitSharedBufferModule();
+    testing::ScopedRuntimeDir runtime;
+    testing::ScopedTempFolder folder;
+    testing::FakeMapServer server;
+    TCTaskList noTasks;
+    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
+    const std::string name = "dead" + std::to_string(::getpid());
+
+    // The dead receiver's block: 6 items, as a killed receiver leaves it.
+    const std::size_t size = 6 * 720 + 8819;
+    auto file = platform::CreateFreshSharedMemory(name, size);
+    ASSERT_TRUE(file);
+    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
+    TOBuffer dead;
+    TPError *err = nullptr;
+    dead.Pinit(0, 0, 1, 6, 720, bmShared, err);
+    dead.FAlloc(view);
+    auto put = [&](const char *text, ItemState state) {
+        std::uint8_t *data = nullptr;
+        const std::uint16_t id = dead.FGetItem(data);
+        TPError rec{};
+        PInitModuleErr(rec, "", "U_TEST");
+        rec.ErrText.Assign(text);
+        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
+        std::memcpy(data, bytes.data(), bytes.size());
+        EXPECT_TRUE(dead.ChangeItemState(id, {1, 0}, state));
+        return rec;
+    };
+    const TPError waiting = put("sent, never taken", {1, 1});
+    const TPError written = put("taken and written", {1, 2});
+    put("reserved, never sent", {1, 0});
+    put("collected before", {1, 3});
+    AppendStatusRecordTo("collected.LOG", written);   // the dead receiver's last write
+    const TPError unwritten = put("taken, killed before writing", {1, 2});
+
+    std::FILE *out = std::tmpfile();
+    TCErrorMsg receiver;
+    RecordCollector collector(receiver, "collected.LOG", out);
+    receiver.PInitMsg(0, 0, 1, 1, 4, name);
+    ASSERT_NE(receiver._PtView, nullptr) << receiver.MapError();
+
+    const LogContents log = ReadLogFile("collected.LOG");
+    ASSERT_EQ(log.records.size(), 3u);
+    EXPECT_EQ(log.records[0].ErrText.View(), written.ErrText.View());
+    EXPECT_EQ(log.records[1].ErrText.View(), unwritten.ErrText.View());
+    EXPECT_EQ(log.records[2].ErrText.View(), waiting.ErrText.View());
+    EXPECT_EQ(collector.Collected(), 2u);
+    // The old block keeps them as collected: no later look takes them again,
+    // and no emitter still attached to it takes them back.
+    for (std::uint16_t id : {0, 1, 3, 4})
+        EXPECT_EQ(dead.ItemStateOf(id), (ItemState{1, 3})) << id;
+    EXPECT_EQ(dead.ItemStateOf(2), (ItemState{1, 0}));
+    // The name now has a new, empty block.
+    const BlockView fresh(receiver._PtView, receiver._ViewSize);
+    EXPECT_EQ(fresh.BuffNumber(), 4);
+    EXPECT_EQ(fresh.UsedItems(), 0);
+    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));
+
+    std::fflush(out);
+    std::rewind(out);
+    char line[512] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_NE(std::string(line).find("record 1 item 4 (left by a dead receiver): "), std::string::npos) << line;
+    std::fclose(out);
+    receiver.ReleaseBlockName();
+    VGLinkTask = previousTasks;
 }
 
 } // namespace

@@ -558,12 +558,10 @@ TEST_F(TOBufferTest, DoneOnASubscriberReleasesNothing)
 TEST_F(TOBufferTest, OffsetsReachTheItemInEveryView)
 {
     // One mapping seen at two addresses, as two processes would see it.
-    const std::string name = "tobuffer_views_" + std::to_string(::getpid());
-    auto handle = platform::CreateSharedMemory(name, 64979);
+    auto handle = platform::UnnamedSharedMemory(64979);
     ASSERT_TRUE(handle);
     auto ownerView = platform::MapSharedMemoryView(*handle, 64979);
     auto peerView = platform::MapSharedMemoryView(*handle, 64979);
-    platform::RemoveSharedMemory(name);
     ASSERT_TRUE(ownerView && peerView);
     ASSERT_NE(*ownerView, *peerView);
 

@@ -1,11 +1,18 @@
 #include "platform/task_snapshot.h"
 
 #include "platform/executable_path.h"
+#include "platform/thread_messages.h"
+#include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <optional>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -117,20 +124,43 @@ TEST(FixedTaskSnapshot, EntryWithTooSmallASizeFieldIsRefused)
     EXPECT_STREQ(p.exeFile, "a");
 }
 
-TEST(SystemTaskSnapshot, ListsThisProcessAndItsMainThread)
+// The machine's tasks are the processes of the user that own a message
+// queue: without one this process is not listed, with one it is, under its
+// queue-owning thread; a process that merely runs (a child of ours) is not.
+TEST(SystemTaskSnapshot, ListsOnlyProcessesWithAMessageQueue)
 {
-    auto snapshot = SystemTaskSnapshotSource().Take(kSnapAll);
-    ASSERT_NE(snapshot, nullptr);
+    testing::ScopedRuntimeDir runtime;
     const auto self = static_cast<std::uint32_t>(::getpid());
-    bool found = false;
-    for (const auto &[pid, name] : Processes(*snapshot))
-        if (pid == self)
-            found = (name == "platform_task_snapshot_test");
-    EXPECT_TRUE(found);
-    bool mainThread = false;
-    for (const auto &[tid, owner] : Threads(*snapshot))
-        mainThread |= (tid == self && owner == self);
-    EXPECT_TRUE(mainThread);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(child, 0);
+
+    auto before = SystemTaskSnapshotSource().Take(kSnapAll);
+    ASSERT_NE(before, nullptr);
+    EXPECT_TRUE(Processes(*before).empty());
+    EXPECT_TRUE(Threads(*before).empty());
+
+    std::uint32_t worker = 0;
+    std::optional<ThreadMessageQueue> mainQueue;
+    std::thread side([&] {
+        worker = CurrentThreadId();
+        ThreadMessageQueue workerQueue;   // a second queue of the same process
+        ASSERT_TRUE(workerQueue.IsOpen());
+        mainQueue.emplace(self);
+        auto snapshot = SystemTaskSnapshotSource().Take(kSnapAll);
+        ASSERT_NE(snapshot, nullptr);
+        using P = std::vector<std::pair<std::uint32_t, std::string>>;
+        EXPECT_EQ(Processes(*snapshot), (P{{self, "platform_task_snapshot_test"}}));
+        using T = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+        EXPECT_EQ(Threads(*snapshot), (T{{self, self}, {worker, self}}));
+    });
+    side.join();
+    mainQueue.reset();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(ExecutablePath, FileNamePart)

@@ -1,5 +1,6 @@
 #include "platform/application_messages.h"
 #include "platform/thread_messages.h"
+#include "platform/thread_queue_watch.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 #include <QCoreApplication>
@@ -157,6 +158,57 @@ TEST_F(ThreadMessagesTest, QueueFileOfAnotherUserIsNotPostedTo)
     ASSERT_TRUE(queue.IsOpen());
     ASSERT_EQ(::fchown(queue.Descriptor(), 65534, 65534), 0);
     EXPECT_FALSE(PostThreadMessage(kFakeThread, {1, 0, 0}));
+}
+
+TEST_F(ThreadMessagesTest, OnlyQueuesSomebodyReadsAreLiveAndTheOthersAreTidiedAway)
+{
+    ThreadMessageQueue live(kFakeThread);
+    ASSERT_TRUE(live.IsOpen());
+    const std::string folder = *ThreadQueueFolder();
+    const std::string ns = ThreadQueuePath(kFakeThread)->substr(folder.size() + 1);
+    const std::string tag = ns.substr(0, ns.find('-'));
+    // Left by killed processes: a queue nobody reads, one of another PID
+    // namespace, and a half-made queue of a thread that has ended.
+    for (const std::string &name : {tag + "-" + std::to_string(kMissingThread), std::string("77-123"),
+                                   tag + "-" + std::to_string(kMissingThread + 1) + ".new"})
+        ASSERT_EQ(::mkfifo((folder + "/" + name).c_str(), 0600), 0) << name;
+    // Kept: a half-made queue of a thread that still runs (ours, being made),
+    // and names that are not queues.
+    const std::string making = tag + "-" + std::to_string(CurrentThreadId()) + ".new";
+    ASSERT_EQ(::mkfifo((folder + "/" + making).c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder + "/notes").c_str(), 0600), 0);
+
+    EXPECT_EQ(LiveThreadQueues(), std::vector<ThreadId>{kFakeThread});
+    EXPECT_EQ(RemoveStaleThreadQueues(), 3u);
+    struct stat st {};
+    EXPECT_EQ(::lstat((folder + "/" + making).c_str(), &st), 0);
+    EXPECT_EQ(::lstat((folder + "/notes").c_str(), &st), 0);
+    EXPECT_TRUE(PostThreadMessage(kFakeThread, {1, 2, 3}));
+    EXPECT_EQ(DrainAll(live).size(), 1u);
+}
+
+TEST_F(ThreadMessagesTest, WatcherTellsOfEachQueueThatAppears)
+{
+    int argc = 1;
+    char name[] = "thread_messages_test";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    std::vector<ThreadId> seen;
+    ThreadQueueWatcher watcher([&](ThreadId tid) {
+        seen.push_back(tid);
+        EXPECT_TRUE(PostThreadMessage(tid, {1124, 0, 0}));   // ready as soon as it is told
+    });
+    ASSERT_TRUE(watcher.IsWatching());
+    ThreadMessageQueue first(kFakeThread);
+    ThreadMessageQueue second(kMissingThread);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (seen.size() < 2 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(seen, (std::vector<ThreadId>{kFakeThread, kMissingThread}));
+    EXPECT_EQ(DrainAll(first).size(), 1u);
+    EXPECT_EQ(DrainAll(second).size(), 1u);
 }
 
 TEST_F(ThreadMessagesTest, ApplicationHookSeesPostedMessagesFromTheEventLoop)

@@ -75,9 +75,10 @@ TEST_F(MsgServBusTest, CreatingFindsTheServerWithoutStartingItAndTheFirstCallSta
     EXPECT_EQ(server.Call("FReadFMapName", {1}).toString(), "MSG_SERV.EXE");
     EXPECT_EQ(server.Call("FReadFMapSize", {1}).toInt(), 64979);
 
-    // The same name again keeps its handle and takes the new size.
+    // The same name again gets its handle back; the registered size stays.
     EXPECT_EQ(server.Call("FNewFMapHandle", {QString("test-map"), 99}).toInt(), 2);
-    EXPECT_EQ(server.Call("FReadFMapSize", {2}).toInt(), 99);
+    EXPECT_EQ(server.Call("FReadFMapSize", {2}).toInt(), 1234);
+    EXPECT_EQ(server.Call("FNewFMapHandle", {QString("too-big"), 65537}).toInt(), 0);
     EXPECT_EQ(server.Call("FNewFMapHandle", {QString("caf\u00e9 map"), 7}).toInt(), 3);
     EXPECT_EQ(server.Call("FReadFMapName", {3}).toString(), QString("caf\u00e9 map"));
 

@@ -12,7 +12,10 @@
 //                      that servers on separate buses do not share a block
 //
 // It prints "ready handle H map NAME" once it listens, one line per collected
-// record, and ends on SIGTERM or SIGINT or when the bus goes away.
+// record ("record N item I: ..."), and ends on SIGTERM or SIGINT or when the
+// bus goes away.  Every collected record is appended to the log file, also
+// those that a killed server left in its block: a server started after it
+// collects them first (their lines say "(left by a dead receiver)").
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -26,7 +29,7 @@
 #include "platform/automation.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
-#include "platform/shared_memory.h"
+#include "platform/thread_messages.h"
 #include "tools/msg_serv/fmap_server_object.h"
 
 #include <QCoreApplication>
@@ -120,7 +123,9 @@ int main(int argc, char *argv[])
     InitErrorReportLink();
 
     if (!QuitOnSignals() || !platform::StartApplicationMessageQueue()) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue\n");
+        auto folder = platform::ThreadQueueFolder();
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue: %s\n",
+                     folder ? "cannot create it" : folder.error().Describe().c_str());
         return 1;
     }
 
@@ -141,12 +146,15 @@ int main(int argc, char *argv[])
 
     TCErrorMsg receiver;
     receiver.setObjectName(options.mapSuffix);
+    // Before the set-up: the records a killed server left in its block are
+    // collected first.
+    RecordCollector collector(receiver, options.logPath, stdout);
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver._PtView == nullptr) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s\n", receiver.MapName().c_str());
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
+                     receiver.MapError().c_str());
         return 1;
     }
-    RecordCollector collector(receiver, options.logPath, stdout);
     platform::SetApplicationMessageHook(
         [&collector](platform::ThreadMessage &message, bool &handled) { collector.PMsgHandler(message, handled); });
 
@@ -164,7 +172,7 @@ int main(int argc, char *argv[])
     platform::SetApplicationMessageHook({});
     platform::StopApplicationMessageQueue();
     // Like a mapping whose last handle closes: later openers find it gone.
-    platform::RemoveSharedMemory(receiver.MapName());
+    receiver.ReleaseBlockName();
     FinalizeMessageLinkModule();
     return status;
 }
