@@ -41,6 +41,38 @@ bool LogReader::ReadBlock(std::vector<TPError> &records)
     return !records.empty();
 }
 
+LogContents ReadLogFile(const std::string &path)
+{
+    LogContents log;
+    auto file = platform::InputFile::Open(path);
+    if (!file) {
+        log.error = DescribeReadError(file.error());
+        return log;
+    }
+    LogReader reader(std::move(*file));
+    std::vector<TPError> block;
+    while (reader.ReadBlock(block))
+        log.records.insert(log.records.end(), block.begin(), block.end());
+    log.tailBytes = reader.TailBytes();
+    log.error = reader.Error();
+    return log;
+}
+
+std::optional<TPError> ReadLastLogRecord(const std::string &path)
+{
+    auto file = platform::InputFile::Open(path);
+    if (!file)
+        return std::nullopt;
+    LogReader reader(std::move(*file));
+    std::vector<TPError> block;
+    std::optional<TPError> last;
+    while (reader.ReadBlock(block))
+        last = block.back();
+    if (!reader.Error().empty())
+        return std::nullopt;
+    return last;
+}
+
 std::string DescribeReadError(const platform::SystemError &error)
 {
     if (error.code == EISDIR)

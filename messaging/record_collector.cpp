@@ -30,10 +30,10 @@ constexpr const char *kLeftNote = " (left by a dead receiver)";
 // The bytes of the last whole record of the log at `path`, if any.
 std::optional<StatusRecordBytes> LastRecordOf(const std::string &path)
 {
-    const LogContents log = ReadLogFile(path);
-    if (!log.error.empty() || log.records.empty())
+    const std::optional<TPError> last = ReadLastLogRecord(path);
+    if (!last)
         return std::nullopt;
-    return EncodeStatusRecord(log.records.back());
+    return EncodeStatusRecord(*last);
 }
 
 } // namespace
