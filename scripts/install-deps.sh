@@ -12,6 +12,9 @@ packages=(
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core
   locales util-linux
+  clang libfuzzer-14-dev
+  scdoc
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()
