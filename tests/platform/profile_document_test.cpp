@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"line without '='", "[Param]\nK\nK=v\n", "Param", "K", "v"},
         ReadCase{"UTF-8 byte order mark", "\xEF\xBB\xBF[Param]\nK=v\n", "Param", "K", "v"},
         ReadCase{"text after the bracket", "[Param] ; main\nK=v\n", "Param", "K", "v"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 // A file edited by hand: comments, blank lines, other sections, CRLF.
 const std::string kFixture =
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "; the end\r\n"
                   "[Autre]\r\n"
                   "LabelDevise=untouched\r\n"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 TEST(ProfileWriteEdges, NewFilesAndLineEndings)
 {
