@@ -31,23 +31,22 @@ out=$(LC_ALL=C "$bin/convtaux-cli" 100 FRF)
 
 service=$root/usr/share/dbus-1/services/org.convtaux.TCFMapServ.service
 grep -qx 'Exec=/usr/bin/MSG_SERV.EXE' "$service" || fail "the D-Bus service does not start /usr/bin/MSG_SERV.EXE"
-for page in convtaux convtaux-cli convtaux-log MSG_SERV.EXE; do
-  [ -f "$root/usr/share/man/man1/$page.1.gz" ] || fail "no manual page for $page"
-done
 
 desktop-file-validate "$root/usr/share/applications/org.convtaux.Convtaux.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.convtaux.Convtaux.metainfo.xml"
 
 # lintian refuses nothing here but prints every tag; errors fail the check.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 # cmake --install under another prefix: the service follows the prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 grep -qx "Exec=$work/prefix/bin/MSG_SERV.EXE" "$work/prefix/share/dbus-1/services/org.convtaux.TCFMapServ.service" \
   || fail "cmake --install --prefix: the D-Bus service does not start the server of that prefix"
 
-# Every program answers --version with the project's version.
+# Every program has its manual page and answers --version with the
+# project's version.
 for program in "$bin"/*; do
+  [ -f "$root/usr/share/man/man1/$(basename "$program").1.gz" ] || fail "no manual page for $(basename "$program")"
   out=$("$program" --version) || fail "$(basename "$program") --version failed"
   [[ $out == *"$version"* ]] || fail "$(basename "$program") --version printed '$out', not version $version"
 done
