@@ -6,10 +6,24 @@ if(CONVTAUX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own targets build with every warning as an error.  Third-party headers
-# (Qt, GoogleTest) come in as system headers and are not affected.
+# Our own targets build with these warnings on.  Turning them into errors is
+# the builder's choice: CMAKE_COMPILE_WARNING_AS_ERROR=ON (the test script sets
+# it).  Third-party headers (Qt, GoogleTest) come in as system headers and are
+# not affected.
+set(CONVTAUX_WARNINGS -Wall -Wextra -Wshadow -Wpedantic)
+
+# GCC 12 at -O3 warns about correct code inlined from libstdc++'s std::string:
+# -Wrestrict on a concatenation (GCC bug 105329) and -Wmaybe-uninitialized on
+# the copy of a short string (GCC bug 105616).  Only the -O3 builds see them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND CONVTAUX_WARNINGS
+       $<$<CONFIG:Release,MinSizeRel>:-Wno-restrict>
+       $<$<CONFIG:Release,MinSizeRel>:-Wno-maybe-uninitialized>)
+endif()
+
 function(convtaux_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE ${CONVTAUX_WARNINGS})
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 

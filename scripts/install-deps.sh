@@ -14,6 +14,7 @@ packages=(
   locales util-linux
   libcli11-dev scdoc
   clang libfuzzer-14-dev libclang-rt-14-dev
+  dpkg-dev file lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -1,22 +1,60 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice: a
-# normal build, then a build under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, then builds and checks the project in every
+# configuration the presets describe, warnings as errors:
+#   default   RelWithDebInfo with GCC: build, whole test suite
+#   release   -O3 with GCC: build (tests and benchmarks compiled, not run)
+#   asan      AddressSanitizer and UndefinedBehaviorSanitizer: build, test suite
+#   clang     Clang: build, test suite
+#   fuzz      libFuzzer targets (clang): each over its corpus plus 30 s of new inputs
+#   package   the Debian package of the release build, installed files checked
+# Each stage's time is printed as it ends, and all of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+
+stage_times=()
+report_times() {
+  ((${#stage_times[@]})) || return 0
+  echo "=== Stage times"
+  printf '%s\n' "${stage_times[@]}"
+  echo "total: $((SECONDS / 60)) min $((SECONDS % 60)) s"
+}
+# stage NAME COMMAND...: runs one stage and keeps its time.
+stage() {
+  local name=$1; shift
+  echo "=== $name"
+  local start=$SECONDS
+  "$@"
+  local took=$((SECONDS - start))
+  stage_times+=("$(printf '%-10s %3d min %2d s' "$name" $((took / 60)) $((took % 60)))")
+  echo "=== $name: done in ${took} s"
+}
+
+build() { bash scripts/build.sh "$1" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON; }
+build_and_test() {
+  build "$1"
+  ctest --preset "$1" -j"$(nproc)"
+}
+fuzz() {
+  build fuzz
+  if [ -f scripts/fuzz.sh ]; then
+    bash scripts/fuzz.sh build-fuzz 30
+  else
+    echo "No scripts/fuzz.sh: no fuzz targets to run."
+  fi
+}
+
+stage deps bash scripts/install-deps.sh
 
 # Qt wants a private runtime folder; widget tests draw offscreen.
 XDG_RUNTIME_DIR=$(mktemp -d /tmp/convtaux-runtime.XXXXXX)
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
-trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+trap 'rm -rf "$XDG_RUNTIME_DIR"; report_times' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-bash scripts/build.sh build
-ctest --test-dir build --output-on-failure -j"$(nproc)"
-
-bash scripts/build.sh build-asan -DCONVTAUX_SANITIZE=ON -DCONVTAUX_BUILD_BENCHMARKS=OFF
-ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+stage default build_and_test default
+stage release build release
+stage asan build_and_test asan
+stage clang build_and_test clang
+stage fuzz fuzz
+stage package bash scripts/check-package.sh build-release

@@ -1,10 +1,14 @@
 // convtaux: the converter program.  It reads no command line and no
-// environment of its own; start-up runs in a fixed order of explicit calls.
+// environment of its own, apart from --version and --help, answered before
+// anything starts; start-up runs in a fixed order of explicit calls.
 #include <QApplication>
+
+#include <cstdio>
 
 #include "converter/globale.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/window/euro_window.h"
+#include "converter/window/information_options.h"
 #include "converter/window/message_box_dialog.h"
 #include "diagnostics/task_list_module.h"
 #include "messaging/buffer_module.h"
@@ -15,6 +19,9 @@
 
 int main(int argc, char *argv[])
 {
+    if (const auto status = convtaux::AnswerInformationOption(argc, argv, stdout))
+        return *status;
+
     // Qt gets the program name only: the program takes no arguments.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);

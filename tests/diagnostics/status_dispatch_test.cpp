@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionRow{"ToLinkSendFails", 1, 0, 0, 3, LinkState::LinkedSendFails, 1, 1, true},
         DecisionRow{"ToLinkThrows", 1, 0, 0, 3, LinkState::LinkedThrows, 1, 0, true},
         DecisionRow{"SuccessTracedToLink", 1, 1, 0, 0, LinkState::Linked, 0, 1, true}),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &testInfo) { return std::string(testInfo.param.label); });
 
 TEST(FSetError, TextIsCutTo100AndStaleBytesStay)
 {

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         PushRow{"EmptyPath255", "", Repeat('n', 255), "...\\" + Repeat('n', 96), 3},
         PushRow{"EmptyPath254", "", Repeat('n', 254), "\\" + Repeat('n', 99), 0},
         PushRow{"NameOver255CountsAs255", "", Repeat('n', 400), "...\\" + Repeat('n', 96), 3}),
-    [](const auto &info) { return std::string(info.param.label); });
+    [](const auto &testInfo) { return std::string(testInfo.param.label); });
 
 TEST(PPopProc, RestoresTheEarlierPathExactly)
 {

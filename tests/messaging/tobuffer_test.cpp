@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         PinitCase{"HeapBeyondTheSharedLimit", 1100, 2000, bmHeap, {0, 0}, 2208819, true},
         PinitCase{"HeapNoItems", 0, 720, bmHeap, {0, 0}, 8819, true},
         PinitCase{"OtherShareValue", 5, 10, static_cast<TOBufferMode>(3), {0, 0}, 8869, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TOBufferTest, PinitFailingOnCountKeepsTheDefaults)
 {
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
         SubscribeCase{"Fits", 78, 720, 0xA5, 64979, {0, 0}},
         SubscribeCase{"Exactly65535", 4, 14179, 0xA5, 65535, {0, 0}},
         SubscribeCase{"NoItems", 0, 720, 0xA5, 8818, {0, 0}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TOBufferTest, SubscribeToNothingReports6_5)
 {
@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{S::Get, 0, {}}, {S::Send, 0, {0, 0}}, {S::Kill, 0, {0, 0}}, {S::Get, 0, {}},
                   {S::Send, 0, {0, 0}}},
                  1}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(TOBufferTest, SendingAnItemWithoutDataAreaReports6_5)
 {

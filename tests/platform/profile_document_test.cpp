@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"a last line ending in a lone CR", "[Param]\nK=v\r", "Param", "K", "v"},
         ReadCase{"a header ending in a lone CR", "[Param]\r", "Param", "K", std::nullopt},
         ReadCase{"a value ends at a CR inside the line", "[Param]\nK=a\rb\n", "Param", "K", "a"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 // A file edited by hand: comments, blank lines, other sections, CRLF.
 const std::string kFixture =
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "; the end\r\n"
                   "[Autre]\r\n"
                   "LabelDevise=untouched\r\n"}),
-    [](const auto &info) { return "Case" + std::to_string(info.index); });
+    [](const auto &testInfo) { return "Case" + std::to_string(testInfo.index); });
 
 TEST(ProfileWriteEdges, NewFilesAndLineEndings)
 {

@@ -4,12 +4,8 @@
 //
 //   MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]
 //
-//   --log FILE         where collected records go (default: MSG_SERV.LOG in
-//                      the current folder)
-//   --items N          items of the collecting block, 0..1100 (default 78, the
-//                      most 720-byte records a block of 65535 bytes holds)
-//   --map-suffix TEXT  added to the block's mapping name "MSG_SERV.EXE", so
-//                      that servers on separate buses do not share a block
+// (options in server_options.h; --map-suffix keeps servers on separate buses
+// from sharing a block).
 //
 // It prints "ready handle H map NAME" once it listens, one line per collected
 // record ("record N item I: ..."), and ends on SIGTERM or SIGINT or when the
@@ -31,6 +27,9 @@
 #include "platform/message_box.h"
 #include "platform/thread_messages.h"
 #include "tools/msg_serv/fmap_server_object.h"
+#include "tools/msg_serv/server_options.h"
+
+#include "convtaux_version.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -69,43 +68,24 @@ bool QuitOnSignals()
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-struct Options {
-    std::string logPath;
-    int items = 78;
-    QString mapSuffix;
-};
-
-bool ParseOptions(const QStringList &args, Options &options)
-{
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (i + 1 >= args.size())
-            return false;
-        if (arg == "--log") {
-            options.logPath = args[++i].toStdString();
-        } else if (arg == "--items") {
-            bool ok = false;
-            options.items = args[++i].toInt(&ok);
-            if (!ok || options.items < 0 || options.items > 1100)
-                return false;
-        } else if (arg == "--map-suffix") {
-            options.mapSuffix = args[++i];
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     using namespace convtaux;
     QCoreApplication app(argc, argv);
-    Options options;
-    if (!ParseOptions(app.arguments(), options)) {
-        std::fprintf(stderr, "usage: MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]\n");
+    ServerOptions options;
+    switch (ParseServerOptions(app.arguments(), options)) {
+    case ServerCommand::Run:
+        break;
+    case ServerCommand::ShowVersion:
+        std::printf("MSG_SERV.EXE %s\n", CONVTAUX_VERSION);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case ServerCommand::ShowHelp:
+        std::fputs(ServerUsage(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    case ServerCommand::UsageError:
+        std::fputs(ServerUsage(), stderr);
         return 2;
     }
     if (options.logPath.empty()) {

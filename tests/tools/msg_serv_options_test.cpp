@@ -1,0 +1,56 @@
+#include "tools/msg_serv/server_options.h"
+
+#include <gtest/gtest.h>
+
+namespace convtaux {
+namespace {
+
+struct Case {
+    QStringList args;  // without the program
+    ServerCommand command;
+};
+
+TEST(ServerOptions, CommandOfEachCommandLine)
+{
+    const Case cases[] = {
+        {{}, ServerCommand::Run},
+        {{"--version"}, ServerCommand::ShowVersion},
+        {{"--help"}, ServerCommand::ShowHelp},
+        {{"--log", "x.LOG", "--items", "0", "--map-suffix", "s"}, ServerCommand::Run},
+        {{"--items", "1100"}, ServerCommand::Run},
+        // --version and --help alone only: beside others they are unknown options.
+        {{"--log", "x.LOG", "--version"}, ServerCommand::UsageError},
+        {{"--version", "--help"}, ServerCommand::UsageError},
+        {{"--log"}, ServerCommand::UsageError},
+        {{"--items", "1101"}, ServerCommand::UsageError},
+        {{"--items", "-1"}, ServerCommand::UsageError},
+        {{"--items", "12x"}, ServerCommand::UsageError},
+        {{"--bogus", "1"}, ServerCommand::UsageError},
+        {{"log"}, ServerCommand::UsageError},
+    };
+    for (const Case &c : cases) {
+        ServerOptions options;
+        EXPECT_EQ(ParseServerOptions(QStringList{"MSG_SERV.EXE"} + c.args, options), c.command)
+            << c.args.join(' ').toStdString();
+    }
+}
+
+TEST(ServerOptions, ValuesAndDefaults)
+{
+    ServerOptions defaults;
+    ASSERT_EQ(ParseServerOptions({"MSG_SERV.EXE"}, defaults), ServerCommand::Run);
+    EXPECT_EQ(defaults.logPath, "");
+    EXPECT_EQ(defaults.items, 78);
+    EXPECT_EQ(defaults.mapSuffix, "");
+
+    ServerOptions given;
+    ASSERT_EQ(ParseServerOptions({"MSG_SERV.EXE", "--map-suffix", "é 1", "--items", "5", "--log", "/tmp/a b.LOG"},
+                                 given),
+              ServerCommand::Run);
+    EXPECT_EQ(given.logPath, "/tmp/a b.LOG");
+    EXPECT_EQ(given.items, 5);
+    EXPECT_EQ(given.mapSuffix, QString::fromUtf8("é 1"));
+}
+
+} // namespace
+} // namespace convtaux

@@ -1,0 +1,28 @@
+// The command line of MSG_SERV.EXE:
+//
+//   MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]
+//   MSG_SERV.EXE --version | --help
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace convtaux {
+
+struct ServerOptions {
+    std::string logPath;  // empty: MSG_SERV.LOG in the current folder
+    int items = 78;       // the most 720-byte records a block of 65535 bytes holds
+    QString mapSuffix;
+};
+
+enum class ServerCommand { Run, ShowVersion, ShowHelp, UsageError };
+
+// Reads args (args[0] is the program) into options.
+ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options);
+
+// The usage lines, for --help and after a usage error.
+const char *ServerUsage();
+
+} // namespace convtaux
