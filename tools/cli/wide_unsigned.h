@@ -11,6 +11,10 @@
 
 namespace convtaux::cli {
 
+// GCC and clang's 128-bit integer holds the product of two limbs; __extension__
+// keeps -Wpedantic quiet about a type ISO C++ does not name.
+__extension__ using DoubleLimb = unsigned __int128;
+
 class WideUnsigned {
 public:
     WideUnsigned() = default;
@@ -26,7 +30,7 @@ public:
     {
         std::uint64_t carry = addend;
         for (auto &limb : limbs_) {
-            const unsigned __int128 product = (unsigned __int128)limb * factor + carry;
+            const DoubleLimb product = DoubleLimb(limb) * factor + carry;
             limb = std::uint64_t(product);
             carry = std::uint64_t(product >> 64);
         }
@@ -85,7 +89,7 @@ private:
                 : [divisor] "rm"(divisor), "a"(low), "d"(high));
         return quotient;
 #else
-        const unsigned __int128 dividend = (unsigned __int128)high << 64 | low;
+        const DoubleLimb dividend = DoubleLimb(high) << 64 | low;
         remainder = std::uint64_t(dividend % divisor);
         return std::uint64_t(dividend / divisor);
 #endif
