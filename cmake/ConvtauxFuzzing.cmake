@@ -16,6 +16,10 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
                     -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_link_options(-fsanitize=address,undefined)
 
+# convtaux_fuzzers builds every fuzz target and only what they need (the
+# fuzz build preset builds just this).
+add_custom_target(convtaux_fuzzers)
+
 # convtaux_add_fuzzer(NAME source LIBS libs...)
 function(convtaux_add_fuzzer name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -23,4 +27,5 @@ function(convtaux_add_fuzzer name source)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  add_dependencies(convtaux_fuzzers ${name})
 endfunction()

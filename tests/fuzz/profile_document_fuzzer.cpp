@@ -119,12 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const auto [section, key, value] = fields;
 
-    const std::string decoded = convtaux::platform::DecodeProfileText(document);
+    const std::string decoded = convtaux::platform::DecodeProfileText(std::string(document));
     FUZZ_CHECK(convtaux::platform::IsValidUtf8(decoded));
     if (convtaux::platform::IsValidUtf8(document))
         FUZZ_CHECK(decoded == document);
 
-    ProfileDocument doc = ProfileDocument::Parse(document);
+    ProfileDocument doc = ProfileDocument::Parse(std::string(document));
     FUZZ_CHECK(doc.Text() == document);
     doc.Value(section, key);
 
