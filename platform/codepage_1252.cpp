@@ -1,5 +1,7 @@
 #include "platform/codepage_1252.h"
 
+#include "platform/utf8_text.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -23,20 +25,6 @@ int ByteForCodePoint(char32_t cp)
         if (kHighTable[i] == cp)
             return static_cast<int>(0x80 + i);
     return -1;
-}
-
-void AppendUtf8(std::string &out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Decodes one UTF-8 sequence at `pos`; returns its length, or 0 when the bytes

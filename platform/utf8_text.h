@@ -18,6 +18,9 @@ std::size_t CountUtf8(std::string_view text);
 // The first `maxCharacters` characters of `text` (all of it when shorter).
 std::string CutUtf8(std::string_view text, std::size_t maxCharacters);
 
+// Appends the UTF-8 bytes of code point `cp` (any value up to U+10FFFF).
+void AppendUtf8(std::string &out, char32_t cp);
+
 enum class Utf16Order { LittleEndian, BigEndian };
 
 // The UTF-8 form of UTF-16 code units (no byte order mark expected).  A lone
