@@ -227,6 +227,7 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
     handled = true;
     _Handle = static_cast<std::int32_t>(message.wParam >> 16);
     _PeerThread = message.lParam;
+    RetryMapServerIfEmpty();   // the announcer's server is on the bus by now
     const QByteArray name = VGMapServ.Call("FReadFMapName", {_Handle}).toString().toLatin1();
     const int size = VGMapServ.Call("FReadFMapSize", {_Handle}).toInt();
 
