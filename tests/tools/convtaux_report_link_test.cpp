@@ -264,5 +264,28 @@ TEST_F(ReportLinkTest, KilledAndRestartedServerLosesAndDoublesNoRecord)
               << reports_.size() - toServer << " in convtaux-report.LOG\n";
 }
 
+// A report that takes the announcement of a server killed meanwhile: it
+// asks no other server to start in the dead one's place (on a bus that can
+// activate one, that one would hold the server's bus name and its block, and
+// keep records in a log of its own folder), so the server the operator
+// starts next takes the name and collects the later reports.
+TEST_F(ReportLinkTest, AnnouncementOfAKilledServerStartsNoOtherServer)
+{
+    Report &stale = StartReport(1000, /*untilListening=*/true);
+    ::kill(static_cast<pid_t>(stale.process->processId()), SIGSTOP);
+    StartServer();   // its announcement waits in the stopped report's queue
+    server_->Signal(SIGKILL);
+    server_->Stop();
+    ::kill(static_cast<pid_t>(stale.process->processId()), SIGCONT);
+    Finish(stale);
+    EXPECT_EQ(stale.errors.rfind(kOwnLogLine, 0), 0u) << stale.errors;
+
+    StartServer();
+    Finish(StartReport(30000));
+    EXPECT_EQ(reports_.back().errors, kSentLine);
+    server_->Stop();
+    ExpectEveryRecordOnce();
+}
+
 } // namespace
 } // namespace convtaux
