@@ -227,8 +227,11 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
     handled = true;
     _Handle = static_cast<std::int32_t>(message.wParam >> 16);
     _PeerThread = message.lParam;
-    const QByteArray name = VGMapServ.Call("FReadFMapName", {_Handle}).toString().toLatin1();
-    const int size = VGMapServ.Call("FReadFMapSize", {_Handle}).toInt();
+    RetryMapServerIfEmpty();   // the announcer's server is on the bus by now
+    // The running server only: one that the bus would start now does not know
+    // the announcer's handle, and would take the dead one's place.
+    const QByteArray name = VGMapServ.CallRunning("FReadFMapName", {_Handle}).toString().toLatin1();
+    const int size = VGMapServ.CallRunning("FReadFMapSize", {_Handle}).toInt();
 
     const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
     auto mapping = platform::OpenSharedMemory(std::string_view(name.constData(), name.size()), bytes);

@@ -37,6 +37,10 @@
 //   receiver is gone, the emitter also drops its link; a 1124 of its kind
 //   then links it again, as does one that comes while linked to a receiver
 //   that is gone.  Its old view is unmapped.
+// - An emitter that found no server at start-up (VGMapServ empty) tries once
+//   more to find it when a 1124 of its kind comes, then links as usual.  It
+//   asks the running server only (CallRunning): a 1124 of a server that died
+//   meanwhile leaves it unlinked and has the bus start no other server.
 // - An emitter told a name that no longer exists maps nameless zero-filled
 //   memory instead, so it leaves nothing behind.
 

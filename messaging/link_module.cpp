@@ -17,6 +17,21 @@ bool g_linkModuleStarted = false;
 bool g_errorLinkStarted = false;
 } // namespace
 
+namespace {
+// VGMapServ := the object "TCFMapServ", any failure swallowed; nothing for
+// the message server itself.
+void CreateMapServer()
+{
+    if (platform::ExecutableFileName() == kMessageServerFileName)
+        return;
+    try {
+        VGMapServ = platform::AutomationObject::Create("TCFMapServ");
+    } catch (...) {
+        VGMapServ = {};
+    }
+}
+} // namespace
+
 void InitMessageLinkModule()
 {
     if (g_linkModuleStarted)
@@ -25,13 +40,13 @@ void InitMessageLinkModule()
     RemoveLeftovers();
     VGLinkTask = new TCTaskList();
     VGLinkTask->FInit(1, 0, 1);
-    if (platform::ExecutableFileName() == kMessageServerFileName)
-        return;
-    try {
-        VGMapServ = platform::AutomationObject::Create("TCFMapServ");
-    } catch (...) {
-        VGMapServ = {};
-    }
+    CreateMapServer();
+}
+
+void RetryMapServerIfEmpty()
+{
+    if (g_linkModuleStarted && VGMapServ.IsEmpty())
+        CreateMapServer();
 }
 
 void InitErrorReportLink()

@@ -33,6 +33,11 @@ inline constexpr const char *kMessageServerFileName = "MSG_SERV.EXE";
 // running program's file name is exactly "MSG_SERV.EXE", VGMapServ := the
 // object "TCFMapServ", any failure swallowed.
 void InitMessageLinkModule();
+// An emitter told by a 1124 that a receiver is there, while VGMapServ is
+// empty (no server could be found at start-up, on a bus that cannot start
+// one): tries once more to create VGMapServ, as InitMessageLinkModule does.
+// Stays empty when that fails too.  Nothing before InitMessageLinkModule.
+void RetryMapServerIfEmpty();
 // Once: VGMsgHook := false; VGErrorMsg := a new TCErrorMsg set up with
 // (CErrEnabled, CErrTraceAll, CErr2File, mode 0, 100 items, "U_ERROR") and
 // plugged into the status dispatch.

@@ -70,6 +70,16 @@ AutomationObject AutomationObject::InProcess(Dispatcher dispatch)
 
 QVariant AutomationObject::Call(const QString &member, const QVariantList &args) const
 {
+    return Invoke(member, args, /*startService=*/true);
+}
+
+QVariant AutomationObject::CallRunning(const QString &member, const QVariantList &args) const
+{
+    return Invoke(member, args, /*startService=*/false);
+}
+
+QVariant AutomationObject::Invoke(const QString &member, const QVariantList &args, bool startService) const
+{
     if (!target_)
         throw AutomationError("call of " + member.toStdString() + " on an empty automation object");
     if (target_->dispatch)
@@ -78,6 +88,7 @@ QVariant AutomationObject::Call(const QString &member, const QVariantList &args)
     const AutomationAddress &a = target_->address;
     QDBusMessage request = QDBusMessage::createMethodCall(a.service, a.path, a.interface, member);
     request.setArguments(args);
+    request.setAutoStartService(startService);
     const QDBusMessage reply =
         QDBusConnection::sessionBus().call(request, QDBus::Block, kCallTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)

@@ -7,7 +7,8 @@
 // object path "/X", interface "org.convtaux.X".  Creating the object only
 // finds the service, running or activatable, within a short bound; it never
 // starts it, so a program does not wait on a server at start-up.  The first
-// call starts an activatable service through D-Bus activation.
+// call starts an activatable service through D-Bus activation (CallRunning
+// never does).
 //
 //   AutomationObject server = AutomationObject::Create("TCFMapServ");  // may throw
 //   int handle = server.Call("FNewFMapHandle", {QString("map"), 64979}).toInt();
@@ -62,11 +63,17 @@ public:
 
     // Calls `member` with `args`; the reply's first value (invalid if none).
     QVariant Call(const QString &member, const QVariantList &args = {}) const;
+    // As Call, but on the running service only: never starts it, and fails
+    // when it does not run.  For calls about what a running service handed
+    // out, which a newly started one would not know.
+    QVariant CallRunning(const QString &member, const QVariantList &args = {}) const;
 
     // Time a remote call may take, service start-up included.
     static constexpr int kCallTimeoutMs = 25000;
 
 private:
+    QVariant Invoke(const QString &member, const QVariantList &args, bool startService) const;
+
     struct Target;
     std::shared_ptr<const Target> target_;
 };

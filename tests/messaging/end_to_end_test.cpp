@@ -5,6 +5,7 @@
 
 #include "diagnostics/status_record_codec.h"
 #include "tests/messaging/peer_process.h"
+#include "tests/support/idle_crowd.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <QCoreApplication>
@@ -268,28 +269,12 @@ protected:
     static void SetUpTestSuite()
     {
         EndToEndTest::SetUpTestSuite();
-        const int count = qEnvironmentVariableIntValue("CONVTAUX_CROWD");
-        for (int i = 0; i < count; ++i) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::execlp("sleep", "sleep", "600", nullptr);
-                ::_exit(127);
-            }
-            if (pid > 0)
-                crowd_.push_back(pid);
-        }
+        crowd_ = std::make_unique<test::IdleCrowd>(qEnvironmentVariableIntValue("CONVTAUX_CROWD"));
     }
-    static void TearDownTestSuite()
-    {
-        for (pid_t pid : crowd_)
-            ::kill(pid, SIGKILL);
-        for (pid_t pid : crowd_)
-            ::waitpid(pid, nullptr, 0);
-        crowd_.clear();
-    }
+    static void TearDownTestSuite() { crowd_.reset(); }
     void SetUp() override
     {
-        if (crowd_.empty())
+        if (!crowd_ || crowd_->Size() == 0)
             GTEST_SKIP() << "runs with CONVTAUX_CROWD idle processes (see tests/messaging/CMakeLists.txt)";
         EndToEndTest::SetUp();
     }
@@ -309,10 +294,10 @@ protected:
         EXPECT_TRUE(Sorted(logged) == Sorted(sent)) << "lost or doubled records";
     }
 
-    static std::vector<pid_t> crowd_;
+    static std::unique_ptr<test::IdleCrowd> crowd_;
 };
 
-std::vector<pid_t> OrdinaryMachineTest::crowd_;
+std::unique_ptr<test::IdleCrowd> OrdinaryMachineTest::crowd_;
 
 TEST_F(OrdinaryMachineTest, EmittersStartedBeforeAndAfterTheServerLinkAndDeliver)
 {

@@ -80,6 +80,9 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_EQ(VGLinkTask->_Err.Err2File, 1);
     EXPECT_TRUE(VGMapServ.IsEmpty());
     EXPECT_THROW(VGMapServ.Call("FReadFMapName", {1}), platform::AutomationError);
+    // Looking again on an announcement finds no server either, quietly.
+    EXPECT_NO_THROW(RetryMapServerIfEmpty());
+    EXPECT_TRUE(VGMapServ.IsEmpty());
 
     EXPECT_FALSE(VGMsgHook);
     ASSERT_NE(VGErrorMsg, nullptr);

@@ -66,6 +66,9 @@ TEST_F(MsgServBusTest, CreatingFindsTheServerWithoutStartingItAndTheFirstCallSta
     AutomationObject server = AutomationObject::Create("TCFMapServ");
     EXPECT_FALSE(server.IsEmpty());
     EXPECT_FALSE(ServerRuns());
+    // A call on the running service only fails, and starts nothing.
+    EXPECT_THROW(server.CallRunning("FReadFMapName", {1}), AutomationError);
+    EXPECT_FALSE(ServerRuns());
 
     // The server registered its own block first: ours is handle 2.
     EXPECT_EQ(server.Call("FNewFMapHandle", {QString("test-map"), 1234}).toInt(), 2);
@@ -74,6 +77,7 @@ TEST_F(MsgServBusTest, CreatingFindsTheServerWithoutStartingItAndTheFirstCallSta
     EXPECT_EQ(server.Call("FReadFMapSize", {2}).toInt(), 1234);
     EXPECT_EQ(server.Call("FReadFMapName", {1}).toString(), "MSG_SERV.EXE");
     EXPECT_EQ(server.Call("FReadFMapSize", {1}).toInt(), 64979);
+    EXPECT_EQ(server.CallRunning("FReadFMapName", {1}).toString(), "MSG_SERV.EXE");
 
     // The same name again gets its handle back; the registered size stays.
     EXPECT_EQ(server.Call("FNewFMapHandle", {QString("test-map"), 99}).toInt(), 2);
