@@ -144,14 +144,19 @@ bool ThreadHasEnded(ThreadId tid)
     return ::kill(static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH;
 }
 
+// The queue of `thread` opened for posting, or -1 when it has none or no
+// reader.
+int OpenThreadQueueForPosting(ThreadId thread)
+{
+    auto path = ThreadQueuePath(thread);
+    return path ? OpenForPosting(*path) : -1;
+}
+
 } // namespace
 
 bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
 {
-    auto path = ThreadQueuePath(thread);
-    if (!path)
-        return false;
-    const int fd = OpenForPosting(*path);
+    const int fd = OpenThreadQueueForPosting(thread);
     if (fd < 0)
         return false;
     const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
@@ -162,10 +167,7 @@ bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
 
 bool ThreadQueueIsLive(ThreadId thread)
 {
-    auto path = ThreadQueuePath(thread);
-    if (!path)
-        return false;
-    const int fd = OpenForPosting(*path);
+    const int fd = OpenThreadQueueForPosting(thread);
     if (fd < 0)
         return false;
     ::close(fd);
