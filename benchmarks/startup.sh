@@ -20,7 +20,7 @@ mkdir -p "$work/config"
 source scripts/xvfb.sh
 xvfb_pid=
 trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-start_xvfb 91
+start_xvfb
 export DISPLAY=:$display_number XDG_RUNTIME_DIR=$work XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=xcb
 
 # One untimed start of each fills the file caches.

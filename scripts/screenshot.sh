@@ -22,7 +22,7 @@ cleanup() {
   rm -rf "$runtime"
 }
 trap cleanup EXIT
-start_xvfb 97
+start_xvfb
 
 DISPLAY=:$display_number XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb \
   "$program" &

@@ -20,7 +20,7 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-start_xvfb 140 || exit 1
+start_xvfb || exit 1
 export DISPLAY=:$display_number
 mkdir -p "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
