@@ -118,7 +118,7 @@ LinkedServer &Server()
                                      static_cast<std::uint32_t>(s->process.processId())};
         bool handled = false;
         VGErrorMsg->PMsgHandler(link, handled);
-        s->ok = VGErrorMsg->_Linked;
+        s->ok = VGErrorMsg->Linked_;
         return s;
     }();
     return *server;

@@ -38,100 +38,100 @@ platform::TaskSnapshotSource &TCTaskList::Snapshots() const
 
 TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept
 {
-    PInitObjectErr(task_list_module::ModuleRecord(), _Err, "TCTaskList", Err2File, "");
-    _Err.Enabled = Enabled;
-    _Err.TraceAll = TraceAll;
+    PInitObjectErr(task_list_module::ModuleRecord(), Err_, "TCTaskList", Err2File, "");
+    Err_.Enabled = Enabled;
+    Err_.TraceAll = TraceAll;
     if (Err2File == 0)
         PSetMsgHook();
-    const std::uint8_t level = FPushProc(_Err, "FInit");
+    const std::uint8_t level = FPushProc(Err_, "FInit");
 
     try {
-        _TaskNameList = environment_.createNameList ? environment_.createNameList()
+        TaskNameList_ = environment_.createNameList ? environment_.createNameList()
                                                     : std::make_unique<TaskNameList>();
-        if (!_TaskNameList)
+        if (!TaskNameList_)
             throw std::bad_alloc();
     } catch (...) {
-        FSetError(level, _Err, 8, "_TaskNameList := TStringList.Create", 2);
-        return &_Err;
+        FSetError(level, Err_, 8, "_TaskNameList := TStringList.Create", 2);
+        return &Err_;
     }
 
     try {
         // The list is unsorted and keeps duplicates by nature.
         if (environment_.setUpNameList)
-            environment_.setUpNameList(*_TaskNameList);
+            environment_.setUpNameList(*TaskNameList_);
         else
-            _TaskNameList->clear();
-        _ProcOverflow = false;
-        _ProcCount = 0;
-        _ThreadOverflow = false;
-        _ThreadCount = 0;
-        _Snapshot.reset();
-        _ListOn = true;
+            TaskNameList_->clear();
+        ProcOverflow_ = false;
+        ProcCount_ = 0;
+        ThreadOverflow_ = false;
+        ThreadCount_ = 0;
+        Snapshot_.reset();
+        ListOn_ = true;
     } catch (const std::exception &e) {
-        FSetError(level, _Err, 2, MessageOf(e), 0);
-        return &_Err;
+        FSetError(level, Err_, 2, MessageOf(e), 0);
+        return &Err_;
     } catch (...) {
-        FSetError(level, _Err, 2, "unknown exception", 0);
-        return &_Err;
+        FSetError(level, Err_, 2, "unknown exception", 0);
+        return &Err_;
     }
 
-    _InitOk = true;
-    FSetError(level, _Err, 0, "", 0);
-    return &_Err;
+    InitOk_ = true;
+    FSetError(level, Err_, 0, "", 0);
+    return &Err_;
 }
 
-bool TCTaskList::_FInitFail() noexcept
+bool TCTaskList::FInitFail_() noexcept
 {
-    const std::uint8_t level = FPushProc(_Err, "_FInitFail");
-    if (_InitOk) {
-        PPopProc(_Err, level);
+    const std::uint8_t level = FPushProc(Err_, "_FInitFail");
+    if (InitOk_) {
+        PPopProc(Err_, level);
         return false;
     }
-    FSetError(level, _Err, 3, "", 1);
+    FSetError(level, Err_, 3, "", 1);
     return true;
 }
 
 void TCTaskList::FillTaskEntry(TTaskEntry &entry) const
 {
     entry.ThreadId = 0;
-    for (std::size_t i = 0; i < _ThreadCount; ++i) {
-        if (_ThreadTable[i].ownerProcessId == _ProcEntry.processId) {
-            entry.ThreadId = _ThreadTable[i].threadId;
+    for (std::size_t i = 0; i < ThreadCount_; ++i) {
+        if (ThreadTable_[i].ownerProcessId == ProcEntry_.processId) {
+            entry.ThreadId = ThreadTable_[i].threadId;
             break;
         }
     }
-    const char *name = _ProcEntry.exeFile;
-    const std::size_t length = ::strnlen(name, sizeof _ProcEntry.exeFile - 1);
+    const char *name = ProcEntry_.exeFile;
+    const std::size_t length = ::strnlen(name, sizeof ProcEntry_.exeFile - 1);
     std::memcpy(entry.ExeFile, name, length);
     entry.ExeFile[length] = '\0';
 }
 
-bool TCTaskList::_FFirstTask(TTaskEntry &Entry)
+bool TCTaskList::FFirstTask_(TTaskEntry &Entry)
 {
-    _Snapshot.reset();
-    _Snapshot = Snapshots().Take(platform::kSnapAll);
-    _ProcEntry.size = sizeof(platform::ProcessEntry);
-    const bool fetched = _Snapshot != nullptr && _Snapshot->FirstProcess(_ProcEntry);
+    Snapshot_.reset();
+    Snapshot_ = Snapshots().Take(platform::kSnapAll);
+    ProcEntry_.size = sizeof(platform::ProcessEntry);
+    const bool fetched = Snapshot_ != nullptr && Snapshot_->FirstProcess(ProcEntry_);
     FillTaskEntry(Entry);
     return fetched;
 }
 
-bool TCTaskList::_FNextTask(TTaskEntry &Entry)
+bool TCTaskList::FNextTask_(TTaskEntry &Entry)
 {
-    _ProcEntry.size = sizeof(platform::ProcessEntry);
-    const bool fetched = _Snapshot != nullptr && _Snapshot->NextProcess(_ProcEntry);
+    ProcEntry_.size = sizeof(platform::ProcessEntry);
+    const bool fetched = Snapshot_ != nullptr && Snapshot_->NextProcess(ProcEntry_);
     FillTaskEntry(Entry);
     return fetched;
 }
 
 void TCTaskList::StoreTask(const TTaskEntry &entry)
 {
-    const std::size_t i = _ProcCount;
-    _ProcTable[i] = entry;
-    _ThreadIds[i] = entry.ThreadId;
+    const std::size_t i = ProcCount_;
+    ProcTable_[i] = entry;
+    ThreadIds_[i] = entry.ThreadId;
     const std::size_t length = ::strnlen(entry.ExeFile, sizeof entry.ExeFile);
-    _TaskNameList->emplace_back(entry.ExeFile, std::min(length, kNameCapacity));
-    _ProcCount = static_cast<std::uint8_t>(i + 1);
+    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kNameCapacity));
+    ProcCount_ = static_cast<std::uint8_t>(i + 1);
 }
 
 void TCTaskList::ListThreads()
@@ -143,90 +143,90 @@ void TCTaskList::ListThreads()
     if (snapshot != nullptr && snapshot->FirstThread(entry)) {
         do {
             if (count == kMaxThreads) {
-                _ThreadOverflow = true;
+                ThreadOverflow_ = true;
                 break;
             }
-            _ThreadTable[count++] = entry;
+            ThreadTable_[count++] = entry;
         } while (snapshot->NextThread(entry));
     }
-    _ThreadCount = static_cast<std::uint16_t>(count);
+    ThreadCount_ = static_cast<std::uint16_t>(count);
 }
 
 void TCTaskList::ListTasks()
 {
     TTaskEntry entry{};
     entry.Size = kTaskEntrySize;
-    _ProcOverflow = false;
-    _TaskNameList->clear();
-    _ProcCount = 0;
-    if (_FFirstTask(entry))
+    ProcOverflow_ = false;
+    TaskNameList_->clear();
+    ProcCount_ = 0;
+    if (FFirstTask_(entry))
         StoreTask(entry);
-    while (_FNextTask(entry)) {
-        if (_ProcCount == kMaxTasks) {
-            _ProcOverflow = true;
+    while (FNextTask_(entry)) {
+        if (ProcCount_ == kMaxTasks) {
+            ProcOverflow_ = true;
             break;
         }
         StoreTask(entry);
     }
 }
 
-void TCTaskList::_PListTask() noexcept
+void TCTaskList::PListTask_() noexcept
 {
-    if (_FInitFail())
+    if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(_Err, "_PListTask");
-    if (_ListOn) {
+    const std::uint8_t level = FPushProc(Err_, "_PListTask");
+    if (ListOn_) {
         try {
             ListThreads();
             ListTasks();
         } catch (const std::exception &e) {
             // Only an allocation can fail here; keep the counts true to the tables.
-            _ProcCount = static_cast<std::uint8_t>(_TaskNameList->size());
-            FSetError(level, _Err, 2, MessageOf(e), 0);
+            ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
+            FSetError(level, Err_, 2, MessageOf(e), 0);
             return;
         } catch (...) {
-            _ProcCount = static_cast<std::uint8_t>(_TaskNameList->size());
-            FSetError(level, _Err, 2, "unknown exception", 0);
+            ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
+            FSetError(level, Err_, 2, "unknown exception", 0);
             return;
         }
     }
-    FSetError(level, _Err, 0, "", 0);
+    FSetError(level, Err_, 0, "", 0);
 }
 
 void TCTaskList::PListTask() noexcept
 {
-    if (_FInitFail())
+    if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(_Err, "PListTask");
-    _PListTask();
-    FSetError(level, _Err, 0, "", 0);
+    const std::uint8_t level = FPushProc(Err_, "PListTask");
+    PListTask_();
+    FSetError(level, Err_, 0, "", 0);
 }
 
-void TCTaskList::_PSetTaskName(std::string_view Name) noexcept
+void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
 {
-    if (_FInitFail())
+    if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(_Err, "_PSetTaskName");
-    _PListTask();
+    const std::uint8_t level = FPushProc(Err_, "_PSetTaskName");
+    PListTask_();
     Name = Name.substr(0, std::min(Name.size(), kNameCapacity));
-    _TaskIndex = -1;
-    for (std::size_t i = 0; i < _TaskNameList->size(); ++i) {
-        if (platform::Cp1252EqualIgnoringCase((*_TaskNameList)[i], Name)) {
-            _TaskIndex = static_cast<std::int16_t>(i);
+    TaskIndex_ = -1;
+    for (std::size_t i = 0; i < TaskNameList_->size(); ++i) {
+        if (platform::Cp1252EqualIgnoringCase((*TaskNameList_)[i], Name)) {
+            TaskIndex_ = static_cast<std::int16_t>(i);
             break;
         }
     }
-    FSetError(level, _Err, 0, "", 0);
+    FSetError(level, Err_, 0, "", 0);
 }
 
-const TaskNameList *TCTaskList::_FGetTaskNameList() noexcept
+const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
 {
-    if (_FInitFail())
+    if (FInitFail_())
         return nullptr;
-    const std::uint8_t level = FPushProc(_Err, "_FGetTaskNameList");
-    _PListTask();
-    const TaskNameList *list = _TaskNameList.get();
-    FSetError(level, _Err, 0, "", 0);
+    const std::uint8_t level = FPushProc(Err_, "_FGetTaskNameList");
+    PListTask_();
+    const TaskNameList *list = TaskNameList_.get();
+    FSetError(level, Err_, 0, "", 0);
     return list;
 }
 

@@ -1,23 +1,23 @@
 #pragma once
 // TCTaskList: a picture of the running tasks (processes), their executable
 // names and, for each task, the id of one of its threads.  Every operation
-// reports through the object's own status record _Err, with the call-path
+// reports through the object's own status record Err_, with the call-path
 // protocol of status_routines.h; nothing is thrown out of it.
 //
 //   TCTaskList tasks;                       // uninitialised
 //   tasks.FInit(1, 0, 1);                   // report failures to the log file
-//   tasks._PSetTaskName("msg_serv");        // lists, then looks the name up
-//   if (tasks._TaskIndex >= 0)
-//       post_to(tasks._ThreadIds[tasks._TaskIndex]);
-//   const TaskNameList *names = tasks._FGetTaskNameList();   // lists again
+//   tasks.PSetTaskName_("msg_serv");        // lists, then looks the name up
+//   if (tasks.TaskIndex_ >= 0)
+//       post_to(tasks.ThreadIds_[tasks.TaskIndex_]);
+//   const TaskNameList *names = tasks.FGetTaskNameList_();   // lists again
 //   for (std::size_t i = 0; names && i < names->size(); ++i)
-//       post_to(tasks._ThreadIds[i]);       // 0: no thread of it was stored
+//       post_to(tasks.ThreadIds_[i]);       // 0: no thread of it was stored
 //
 // A listing stores at most 30 tasks (ascending process id) and 100 threads
-// (ascending thread id); _ProcOverflow and _ThreadOverflow tell when more
+// (ascending thread id); ProcOverflow_ and ThreadOverflow_ tell when more
 // were found.  Names are Windows-1252 ("café" is "caf\xE9").  The public
 // operations on a task list whose FInit did not succeed report (3, 1)
-// through _FInitFail and do nothing else.
+// through FInitFail_ and do nothing else.
 //
 // The fields are public so that callers can read the picture; only the
 // task list writes them.
@@ -68,38 +68,38 @@ public:
     TCTaskList &operator=(const TCTaskList &) = delete;
 
     // Sets the task list up: record from the task list module's record,
-    // Enabled and TraceAll as given, an empty name list.  Returns &_Err.
+    // Enabled and TraceAll as given, an empty name list.  Returns &Err_.
     TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept;
 
     // Takes a new picture.
     void PListTask() noexcept;
-    // Takes a new picture, then _TaskIndex := position of the first name
+    // Takes a new picture, then TaskIndex_ := position of the first name
     // equal to `Name` with letter case ignored, or -1.
-    void _PSetTaskName(std::string_view Name) noexcept;
+    void PSetTaskName_(std::string_view Name) noexcept;
     // Takes a new picture and hands out the name list (still owned by the
     // task list), or nullptr when the task list is not initialised.
-    const TaskNameList *_FGetTaskNameList() noexcept;
+    const TaskNameList *FGetTaskNameList_() noexcept;
 
     // Internal steps, public for tests.
-    bool _FInitFail() noexcept;
-    void _PListTask() noexcept;
-    bool _FFirstTask(TTaskEntry &Entry);
-    bool _FNextTask(TTaskEntry &Entry);
+    bool FInitFail_() noexcept;
+    void PListTask_() noexcept;
+    bool FFirstTask_(TTaskEntry &Entry);
+    bool FNextTask_(TTaskEntry &Entry);
 
-    bool _InitOk = false;
-    TPError _Err{};
-    bool _ProcOverflow = false;
-    bool _ListOn = false;
-    std::uint8_t _ProcCount = 0;
-    std::uint16_t _ThreadCount = 0;
-    bool _ThreadOverflow = false;
-    std::unique_ptr<TaskNameList> _TaskNameList;
-    std::array<TTaskEntry, kMaxTasks> _ProcTable{};
-    std::array<platform::ThreadEntry, kMaxThreads> _ThreadTable{};
-    std::array<std::uint32_t, kMaxTasks> _ThreadIds{};
-    std::int16_t _TaskIndex = 0;
-    platform::ProcessEntry _ProcEntry{};
-    std::unique_ptr<platform::TaskSnapshot> _Snapshot;
+    bool InitOk_ = false;
+    TPError Err_{};
+    bool ProcOverflow_ = false;
+    bool ListOn_ = false;
+    std::uint8_t ProcCount_ = 0;
+    std::uint16_t ThreadCount_ = 0;
+    bool ThreadOverflow_ = false;
+    std::unique_ptr<TaskNameList> TaskNameList_;
+    std::array<TTaskEntry, kMaxTasks> ProcTable_{};
+    std::array<platform::ThreadEntry, kMaxThreads> ThreadTable_{};
+    std::array<std::uint32_t, kMaxTasks> ThreadIds_{};
+    std::int16_t TaskIndex_ = 0;
+    platform::ProcessEntry ProcEntry_{};
+    std::unique_ptr<platform::TaskSnapshot> Snapshot_;
 
 private:
     platform::TaskSnapshotSource &Snapshots() const;

@@ -22,7 +22,7 @@ public:
     std::uint8_t *FGetBuffer() { return TCGestMsg::FGetBuffer(); }
 
     // ErrorReportLink
-    bool IsLinked() const override { return _Linked; }
+    bool IsLinked() const override { return Linked_; }
     void *GetBuffer() override { return FGetBuffer(); }
     bool Send() override { return FSend(); }
     // Makes PMsgHandler the application's message hook, replacing any other.

@@ -27,8 +27,8 @@ std::string Cut255(std::string_view text)
 
 TCGestMsg::TCGestMsg(QObject *owner) : QObject(owner)
 {
-    _Initialised = false;
-    _Reserved = false;
+    Initialised_ = false;
+    Reserved_ = false;
 }
 
 TCGestMsg::~TCGestMsg() = default;
@@ -40,47 +40,47 @@ void TCGestMsg::SetAbandonedBlockHandler(std::function<void(TOBuffer &)> handler
 
 std::string TCGestMsg::MapName() const
 {
-    return Cut255(_TaskName + objectName().toLatin1().toStdString());
+    return Cut255(TaskName_ + objectName().toLatin1().toStdString());
 }
 
 void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
                          std::uint8_t mode, std::uint16_t count, std::string_view name)
 {
-    if (_Initialised)
+    if (Initialised_)
         return;
-    _Initialised = true;
-    _Mode = mode;
-    _Linked = false;
-    _ItemCount = count;
-    _RecSize = FRecSize();
-    _Kind = FMsgKind();
-    _PtReserved = nullptr;
-    _ItemId = 0;
-    _TaskName = Cut255(name);
-    privateArea_ = std::make_unique<std::uint8_t[]>(_RecSize);
-    _PtPrivate = privateArea_.get();
+    Initialised_ = true;
+    Mode_ = mode;
+    Linked_ = false;
+    ItemCount_ = count;
+    RecSize_ = FRecSize();
+    Kind_ = FMsgKind();
+    PtReserved_ = nullptr;
+    ItemId_ = 0;
+    TaskName_ = Cut255(name);
+    privateArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
+    PtPrivate_ = privateArea_.get();
     // Every area handed out must hold a whole record, whatever a block says.
-    _Buffer._MinItemBytes = _RecSize;
+    Buffer_.MinItemBytes_ = RecSize_;
 
     TPError *scratch = nullptr;
-    if (_Mode == 1) {
-        _Buffer.Pinit(enabled, traceAll, err2File, _ItemCount, _RecSize, bmShared, scratch);
+    if (Mode_ == 1) {
+        Buffer_.Pinit(enabled, traceAll, err2File, ItemCount_, RecSize_, bmShared, scratch);
         if (FCreateMap())
-            PBroadcast(_Handle);
-    } else if (_Mode == 0) {
-        _Buffer.Pinit(enabled, traceAll, err2File, _ItemCount, _RecSize, bmNone, scratch);
+            PBroadcast(Handle_);
+    } else if (Mode_ == 0) {
+        Buffer_.Pinit(enabled, traceAll, err2File, ItemCount_, RecSize_, bmNone, scratch);
     }
 }
 
 bool TCGestMsg::FCreateMap()
 {
     const std::string mapName = MapName();
-    const std::int32_t totalSize = _Buffer.TotalSize;
+    const std::int32_t totalSize = Buffer_.TotalSize;
     const std::size_t size = totalSize > 0 ? static_cast<std::size_t>(totalSize) : 0;
     platform::SharedMemoryHandle mapping;
     const bool made = TakeOverName(mapName, size, mapping);
 
-    _Handle = VGMapServ.Call("FNewFMapHandle", {QString::fromLatin1(mapName.data(),
+    Handle_ = VGMapServ.Call("FNewFMapHandle", {QString::fromLatin1(mapName.data(),
                                                                    static_cast<qsizetype>(mapName.size())),
                                                 totalSize})
                   .toInt();
@@ -88,14 +88,14 @@ bool TCGestMsg::FCreateMap()
     auto view = made ? platform::MapSharedMemoryView(mapping, size) : platform::SysResult<void *>(nullptr);
     platform::CloseSharedMemory(mapping);
     if (made && view) {
-        _PtView = static_cast<std::uint8_t *>(*view);
-        _ViewSize = size;
-        _Buffer.FAlloc(_PtView);
+        PtView_ = static_cast<std::uint8_t *>(*view);
+        ViewSize_ = size;
+        Buffer_.FAlloc(PtView_);
         return true;
     }
     if (made)
         mapError_ = view.error().Describe();
-    _Handle = 0;
+    Handle_ = 0;
     return false;
 }
 
@@ -116,7 +116,7 @@ bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platf
         auto oldView = platform::MapSharedMemoryView(*old, old->size);
         if (oldView && onAbandonedBlock_) {
             TOBuffer abandoned;
-            abandoned._MinItemBytes = _RecSize;
+            abandoned.MinItemBytes_ = RecSize_;
             if (abandoned.FSubscribe(*oldView, old->size)->Code == 0)
                 onAbandonedBlock_(abandoned);
         }
@@ -144,9 +144,9 @@ void TCGestMsg::ReleaseBlockName()
 std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
 {
     std::size_t released = 0;
-    const std::uint16_t count = _Buffer.StateItemCount();
+    const std::uint16_t count = Buffer_.StateItemCount();
     for (std::uint16_t i = 0; i < kMaxItems; ++i) {
-        const ItemState state = i < count ? _Buffer.ItemStateOf(i) : ItemState{};
+        const ItemState state = i < count ? Buffer_.ItemStateOf(i) : ItemState{};
         if (state != ItemState{1, kSentNot}) {
             reservedSweeps_[i] = 0;
             continue;
@@ -154,7 +154,7 @@ std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
         if (++reservedSweeps_[i] < sweeps)
             continue;
         reservedSweeps_[i] = 0;
-        released += _Buffer.ChangeItemState(i, {1, kSentNot}, {0, kSentNot});
+        released += Buffer_.ChangeItemState(i, {1, kSentNot}, {0, kSentNot});
     }
     return released;
 }
@@ -177,16 +177,16 @@ void TCGestMsg::PBroadcast(std::int32_t handle)
     if (VGLinkTask == nullptr)
         return;
     VGLinkTask->PListTask();
-    VGLinkTask->_PSetTaskName(_TaskName);
+    VGLinkTask->PSetTaskName_(TaskName_);
     const platform::ThreadId ownThread = platform::ApplicationThreadId();
-    const std::uint32_t wParam = ((static_cast<std::uint32_t>(handle) & 0xFFFFu) << 16) | _Kind;
-    const TaskNameList *list = VGLinkTask->_FGetTaskNameList();
-    const std::size_t count = list ? std::min(list->size(), VGLinkTask->_ThreadIds.size()) : 0;
+    const std::uint32_t wParam = ((static_cast<std::uint32_t>(handle) & 0xFFFFu) << 16) | Kind_;
+    const TaskNameList *list = VGLinkTask->FGetTaskNameList_();
+    const std::size_t count = list ? std::min(list->size(), VGLinkTask->ThreadIds_.size()) : 0;
     for (std::size_t i = 0; i < count; ++i)
-        platform::PostThreadMessage(VGLinkTask->_ThreadIds[i], {kLinkMessage, wParam, ownThread});
+        platform::PostThreadMessage(VGLinkTask->ThreadIds_[i], {kLinkMessage, wParam, ownThread});
     // More programs than the table holds: the ones it left out are told too.
-    if (list != nullptr && VGLinkTask->_ProcOverflow) {
-        const auto listed = std::span(VGLinkTask->_ThreadIds).first(count);
+    if (list != nullptr && VGLinkTask->ProcOverflow_) {
+        const auto listed = std::span(VGLinkTask->ThreadIds_).first(count);
         for (const platform::ThreadId tid : platform::LiveThreadQueues())
             if (std::find(listed.begin(), listed.end(), tid) == listed.end())
                 platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
@@ -196,42 +196,42 @@ void TCGestMsg::PBroadcast(std::int32_t handle)
 
 bool TCGestMsg::PeerIsGone() const
 {
-    return !platform::ThreadQueueIsLive(_PeerThread);
+    return !platform::ThreadQueueIsLive(PeerThread_);
 }
 
 void TCGestMsg::DropLink()
 {
-    if (_Reserved)
-        _Buffer.ChangeItemState(_ItemId, {1, kSentNot}, {0, kSentNot});
-    _Reserved = false;
-    _Linked = false;
-    platform::UnmapSharedMemoryView(emitterView_, _ViewSize);
+    if (Reserved_)
+        Buffer_.ChangeItemState(ItemId_, {1, kSentNot}, {0, kSentNot});
+    Reserved_ = false;
+    Linked_ = false;
+    platform::UnmapSharedMemoryView(emitterView_, ViewSize_);
     emitterView_ = nullptr;
-    _Buffer._PtGlobalMem = nullptr;   // nothing may reach the unmapped view
-    _Buffer._BlockExtent = 0;
+    Buffer_.PtGlobalMem_ = nullptr;   // nothing may reach the unmapped view
+    Buffer_.BlockExtent_ = 0;
 }
 
 void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
 {
-    if (_Mode != 0) {
+    if (Mode_ != 0) {
         platform::ShowMessage(kWrongHandlerText);
         return;
     }
-    if (message.message != kLinkMessage || (message.wParam & 0xFFFFu) != _Kind)
+    if (message.message != kLinkMessage || (message.wParam & 0xFFFFu) != Kind_)
         return;
     // Linked to a live receiver: later link messages are ignored.
-    if (_Linked && !PeerIsGone())
+    if (Linked_ && !PeerIsGone())
         return;
-    if (_Linked)
+    if (Linked_)
         DropLink();
     handled = true;
-    _Handle = static_cast<std::int32_t>(message.wParam >> 16);
-    _PeerThread = message.lParam;
+    Handle_ = static_cast<std::int32_t>(message.wParam >> 16);
+    PeerThread_ = message.lParam;
     RetryMapServerIfEmpty();   // the announcer's server is on the bus by now
     // The running server only: one that the bus would start now does not know
     // the announcer's handle, and would take the dead one's place.
-    const QByteArray name = VGMapServ.CallRunning("FReadFMapName", {_Handle}).toString().toLatin1();
-    const int size = VGMapServ.CallRunning("FReadFMapSize", {_Handle}).toInt();
+    const QByteArray name = VGMapServ.CallRunning("FReadFMapName", {Handle_}).toString().toLatin1();
+    const int size = VGMapServ.CallRunning("FReadFMapSize", {Handle_}).toInt();
 
     const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
     auto mapping = platform::OpenSharedMemory(std::string_view(name.constData(), name.size()), bytes);
@@ -246,50 +246,50 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
         return;
     }
     emitterView_ = *view;
-    _ViewSize = bytes;
-    _Buffer.FSubscribe(*view, bytes);
-    _Buffer.FAddSubscriber();
-    _Linked = true;
+    ViewSize_ = bytes;
+    Buffer_.FSubscribe(*view, bytes);
+    Buffer_.FAddSubscriber();
+    Linked_ = true;
 }
 
 std::uint8_t *TCGestMsg::FGetBuffer()
 {
-    if (!_Linked) {
+    if (!Linked_) {
         platform::ShowMessage(kNotLinkedText);
-        return _PtPrivate;
+        return PtPrivate_;
     }
-    if (_Reserved)
-        return _PtReserved;
+    if (Reserved_)
+        return PtReserved_;
     std::uint8_t *address = nullptr;
-    _ItemId = _Buffer.FGetItem(address);
+    ItemId_ = Buffer_.FGetItem(address);
     if (address == nullptr) {
         platform::ShowMessage(kNoRoomText);
         return nullptr;
     }
-    _Reserved = true;
-    _PtReserved = address;
+    Reserved_ = true;
+    PtReserved_ = address;
     return address;
 }
 
 bool TCGestMsg::FSend()
 {
-    if (!_Linked) {
+    if (!Linked_) {
         platform::ShowMessage(kNotLinkedText);
         return false;
     }
-    if (_Buffer.FSendItem(_ItemId)->Code == 0) {
-        _Reserved = false;
-        if (platform::PostThreadMessage(_PeerThread, {kItemMessage, _ItemId, _Kind}))
+    if (Buffer_.FSendItem(ItemId_)->Code == 0) {
+        Reserved_ = false;
+        if (platform::PostThreadMessage(PeerThread_, {kItemMessage, ItemId_, Kind_}))
             return true;
         // The receiver cannot be told (gone, or its queue is full): take the
         // item back, unless a receiver has collected it meanwhile.
-        const bool takenBack = _Buffer.ChangeItemState(_ItemId, {1, kSentYes}, {0, kSentNot});
+        const bool takenBack = Buffer_.ChangeItemState(ItemId_, {1, kSentYes}, {0, kSentNot});
         if (PeerIsGone())
             DropLink();
         return !takenBack;
     }
     platform::ShowMessage(kSendFailedText);
-    _Reserved = false;
+    Reserved_ = false;
     return false;
 }
 

@@ -97,7 +97,7 @@ public:
     // Emitter: marks the reserved item sent and posts 1134; false on failure.
     bool FSend();
 
-    // The map name: _TaskName followed by Name, cut to 255 bytes.
+    // The map name: TaskName_ followed by Name, cut to 255 bytes.
     std::string MapName() const;
 
     // Receiver: called with the block of a receiver of the same name that
@@ -116,23 +116,23 @@ public:
     // Emitter: the receiver it is linked to has no live queue any more.
     bool PeerIsGone() const;
 
-    std::uint16_t _ItemCount = 0;
-    std::uint8_t _Mode = 0;
-    bool _Linked = false;
-    std::uint16_t _RecSize = 0;
-    std::uint8_t _Kind = 0;
-    std::int32_t _Handle = 0;
-    std::uint8_t *_PtView = nullptr;
-    std::uint32_t _PeerThread = 0;
-    std::string _TaskName;   // at most 255 bytes
-    std::uint16_t _ItemId = 0;
-    std::uint8_t *_PtReserved = nullptr;
-    std::uint8_t *_PtPrivate = nullptr;
-    bool _Initialised = false;
-    bool _Reserved = false;
-    TOBuffer _Buffer;
-    // Bytes mapped at _PtView (receiver) or at the emitter's view.
-    std::size_t _ViewSize = 0;
+    std::uint16_t ItemCount_ = 0;
+    std::uint8_t Mode_ = 0;
+    bool Linked_ = false;
+    std::uint16_t RecSize_ = 0;
+    std::uint8_t Kind_ = 0;
+    std::int32_t Handle_ = 0;
+    std::uint8_t *PtView_ = nullptr;
+    std::uint32_t PeerThread_ = 0;
+    std::string TaskName_;   // at most 255 bytes
+    std::uint16_t ItemId_ = 0;
+    std::uint8_t *PtReserved_ = nullptr;
+    std::uint8_t *PtPrivate_ = nullptr;
+    bool Initialised_ = false;
+    bool Reserved_ = false;
+    TOBuffer Buffer_;
+    // Bytes mapped at PtView_ (receiver) or at the emitter's view.
+    std::size_t ViewSize_ = 0;
 
 private:
     bool TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh);

@@ -76,11 +76,11 @@ void RecordCollector::Print(const TPError &record, std::uint16_t id, const char 
 
 void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handled)
 {
-    if (message.message != kItemMessage || message.lParam != receiver_._Kind
-        || message.wParam > 0xFFFFu || receiver_._RecSize < kStatusRecordSize)
+    if (message.message != kItemMessage || message.lParam != receiver_.Kind_
+        || message.wParam > 0xFFFFu || receiver_.RecSize_ < kStatusRecordSize)
         return;
     const auto id = static_cast<std::uint16_t>(message.wParam);
-    TOBuffer &buffer = receiver_._Buffer;
+    TOBuffer &buffer = receiver_.Buffer_;
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
     if (!buffer.ReadItem(id, desc, data) || data == nullptr)

@@ -19,7 +19,7 @@ const TOBufferVmt kTOBufferVmt = {
 
 namespace {
 
-BlockView View(const TOBuffer &self) { return BlockView(self._PtGlobalMem, self._BlockExtent); }
+BlockView View(const TOBuffer &self) { return BlockView(self.PtGlobalMem_, self.BlockExtent_); }
 
 TPError *Report(TOBuffer &self, std::uint8_t code, std::uint16_t subCode, std::string_view text = {})
 {
@@ -31,7 +31,7 @@ void WritePrototype(TOBuffer &self, const char *text) { self.Err.CallPath.Assign
 // Bytes an item's data area must offer before it is used.
 std::size_t ItemBytes(const TOBuffer &self)
 {
-    return std::max<std::size_t>(self.BuffSize, self._MinItemBytes);
+    return std::max<std::size_t>(self.BuffSize, self.MinItemBytes_);
 }
 
 // The data area a descriptor names, or nullptr when it has none that lies
@@ -55,7 +55,7 @@ std::uint16_t ClampToTable(std::uint16_t count) { return std::min(count, kMaxIte
 } // namespace
 
 void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
-                     std::uint16_t _BuffNumber, std::uint16_t _BuffSize, TOBufferMode share,
+                     std::uint16_t BuffNumber_, std::uint16_t BuffSize_, TOBufferMode share,
                      TPError *&PErr)
 {
     if (share == bmNone) {
@@ -69,18 +69,18 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
     PInitObjectErr(BufferModuleRecord(), Err, "TOBuffer", err2File, "");
     WritePrototype(*this, kPinitPrototype);
 
-    if (_BuffNumber > kMaxItems) {
+    if (BuffNumber_ > kMaxItems) {
         Report(*this, 10, 4);
         return;
     }
     Share = share;
     FileFlag = err2File;
-    BuffNumber = _BuffNumber;
-    BuffSize = _BuffSize;
-    TotalSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(_BuffSize) * _BuffNumber
+    BuffNumber = BuffNumber_;
+    BuffSize = BuffSize_;
+    TotalSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(BuffSize_) * BuffNumber_
                                           + kTotalSizeExtra);
-    _PtGlobalMem = nullptr;
-    _BlockExtent = 0;
+    PtGlobalMem_ = nullptr;
+    BlockExtent_ = 0;
 
     if (Share == bmShared && TotalSize > kMaxSharedTotalSize) {
         Report(*this, 8, 1);
@@ -93,8 +93,8 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
             Report(*this, 8, 3);
             return;
         }
-        _PtGlobalMem = header;
-        _BlockExtent = kHeapHeaderAllocation;
+        PtGlobalMem_ = header;
+        BlockExtent_ = kHeapHeaderAllocation;
         BlockView block = View(*this);
         block.SetMode(bmHeap);
         block.SetSubscribers(0);
@@ -134,8 +134,8 @@ void TOBuffer::DefaultPInitVirt(TOBuffer &self)
     self.BuffNumber = 0;
     self.BuffSize = 0;
     self.TotalSize = 0;
-    self._PtGlobalMem = nullptr;
-    self._BlockExtent = 0;
+    self.PtGlobalMem_ = nullptr;
+    self.BlockExtent_ = 0;
 }
 
 void TOBuffer::DefaultPAfterInit(TOBuffer &) {}
@@ -148,8 +148,8 @@ TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
     if (Pt == nullptr)
         return Report(self, 6, 5);
 
-    self._PtGlobalMem = static_cast<std::uint8_t *>(Pt);
-    self._BlockExtent = std::max<std::size_t>(static_cast<std::uint32_t>(self.TotalSize), kBlockHeaderSize);
+    self.PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
+    self.BlockExtent_ = std::max<std::size_t>(static_cast<std::uint32_t>(self.TotalSize), kBlockHeaderSize);
     BlockView block = View(self);
     block.SetMode(self.Share);
     block.SetSubscribers(0);
@@ -177,9 +177,9 @@ TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
     if (Pt == nullptr)
         return Report(*this, 6, 5);
 
-    _PtGlobalMem = static_cast<std::uint8_t *>(Pt);
+    PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
     const bool heapBlock = IsHeapBlock(Pt);
-    _BlockExtent = heapBlock ? kHeapHeaderAllocation : viewSize;
+    BlockExtent_ = heapBlock ? kHeapHeaderAllocation : viewSize;
     const BlockView block = View(*this);
     if (!block.HeaderInView() || block.Marker() != kBlockMarker)
         return Report(*this, 10, 10);
@@ -295,7 +295,7 @@ TPError *TOBuffer::DefaultFRestorBootState(TOBuffer &self)
 
 void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
 {
-    if (self._PtGlobalMem == nullptr)
+    if (self.PtGlobalMem_ == nullptr)
         return;
     WritePrototype(self, kPDoneVirtPrototype);
     const BlockView block = View(self);
@@ -308,8 +308,8 @@ void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
             heap.release(area);
         if (!heap.release(block.Base()))
             Report(self, 8, 4, "TGlobalMem");
-        self._PtGlobalMem = nullptr;
-        self._BlockExtent = 0;
+        self.PtGlobalMem_ = nullptr;
+        self.BlockExtent_ = 0;
     }
     Report(self, 0, 0);
 }

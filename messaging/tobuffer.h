@@ -19,7 +19,7 @@
 // address of `Err`, and every reporting operation returns it after handing
 // the outcome to FSetError (code 0 = success).
 //
-// The eight virtual operations go through the object's table `_Vmt`, in this
+// The eight virtual operations go through the object's table `Vmt_`, in this
 // slot order: PInitVirt, PAfterInit, PDoneVirt, FAlloc, FGetItem, FKillItem,
 // FRestorBootState, PKillAll.  A derived kind of buffer supplies its own table
 // (whose entries may call the Default* functions).
@@ -68,35 +68,35 @@ struct TOBuffer {
     TPError Err{};
     std::uint8_t FileFlag = 0;
     TOBufferMode Share = bmNone;
-    std::uint8_t *_PtGlobalMem = nullptr;
+    std::uint8_t *PtGlobalMem_ = nullptr;
     std::uint16_t BuffNumber = 0;
     std::uint16_t BuffSize = 0;
     std::int32_t TotalSize = 0;
-    // Bytes of the block that may be touched from _PtGlobalMem on.
-    std::size_t _BlockExtent = 0;
+    // Bytes of the block that may be touched from PtGlobalMem_ on.
+    std::size_t BlockExtent_ = 0;
     // Bytes every item's data area must offer inside the block before it is
     // handed out (at least BuffSize; a link raises it to its record size).
-    std::size_t _MinItemBytes = 0;
-    const TOBufferVmt *_Vmt = &kTOBufferVmt;
+    std::size_t MinItemBytes_ = 0;
+    const TOBufferVmt *Vmt_ = &kTOBufferVmt;
 
     // Constructor: sets the object up in place (see tobuffer.cpp for the
     // order of the checks).  `PErr` receives &Err unless share is bmNone.
     void Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
-               std::uint16_t _BuffNumber, std::uint16_t _BuffSize, TOBufferMode share,
+               std::uint16_t BuffNumber_, std::uint16_t BuffSize_, TOBufferMode share,
                TPError *&PErr);
 
-    // Virtual operations, through _Vmt.
-    void PInitVirt() { _Vmt->PInitVirt(*this); }
-    void PAfterInit() { _Vmt->PAfterInit(*this); }
-    void PDoneVirt() { _Vmt->PDoneVirt(*this); }
+    // Virtual operations, through Vmt_.
+    void PInitVirt() { Vmt_->PInitVirt(*this); }
+    void PAfterInit() { Vmt_->PAfterInit(*this); }
+    void PDoneVirt() { Vmt_->PDoneVirt(*this); }
     // Lays a new block out at Pt, which holds at least TotalSize bytes.
-    TPError *FAlloc(void *Pt) { return _Vmt->FAlloc(*this, Pt); }
+    TPError *FAlloc(void *Pt) { return Vmt_->FAlloc(*this, Pt); }
     // Reserves the first free item: its index, and its data in `address`;
     // index 0 and nullptr when none is free.
-    std::uint16_t FGetItem(std::uint8_t *&address) { return _Vmt->FGetItem(*this, address); }
-    TPError *FKillItem(std::uint16_t Id) { return _Vmt->FKillItem(*this, Id); }
-    TPError *FRestorBootState() { return _Vmt->FRestorBootState(*this); }
-    void PKillAll() { _Vmt->PKillAll(*this); }
+    std::uint16_t FGetItem(std::uint8_t *&address) { return Vmt_->FGetItem(*this, address); }
+    TPError *FKillItem(std::uint16_t Id) { return Vmt_->FKillItem(*this, Id); }
+    TPError *FRestorBootState() { return Vmt_->FRestorBootState(*this); }
+    void PKillAll() { Vmt_->PKillAll(*this); }
 
     // Attaches to the block laid out at Pt by another object; `viewSize` is
     // the number of bytes mapped at Pt.

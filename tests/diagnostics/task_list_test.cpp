@@ -97,34 +97,34 @@ private:
 TEST_F(TaskListTest, FreshObjectIsZeroAndUninitialised)
 {
     TCTaskList tasks(Environment());
-    EXPECT_FALSE(tasks._InitOk);
-    EXPECT_FALSE(tasks._ListOn);
-    EXPECT_EQ(tasks._ProcCount, 0);
-    EXPECT_EQ(tasks._ThreadCount, 0);
-    EXPECT_EQ(tasks._TaskIndex, 0);
-    EXPECT_EQ(tasks._TaskNameList, nullptr);
-    EXPECT_EQ(tasks._Snapshot, nullptr);
-    EXPECT_EQ(tasks._Err.Code, 0);
+    EXPECT_FALSE(tasks.InitOk_);
+    EXPECT_FALSE(tasks.ListOn_);
+    EXPECT_EQ(tasks.ProcCount_, 0);
+    EXPECT_EQ(tasks.ThreadCount_, 0);
+    EXPECT_EQ(tasks.TaskIndex_, 0);
+    EXPECT_EQ(tasks.TaskNameList_, nullptr);
+    EXPECT_EQ(tasks.Snapshot_, nullptr);
+    EXPECT_EQ(tasks.Err_.Code, 0);
 }
 
 TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
 {
     TCTaskList tasks(Environment());
-    tasks._Err.Enabled = 1; // as a failed FInit would leave it: the failure is reported
-    tasks._Err.Err2File = 1;
-    tasks._Err.ExeName.Assign("tasks");
-    tasks._Err.CallPath.Assign("\\Caller");
+    tasks.Err_.Enabled = 1; // as a failed FInit would leave it: the failure is reported
+    tasks.Err_.Err2File = 1;
+    tasks.Err_.ExeName.Assign("tasks");
+    tasks.Err_.CallPath.Assign("\\Caller");
 
     tasks.PListTask();
-    EXPECT_EQ(tasks._Err.Code, 3);
-    EXPECT_EQ(tasks._Err.SubCode, 1);
-    EXPECT_EQ(tasks._Err.ErrText.View(), "");
-    EXPECT_EQ(tasks._Err.CallPath.View(), "\\Caller");
+    EXPECT_EQ(tasks.Err_.Code, 3);
+    EXPECT_EQ(tasks.Err_.SubCode, 1);
+    EXPECT_EQ(tasks.Err_.ErrText.View(), "");
+    EXPECT_EQ(tasks.Err_.CallPath.View(), "\\Caller");
 
-    tasks._PSetTaskName("x");
-    EXPECT_EQ(tasks._TaskIndex, 0);
-    EXPECT_EQ(tasks._FGetTaskNameList(), nullptr);
-    tasks._PListTask();
+    tasks.PSetTaskName_("x");
+    EXPECT_EQ(tasks.TaskIndex_, 0);
+    EXPECT_EQ(tasks.FGetTaskNameList_(), nullptr);
+    tasks.PListTask_();
     EXPECT_EQ(source.takes, 0);
 
     const auto log = Log();
@@ -139,22 +139,22 @@ TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
 TEST_F(TaskListTest, FInitSetsUpTheRecordAndReportsNothing)
 {
     TCTaskList tasks(Environment());
-    tasks._Err.SubCode = 77;
+    tasks.Err_.SubCode = 77;
     TPError *result = tasks.FInit(1, 0, 1);
-    EXPECT_EQ(result, &tasks._Err);
-    EXPECT_TRUE(tasks._InitOk);
-    EXPECT_TRUE(tasks._ListOn);
-    ASSERT_NE(tasks._TaskNameList, nullptr);
-    EXPECT_TRUE(tasks._TaskNameList->empty());
-    EXPECT_EQ(tasks._Err.Enabled, 1);
-    EXPECT_EQ(tasks._Err.TraceAll, 0);
-    EXPECT_EQ(tasks._Err.Err2File, 1);
-    EXPECT_EQ(tasks._Err.Code, 0);
-    EXPECT_EQ(tasks._Err.SubCode, 0);
-    EXPECT_EQ(tasks._Err.ExeName.View(), "tasks");
-    EXPECT_EQ(tasks._Err.ModuleName.View(), "U_TaskL");
-    EXPECT_EQ(tasks._Err.ObjectName.View(), "TCTaskList");
-    EXPECT_EQ(tasks._Err.CallPath.View(), "");
+    EXPECT_EQ(result, &tasks.Err_);
+    EXPECT_TRUE(tasks.InitOk_);
+    EXPECT_TRUE(tasks.ListOn_);
+    ASSERT_NE(tasks.TaskNameList_, nullptr);
+    EXPECT_TRUE(tasks.TaskNameList_->empty());
+    EXPECT_EQ(tasks.Err_.Enabled, 1);
+    EXPECT_EQ(tasks.Err_.TraceAll, 0);
+    EXPECT_EQ(tasks.Err_.Err2File, 1);
+    EXPECT_EQ(tasks.Err_.Code, 0);
+    EXPECT_EQ(tasks.Err_.SubCode, 0);
+    EXPECT_EQ(tasks.Err_.ExeName.View(), "tasks");
+    EXPECT_EQ(tasks.Err_.ModuleName.View(), "U_TaskL");
+    EXPECT_EQ(tasks.Err_.ObjectName.View(), "TCTaskList");
+    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
     EXPECT_FALSE(fs::exists(dir.path() / "tasks.LOG"));
 }
 
@@ -164,10 +164,10 @@ TEST_F(TaskListTest, NameListThatCannotBeCreated)
     env.createNameList = []() -> std::unique_ptr<TaskNameList> { throw std::bad_alloc(); };
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks._InitOk);
-    EXPECT_EQ(tasks._Err.Code, 8);
-    EXPECT_EQ(tasks._Err.SubCode, 2);
-    EXPECT_EQ(tasks._Err.ErrText.View(), "_TaskNameList := TStringList.Create");
+    EXPECT_FALSE(tasks.InitOk_);
+    EXPECT_EQ(tasks.Err_.Code, 8);
+    EXPECT_EQ(tasks.Err_.SubCode, 2);
+    EXPECT_EQ(tasks.Err_.ErrText.View(), "_TaskNameList := TStringList.Create");
 
     tasks.PListTask();
     const auto log = Log();
@@ -184,10 +184,10 @@ TEST_F(TaskListTest, NameListThatCannotBeSetUpReportsTheMessage)
     env.setUpNameList = [](TaskNameList &) { throw std::runtime_error("liste cassée"); };
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks._InitOk);
-    EXPECT_EQ(tasks._Err.Code, 2);
-    EXPECT_EQ(tasks._Err.SubCode, 0);
-    EXPECT_EQ(tasks._Err.ErrText.View(), "liste cass\xE9" "e");
+    EXPECT_FALSE(tasks.InitOk_);
+    EXPECT_EQ(tasks.Err_.Code, 2);
+    EXPECT_EQ(tasks.Err_.SubCode, 0);
+    EXPECT_EQ(tasks.Err_.ErrText.View(), "liste cass\xE9" "e");
     ASSERT_EQ(Log().size(), 1u);
 }
 
@@ -203,23 +203,23 @@ TEST_F(TaskListTest, ListingPairsTasksWithTheirFirstStoredThread)
     tasks.PListTask();
     EXPECT_EQ(source.lastFlags, 15u);
     EXPECT_EQ(source.takes, 2); // threads, then tasks
-    EXPECT_EQ(tasks._ThreadCount, 4);
-    EXPECT_EQ(tasks._ProcCount, 4);
-    EXPECT_FALSE(tasks._ThreadOverflow);
-    EXPECT_FALSE(tasks._ProcOverflow);
-    EXPECT_EQ(*tasks._TaskNameList, (TaskNameList{"alpha", "Beta", "beta", "gamma"}));
-    EXPECT_EQ(tasks._ThreadIds[0], 5u);
-    EXPECT_EQ(tasks._ThreadIds[1], 4u);
-    EXPECT_EQ(tasks._ThreadIds[2], 9u);
-    EXPECT_EQ(tasks._ThreadIds[3], 0u);
-    EXPECT_EQ(tasks._ProcTable[1].Size, 304u);
-    EXPECT_EQ(tasks._ProcTable[1].ThreadId, 4u);
-    EXPECT_STREQ(tasks._ProcTable[1].ExeFile, "Beta");
-    EXPECT_EQ(tasks._ThreadTable[2].threadId, 6u);
-    EXPECT_EQ(tasks._ThreadTable[2].ownerProcessId, 20u);
-    EXPECT_NE(tasks._Snapshot, nullptr); // the last process snapshot is kept
-    EXPECT_EQ(tasks._Err.Code, 0);
-    EXPECT_EQ(tasks._Err.CallPath.View(), "");
+    EXPECT_EQ(tasks.ThreadCount_, 4);
+    EXPECT_EQ(tasks.ProcCount_, 4);
+    EXPECT_FALSE(tasks.ThreadOverflow_);
+    EXPECT_FALSE(tasks.ProcOverflow_);
+    EXPECT_EQ(*tasks.TaskNameList_, (TaskNameList{"alpha", "Beta", "beta", "gamma"}));
+    EXPECT_EQ(tasks.ThreadIds_[0], 5u);
+    EXPECT_EQ(tasks.ThreadIds_[1], 4u);
+    EXPECT_EQ(tasks.ThreadIds_[2], 9u);
+    EXPECT_EQ(tasks.ThreadIds_[3], 0u);
+    EXPECT_EQ(tasks.ProcTable_[1].Size, 304u);
+    EXPECT_EQ(tasks.ProcTable_[1].ThreadId, 4u);
+    EXPECT_STREQ(tasks.ProcTable_[1].ExeFile, "Beta");
+    EXPECT_EQ(tasks.ThreadTable_[2].threadId, 6u);
+    EXPECT_EQ(tasks.ThreadTable_[2].ownerProcessId, 20u);
+    EXPECT_NE(tasks.Snapshot_, nullptr); // the last process snapshot is kept
+    EXPECT_EQ(tasks.Err_.Code, 0);
+    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
 }
 
 TEST_F(TaskListTest, SetTaskNameIgnoresCaseAndFindsTheFirst)
@@ -232,11 +232,11 @@ TEST_F(TaskListTest, SetTaskNameIgnoresCaseAndFindsTheFirst)
     const std::vector<std::pair<std::string, int>> rows = {
         {"BETA", 1}, {"beta", 1}, {"ALPHA", 0}, {"\xE9T\xC9", 3}, {"delta", -1}, {"", -1}, {"bet", -1}};
     for (const auto &[name, index] : rows) {
-        tasks._PSetTaskName(name);
-        EXPECT_EQ(tasks._TaskIndex, index) << name;
+        tasks.PSetTaskName_(name);
+        EXPECT_EQ(tasks.TaskIndex_, index) << name;
     }
     EXPECT_EQ(source.takes, 2 * static_cast<int>(rows.size())); // a new picture each time
-    EXPECT_EQ(tasks._Err.CallPath.View(), "");
+    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
 }
 
 TEST_F(TaskListTest, NameListIsHandedOutAfterANewPicture)
@@ -244,12 +244,12 @@ TEST_F(TaskListTest, NameListIsHandedOutAfterANewPicture)
     source.processes = {MakeProcessEntry(1, "init"), MakeProcessEntry(2, std::string(300, 'n'))};
     TCTaskList tasks(Environment());
     tasks.FInit(1, 0, 1);
-    const TaskNameList *list = tasks._FGetTaskNameList();
+    const TaskNameList *list = tasks.FGetTaskNameList_();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list, tasks._TaskNameList.get());
+    EXPECT_EQ(list, tasks.TaskNameList_.get());
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1], std::string(255, 'n')); // 259 in the entry, 255 in the list
-    EXPECT_EQ(std::string(tasks._ProcTable[1].ExeFile).size(), 259u);
+    EXPECT_EQ(std::string(tasks.ProcTable_[1].ExeFile).size(), 259u);
 }
 
 TEST_F(TaskListTest, OverflowsAndWhatALaterListingClears)
@@ -264,27 +264,27 @@ TEST_F(TaskListTest, OverflowsAndWhatALaterListingClears)
     tasks.FInit(1, 0, 1);
 
     tasks.PListTask();
-    EXPECT_EQ(tasks._ThreadCount, 100);
-    EXPECT_TRUE(tasks._ThreadOverflow);
-    EXPECT_EQ(tasks._ProcCount, 30);
-    EXPECT_TRUE(tasks._ProcOverflow);
-    EXPECT_EQ(tasks._TaskNameList->size(), 30u);
-    EXPECT_EQ(tasks._TaskNameList->back(), "p30");
-    EXPECT_EQ(tasks._ThreadIds[0], 1000u);
-    EXPECT_EQ(tasks._ThreadIds[24], 1096u);
-    EXPECT_EQ(tasks._ThreadIds[25], 0u); // its thread 1100 was the 101st
+    EXPECT_EQ(tasks.ThreadCount_, 100);
+    EXPECT_TRUE(tasks.ThreadOverflow_);
+    EXPECT_EQ(tasks.ProcCount_, 30);
+    EXPECT_TRUE(tasks.ProcOverflow_);
+    EXPECT_EQ(tasks.TaskNameList_->size(), 30u);
+    EXPECT_EQ(tasks.TaskNameList_->back(), "p30");
+    EXPECT_EQ(tasks.ThreadIds_[0], 1000u);
+    EXPECT_EQ(tasks.ThreadIds_[24], 1096u);
+    EXPECT_EQ(tasks.ThreadIds_[25], 0u); // its thread 1100 was the 101st
 
     source.threads = {MakeThreadEntry(1, 1), MakeThreadEntry(2, 2)};
     source.processes = {MakeProcessEntry(1, "a"), MakeProcessEntry(2, "b")};
     tasks.PListTask();
-    EXPECT_EQ(tasks._ProcCount, 2);
-    EXPECT_FALSE(tasks._ProcOverflow);
-    EXPECT_EQ(tasks._ThreadCount, 2);
-    EXPECT_TRUE(tasks._ThreadOverflow); // stays set until FInit
-    EXPECT_EQ(*tasks._TaskNameList, (TaskNameList{"a", "b"}));
+    EXPECT_EQ(tasks.ProcCount_, 2);
+    EXPECT_FALSE(tasks.ProcOverflow_);
+    EXPECT_EQ(tasks.ThreadCount_, 2);
+    EXPECT_TRUE(tasks.ThreadOverflow_); // stays set until FInit
+    EXPECT_EQ(*tasks.TaskNameList_, (TaskNameList{"a", "b"}));
 
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks._ThreadOverflow);
+    EXPECT_FALSE(tasks.ThreadOverflow_);
 }
 
 TEST_F(TaskListTest, FailedSnapshotGivesEmptyTablesAndSuccess)
@@ -294,14 +294,14 @@ TEST_F(TaskListTest, FailedSnapshotGivesEmptyTablesAndSuccess)
     TCTaskList tasks(Environment());
     tasks.FInit(1, 1, 1);
     tasks.PListTask();
-    ASSERT_EQ(tasks._ProcCount, 1);
+    ASSERT_EQ(tasks.ProcCount_, 1);
 
     source.fail = true;
     tasks.PListTask();
-    EXPECT_EQ(tasks._ProcCount, 0);
-    EXPECT_EQ(tasks._ThreadCount, 0);
-    EXPECT_TRUE(tasks._TaskNameList->empty());
-    EXPECT_EQ(tasks._Err.Code, 0);
+    EXPECT_EQ(tasks.ProcCount_, 0);
+    EXPECT_EQ(tasks.ThreadCount_, 0);
+    EXPECT_TRUE(tasks.TaskNameList_->empty());
+    EXPECT_EQ(tasks.Err_.Code, 0);
     for (const LogRecord &r : Log())
         EXPECT_EQ(r.code, 0);
 }
@@ -321,7 +321,7 @@ TEST_F(TaskListTest, TraceAllReportsEachSuccessWithItsPath)
     EXPECT_EQ(log[0].code, 0);
     EXPECT_EQ(log[0].callPath, "\\PListTask\\_PListTask");
     EXPECT_EQ(log[1].callPath, "\\PListTask");
-    EXPECT_EQ(tasks._Err.CallPath.View(), "");
+    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
     EXPECT_TRUE(messages.empty());
 }
 
@@ -344,11 +344,11 @@ TEST_F(TaskListModuleTest, StartUpCreatesVGTaskAndWritesNoLog)
 {
     task_list_module::StartUp();
     ASSERT_NE(VGTask, nullptr);
-    EXPECT_TRUE(VGTask->_InitOk);
-    EXPECT_EQ(VGTask->_Err.Enabled, 1);
-    EXPECT_EQ(VGTask->_Err.TraceAll, 0);
-    EXPECT_EQ(VGTask->_Err.Err2File, 1);
-    EXPECT_EQ(VGTask->_Err.ModuleName.View(), "U_TaskL");
+    EXPECT_TRUE(VGTask->InitOk_);
+    EXPECT_EQ(VGTask->Err_.Enabled, 1);
+    EXPECT_EQ(VGTask->Err_.TraceAll, 0);
+    EXPECT_EQ(VGTask->Err_.Err2File, 1);
+    EXPECT_EQ(VGTask->Err_.ModuleName.View(), "U_TaskL");
     const TPError &module = task_list_module::ModuleRecord();
     EXPECT_EQ(module.Code, 0);
     EXPECT_EQ(module.ModuleName.View(), "U_TaskL");

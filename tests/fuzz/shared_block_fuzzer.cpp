@@ -33,7 +33,7 @@ constexpr std::size_t kMaxViewBytes = kBlockHeaderSize + 65536;
 
 std::size_t ItemBytes(const TOBuffer &buffer)
 {
-    return std::max<std::size_t>(buffer.BuffSize, buffer._MinItemBytes);
+    return std::max<std::size_t>(buffer.BuffSize, buffer.MinItemBytes_);
 }
 
 void ReadItemLikeTheCollector(const TOBuffer &buffer, std::uint16_t id)
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int code = buffer.Err.Code;
     FUZZ_CHECK(code == 0 || code == 6 || code == 10);
     if (errorLink)
-        buffer._MinItemBytes = kStatusRecordSize;
+        buffer.MinItemBytes_ = kStatusRecordSize;
     for (const Step &step : steps)
         Run(buffer, step.operation, step.id);
     buffer.PDoneVirt();

@@ -57,7 +57,7 @@ protected:
     void StartReceiver(TCErrorMsg &receiver, std::uint16_t count)
     {
         receiver.PInitMsg(0, 0, 1, 1, count, UniqueName("link_test_"));
-        ASSERT_NE(receiver._PtView, nullptr);
+        ASSERT_NE(receiver.PtView_, nullptr);
     }
     // The link message the receiver would post to us.
     static platform::ThreadMessage LinkMessage(std::int32_t handle, std::uint8_t kind,
@@ -91,13 +91,13 @@ TEST_F(LinkTest, ReceiverCreatesRegistersAndLaysOutItsMapping)
     receiver.setObjectName("Link");
     StartReceiver(receiver, 78);
     EXPECT_EQ(receiver.MapName(), maps_.back() + "Link");
-    EXPECT_EQ(receiver._Handle, 1);
-    EXPECT_EQ(receiver._RecSize, 720);
-    EXPECT_EQ(receiver._Kind, 2);
+    EXPECT_EQ(receiver.Handle_, 1);
+    EXPECT_EQ(receiver.RecSize_, 720);
+    EXPECT_EQ(receiver.Kind_, 2);
     ASSERT_EQ(server_.entries_.size(), 1u);
     EXPECT_EQ(server_.entries_[1].first.toStdString(), maps_.back() + "Link");
     EXPECT_EQ(server_.entries_[1].second, 64979);
-    BlockView block(receiver._PtView, receiver._ViewSize);
+    BlockView block(receiver.PtView_, receiver.ViewSize_);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 78);
     EXPECT_TRUE(Drain().empty());   // an empty task list: nobody to tell
@@ -109,12 +109,12 @@ TEST_F(LinkTest, SecondPInitMsgChangesNothing)
 {
     TCErrorMsg receiver;
     StartReceiver(receiver, 10);
-    std::uint8_t *view = receiver._PtView;
+    std::uint8_t *view = receiver.PtView_;
     receiver.PInitMsg(1, 1, 0, 0, 50, "other");
-    EXPECT_EQ(receiver._Mode, 1);
-    EXPECT_EQ(receiver._ItemCount, 10);
-    EXPECT_EQ(receiver._TaskName, maps_.back());
-    EXPECT_EQ(receiver._PtView, view);
+    EXPECT_EQ(receiver.Mode_, 1);
+    EXPECT_EQ(receiver.ItemCount_, 10);
+    EXPECT_EQ(receiver.TaskName_, maps_.back());
+    EXPECT_EQ(receiver.PtView_, view);
     EXPECT_EQ(server_.registrations, 1);
 }
 
@@ -124,21 +124,21 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     StartReceiver(receiver, 78);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    EXPECT_FALSE(emitter._Linked);
+    EXPECT_FALSE(emitter.Linked_);
 
-    auto link = LinkMessage(receiver._Handle, 2, 4242);
+    auto link = LinkMessage(receiver.Handle_, 2, 4242);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_TRUE(handled);
-    ASSERT_TRUE(emitter._Linked);
-    EXPECT_EQ(emitter._PeerThread, 4242u);
-    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(0, 0));
-    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).Subscribers(), 1);
+    ASSERT_TRUE(emitter.Linked_);
+    EXPECT_EQ(emitter.PeerThread_, 4242u);
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(0, 0));
+    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).Subscribers(), 1);
 
-    emitter._PeerThread = platform::CurrentThreadId();   // so that we see the 1134
+    emitter.PeerThread_ = platform::CurrentThreadId();   // so that we see the 1134
     std::uint8_t *slot = emitter.FGetBuffer();
     ASSERT_NE(slot, nullptr);
-    EXPECT_NE(slot, receiver._PtView + 8818);   // the emitter's own view...
+    EXPECT_NE(slot, receiver.PtView_ + 8818);   // the emitter's own view...
     std::vector<std::uint8_t> record(720);
     for (std::size_t i = 0; i < record.size(); ++i)
         record[i] = static_cast<std::uint8_t>(i * 7);
@@ -152,7 +152,7 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     EXPECT_EQ(posted[0].lParam, 2u);
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    ASSERT_TRUE(receiver._Buffer.ReadItem(0, desc, data));   // ...the same bytes
+    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));   // ...the same bytes
     EXPECT_EQ(desc.Used, 1);
     EXPECT_EQ(desc.Sent, 1);
     EXPECT_EQ(std::memcmp(data, record.data(), 720), 0);
@@ -166,27 +166,27 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
 
-    for (platform::ThreadMessage m : {LinkMessage(receiver._Handle, 0), LinkMessage(receiver._Handle, 3),
+    for (platform::ThreadMessage m : {LinkMessage(receiver.Handle_, 0), LinkMessage(receiver.Handle_, 3),
                                       platform::ThreadMessage{1134, (1u << 16) | 2, 0},
                                       platform::ThreadMessage{1125, (1u << 16) | 2, 0}}) {
         bool handled = false;
         emitter.PMsgHandler(m, handled);
         EXPECT_FALSE(handled) << m.message << " " << m.wParam;
-        EXPECT_FALSE(emitter._Linked);
+        EXPECT_FALSE(emitter.Linked_);
     }
 
-    auto link = LinkMessage(receiver._Handle, 2);   // from a receiver whose queue lives
+    auto link = LinkMessage(receiver.Handle_, 2);   // from a receiver whose queue lives
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter._Linked);
+    ASSERT_TRUE(emitter.Linked_);
     // A second link message, even a valid one, is ignored.
     const int other = server_.Register(QString::fromStdString(receiver.MapName()), 64979);
     auto second = LinkMessage(other, 2, 99);
     handled = false;
     emitter.PMsgHandler(second, handled);
     EXPECT_FALSE(handled);
-    EXPECT_EQ(emitter._Handle, receiver._Handle);
-    EXPECT_EQ(emitter._PeerThread, platform::CurrentThreadId());
+    EXPECT_EQ(emitter.Handle_, receiver.Handle_);
+    EXPECT_EQ(emitter.PeerThread_, platform::CurrentThreadId());
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -196,11 +196,11 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter._Linked);
-    BlockView block(receiver._PtView, receiver._ViewSize);
+    ASSERT_TRUE(emitter.Linked_);
+    BlockView block(receiver.PtView_, receiver.ViewSize_);
 
     // FGetBuffer twice: the same item, reserved once.
     std::uint8_t *first = emitter.FGetBuffer();
@@ -213,7 +213,7 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], "PB _Buffer.FSendItem ! SOFT PAS TERMINE ! ");
     EXPECT_EQ(Drain().size(), 1u);
-    EXPECT_FALSE(emitter._Reserved);
+    EXPECT_FALSE(emitter.Reserved_);
 
     // Two more items, then the table is full.
     ASSERT_NE(emitter.FGetBuffer(), nullptr);
@@ -222,12 +222,12 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     EXPECT_TRUE(emitter.FSend());
     EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_.back(), " plus de place dans le buffer !!! ");
-    EXPECT_FALSE(emitter._Reserved);
+    EXPECT_FALSE(emitter.Reserved_);
 
     // The receiver releases one: it is taken again.
-    receiver._Buffer.FKillItem(1);
+    receiver.Buffer_.FKillItem(1);
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
-    EXPECT_EQ(emitter._ItemId, 1);
+    EXPECT_EQ(emitter.ItemId_, 1);
 }
 
 TEST_F(LinkTest, UnlinkedEmitterShowsItsMessageAndUsesThePrivateArea)
@@ -235,7 +235,7 @@ TEST_F(LinkTest, UnlinkedEmitterShowsItsMessageAndUsesThePrivateArea)
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
     std::uint8_t *area = emitter.FGetBuffer();
-    EXPECT_EQ(area, emitter._PtPrivate);
+    EXPECT_EQ(area, emitter.PtPrivate_);
     ASSERT_NE(area, nullptr);
     std::memset(area, 0, 720);   // a whole record fits
     EXPECT_FALSE(emitter.FSend());
@@ -266,8 +266,8 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(emitter._Linked);
-    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(10, 10));
+    EXPECT_TRUE(emitter.Linked_);
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(10, 10));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
@@ -286,36 +286,36 @@ TEST_F(LinkTest, FailedViewShowsLinkFailAndALaterLinkMessageIsTried)
     bool handled = false;
     emitter.PMsgHandler(unknown, handled);
     EXPECT_TRUE(handled);
-    EXPECT_FALSE(emitter._Linked);
+    EXPECT_FALSE(emitter.Linked_);
     EXPECT_EQ(shown_, std::vector<std::string>{" Link Fail !!! "});
 
     TCErrorMsg receiver;
     StartReceiver(receiver, 3);
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     emitter.PMsgHandler(link, handled);
-    EXPECT_TRUE(emitter._Linked);
+    EXPECT_TRUE(emitter.Linked_);
 }
 
 TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
 {
     TCErrorMsg receiver;
     StartReceiver(receiver, 79);
-    EXPECT_EQ(OutcomeOf(receiver._Buffer.Err), Outcome(0, 0));   // FAlloc's outcome
-    EXPECT_EQ(server_.entries_[receiver._Handle].second, 65699);
+    EXPECT_EQ(OutcomeOf(receiver.Buffer_.Err), Outcome(0, 0));   // FAlloc's outcome
+    EXPECT_EQ(server_.entries_[receiver.Handle_].second, 65699);
     auto path = platform::SharedMemoryPath(receiver.MapName());
     ASSERT_TRUE(path);
     EXPECT_EQ(std::filesystem::file_size(*path), 65699u);
-    BlockView block(receiver._PtView, receiver._ViewSize);
+    BlockView block(receiver.PtView_, receiver.ViewSize_);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 79);
 
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    EXPECT_TRUE(emitter._Linked);
-    EXPECT_EQ(OutcomeOf(emitter._Buffer.Err), Outcome(10, 11));
+    EXPECT_TRUE(emitter.Linked_);
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(10, 11));
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
 }
 
@@ -324,7 +324,7 @@ TEST_F(LinkTest, ReceiverPinitRefusalOf79ItemsIsInItsRecord)
     testing::ScopedTempFolder folder;
     TCErrorMsg receiver;
     receiver.PInitMsg(1, 0, 1, 1, 79, UniqueName("link79_"));
-    const std::string log = LogFileName(receiver._Buffer.Err);
+    const std::string log = LogFileName(receiver.Buffer_.Err);
     ASSERT_TRUE(std::filesystem::exists(log));
     EXPECT_EQ(std::filesystem::file_size(log), 720u);   // the (8, 1) of Pinit
 }
@@ -350,7 +350,7 @@ TEST_F(LinkTest, StatusDispatchSendsThroughTheLinkedLinkAndFallsBackToTheLog)
     StartReceiver(receiver, 1);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ErrorReportLink *previous = CurrentErrorReportLink();
@@ -365,7 +365,7 @@ TEST_F(LinkTest, StatusDispatchSendsThroughTheLinkedLinkAndFallsBackToTheLog)
 
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    ASSERT_TRUE(receiver._Buffer.ReadItem(0, desc, data));
+    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));
     EXPECT_EQ(desc.Sent, 1);
     TPError sent{};
     std::memcpy(&sent, data, 720);
@@ -393,7 +393,7 @@ TEST_F(LinkTest, HookGoesInOnlyWhenTheSwitchAllowsIt)
     ASSERT_TRUE(installed);
     TCErrorMsg receiver;
     StartReceiver(receiver, 2);
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     bool handled = false;
     installed(link, handled);
     EXPECT_TRUE(handled);
@@ -435,13 +435,13 @@ TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
     TCErrorMsg receiver;
     StartReceiver(receiver, 3);
     VGLinkTask = &emptyTasks_;
-    EXPECT_TRUE(tasks._ProcOverflow);
+    EXPECT_TRUE(tasks.ProcOverflow_);
     for (auto &program : programs) {
         std::vector<platform::ThreadMessage> got;
         program->Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });
         ASSERT_EQ(got.size(), 1u) << program->Owner();   // once each, the 31st and 32nd too
         EXPECT_EQ(got[0].message, kLinkMessage);
-        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver._Handle) << 16) | 2);
+        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver.Handle_) << 16) | 2);
     }
     EXPECT_EQ(Drain().size(), 1u);   // this thread's queue is not in the table: told as well
 }
@@ -453,10 +453,10 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2, kGoneThread);   // its receiver has died since
+    auto link = LinkMessage(receiver.Handle_, 2, kGoneThread);   // its receiver has died since
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter._Linked);
+    ASSERT_TRUE(emitter.Linked_);
     ErrorReportLink *previous = CurrentErrorReportLink();
     SetCurrentErrorReportLink(&emitter);
 
@@ -467,9 +467,9 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
     SetCurrentErrorReportLink(previous);
 
     EXPECT_EQ(std::filesystem::file_size(LogFileName(rec)), 720u);   // not lost
-    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
-    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).UsedItems(), 0);
-    EXPECT_FALSE(emitter._Linked);   // its receiver is gone
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
+    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).UsedItems(), 0);
+    EXPECT_FALSE(emitter.Linked_);   // its receiver is gone
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(shown_.empty());
 }
@@ -484,13 +484,13 @@ TEST_F(LinkTest, FullReceiverQueueFailsTheSendButKeepsTheLink)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2, kBusyThread);
+    auto link = LinkMessage(receiver.Handle_, 2, kBusyThread);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_NE(emitter.FGetBuffer(), nullptr);
     EXPECT_FALSE(emitter.FSend());
-    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));
-    EXPECT_TRUE(emitter._Linked);   // the receiver lives: later records may pass
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
+    EXPECT_TRUE(emitter.Linked_);   // the receiver lives: later records may pass
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -503,29 +503,29 @@ TEST_F(LinkTest, LinkedEmitterRelinksOnlyWhenItsReceiverIsGone)
     StartReceiver(second, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(first._Handle, 2, kGoneThread);
+    auto link = LinkMessage(first.Handle_, 2, kGoneThread);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter._Linked);
+    ASSERT_TRUE(emitter.Linked_);
     ASSERT_NE(emitter.FGetBuffer(), nullptr);   // reserved in the first block
 
-    auto relink = LinkMessage(second._Handle, 2);
+    auto relink = LinkMessage(second.Handle_, 2);
     handled = false;
     emitter.PMsgHandler(relink, handled);   // the first receiver still lives
     EXPECT_FALSE(handled);
-    EXPECT_EQ(emitter._Handle, first._Handle);
+    EXPECT_EQ(emitter.Handle_, first.Handle_);
 
     dying.reset();   // the first receiver's queue goes
     emitter.PMsgHandler(relink, handled);
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(emitter._Linked);
-    EXPECT_EQ(emitter._Handle, second._Handle);
-    EXPECT_EQ(first._Buffer.ItemStateOf(0), (ItemState{0, 0}));   // its reservation went back
+    EXPECT_TRUE(emitter.Linked_);
+    EXPECT_EQ(emitter.Handle_, second.Handle_);
+    EXPECT_EQ(first.Buffer_.ItemStateOf(0), (ItemState{0, 0}));   // its reservation went back
     std::uint8_t *slot = emitter.FGetBuffer();
     ASSERT_NE(slot, nullptr);
     std::memset(slot, 7, 720);
     EXPECT_TRUE(emitter.FSend());
-    EXPECT_EQ(second._Buffer.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_EQ(second.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -534,11 +534,11 @@ TEST_F(LinkTest, SecondReceiverOfANameALiveReceiverHoldsGetsNoBlock)
     TCErrorMsg first;
     StartReceiver(first, 3);
     TCErrorMsg second;
-    second.PInitMsg(0, 0, 1, 1, 3, first._TaskName);
-    EXPECT_EQ(second._PtView, nullptr);
-    EXPECT_EQ(second._Handle, 0);
+    second.PInitMsg(0, 0, 1, 1, 3, first.TaskName_);
+    EXPECT_EQ(second.PtView_, nullptr);
+    EXPECT_EQ(second.Handle_, 0);
     EXPECT_NE(second.MapError().find("live receiver"), std::string::npos) << second.MapError();
-    EXPECT_EQ(BlockView(first._PtView, first._ViewSize).Marker(), kBlockMarker);   // untouched
+    EXPECT_EQ(BlockView(first.PtView_, first.ViewSize_).Marker(), kBlockMarker);   // untouched
 }
 
 TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
@@ -547,7 +547,7 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver._Handle, 2);
+    auto link = LinkMessage(receiver.Handle_, 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_NE(emitter.FGetBuffer(), nullptr);   // item 0, then sent
@@ -557,9 +557,9 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     for (int sweep = 1; sweep < TCGestMsg::kSweepsBeforeRelease; ++sweep)
         EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
     EXPECT_EQ(receiver.SweepLongReservations(), 1u);
-    EXPECT_EQ(receiver._Buffer.ItemStateOf(1), (ItemState{0, 0}));
-    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
-    EXPECT_EQ(BlockView(receiver._PtView, receiver._ViewSize).UsedItems(), 1);
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{0, 0}));
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
+    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).UsedItems(), 1);
 
     // Its emitter was alive after all: marking the released item fails.
     EXPECT_FALSE(emitter.FSend());

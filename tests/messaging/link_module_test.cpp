@@ -75,9 +75,9 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_EQ(BufferModuleRecord().Code, 1);
     ASSERT_NE(VGLinkTask, nullptr);
     EXPECT_NE(VGLinkTask, VGTask);
-    EXPECT_TRUE(VGLinkTask->_InitOk);
-    EXPECT_EQ(VGLinkTask->_Err.Enabled, 1);
-    EXPECT_EQ(VGLinkTask->_Err.Err2File, 1);
+    EXPECT_TRUE(VGLinkTask->InitOk_);
+    EXPECT_EQ(VGLinkTask->Err_.Enabled, 1);
+    EXPECT_EQ(VGLinkTask->Err_.Err2File, 1);
     EXPECT_TRUE(VGMapServ.IsEmpty());
     EXPECT_THROW(VGMapServ.Call("FReadFMapName", {1}), platform::AutomationError);
     // Looking again on an announcement finds no server either, quietly.
@@ -87,16 +87,16 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_FALSE(VGMsgHook);
     ASSERT_NE(VGErrorMsg, nullptr);
     EXPECT_EQ(CurrentErrorReportLink(), static_cast<ErrorReportLink *>(VGErrorMsg));
-    EXPECT_TRUE(VGErrorMsg->_Initialised);
-    EXPECT_EQ(VGErrorMsg->_Mode, 0);
-    EXPECT_EQ(VGErrorMsg->_ItemCount, 100);
-    EXPECT_EQ(VGErrorMsg->_TaskName, "U_ERROR");
-    EXPECT_EQ(VGErrorMsg->_Kind, 2);
-    EXPECT_EQ(VGErrorMsg->_RecSize, 720);
-    EXPECT_NE(VGErrorMsg->_PtPrivate, nullptr);
+    EXPECT_TRUE(VGErrorMsg->Initialised_);
+    EXPECT_EQ(VGErrorMsg->Mode_, 0);
+    EXPECT_EQ(VGErrorMsg->ItemCount_, 100);
+    EXPECT_EQ(VGErrorMsg->TaskName_, "U_ERROR");
+    EXPECT_EQ(VGErrorMsg->Kind_, 2);
+    EXPECT_EQ(VGErrorMsg->RecSize_, 720);
+    EXPECT_NE(VGErrorMsg->PtPrivate_, nullptr);
     EXPECT_FALSE(VGErrorMsg->IsLinked());
-    EXPECT_EQ(VGErrorMsg->_Buffer.Err.Enabled, 0);
-    EXPECT_EQ(VGErrorMsg->_Buffer._PtGlobalMem, nullptr);
+    EXPECT_EQ(VGErrorMsg->Buffer_.Err.Enabled, 0);
+    EXPECT_EQ(VGErrorMsg->Buffer_.PtGlobalMem_, nullptr);
 
     // Once only.
     TCErrorMsg *link = VGErrorMsg;

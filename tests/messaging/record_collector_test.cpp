@@ -79,13 +79,13 @@ protected:
         previousTasks_ = VGLinkTask;
         VGLinkTask = &noTasks_;
         receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
-        ASSERT_NE(receiver_._PtView, nullptr);
+        ASSERT_NE(receiver_.PtView_, nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_._Handle) << 16) | 2,
+        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_.Handle_) << 16) | 2,
                                      platform::CurrentThreadId()};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
-        ASSERT_TRUE(emitter_._Linked);
+        ASSERT_TRUE(emitter_.Linked_);
         out_ = std::tmpfile();
     }
     void TearDown() override
@@ -107,7 +107,7 @@ protected:
         EXPECT_NE(slot, nullptr);
         const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         std::memcpy(slot, bytes.data(), bytes.size());
-        const std::uint16_t id = emitter_._ItemId;
+        const std::uint16_t id = emitter_.ItemId_;
         EXPECT_TRUE(emitter_.FSend());
         return {1134, id, 2};
     }
@@ -153,7 +153,7 @@ TEST_F(RecordCollectorTest, LogsPrintsAndReleasesEachSentRecord)
     const std::string exe = CurrentExeName();
     EXPECT_EQ(Printed(), "record 1 item 0: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"premier?essai\"\n"
                          "record 2 item 1: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"café\"\n");
-    EXPECT_EQ(BlockView(receiver_._PtView, receiver_._ViewSize).UsedItems(), 0);
+    EXPECT_EQ(BlockView(receiver_.PtView_, receiver_.ViewSize_).UsedItems(), 0);
     EXPECT_EQ(collector.Collected(), 2u);
 }
 
@@ -188,10 +188,10 @@ TEST_F(RecordCollectorTest, AnEmitterThatCouldNotPostGetsNothingTakenTwice)
     // The emitter's take-back loses against the collector once it has the item.
     bool handled = false;
     collector.PMsgHandler(sent, handled);
-    EXPECT_FALSE(receiver_._Buffer.ChangeItemState(0, {1, 1}, {0, 0}));
+    EXPECT_FALSE(receiver_.Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));
     // And the collector ignores an item the emitter took back.
     auto back = SendRecord("back");
-    ASSERT_TRUE(emitter_._Buffer.ChangeItemState(static_cast<std::uint16_t>(back.wParam), {1, 1}, {0, 0}));
+    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(back.wParam), {1, 1}, {0, 0}));
     handled = false;
     collector.PMsgHandler(back, handled);
     EXPECT_FALSE(handled);
@@ -241,7 +241,7 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     TCErrorMsg receiver;
     RecordCollector collector(receiver, "collected.LOG", out);
     receiver.PInitMsg(0, 0, 1, 1, 4, name);
-    ASSERT_NE(receiver._PtView, nullptr) << receiver.MapError();
+    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
 
     const LogContents log = ReadLogFile("collected.LOG");
     ASSERT_EQ(log.records.size(), 3u);
@@ -255,10 +255,10 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
         EXPECT_EQ(dead.ItemStateOf(id), (ItemState{1, 3})) << id;
     EXPECT_EQ(dead.ItemStateOf(2), (ItemState{1, 0}));
     // The name now has a new, empty block.
-    const BlockView fresh(receiver._PtView, receiver._ViewSize);
+    const BlockView fresh(receiver.PtView_, receiver.ViewSize_);
     EXPECT_EQ(fresh.BuffNumber(), 4);
     EXPECT_EQ(fresh.UsedItems(), 0);
-    EXPECT_EQ(receiver._Buffer.ItemStateOf(0), (ItemState{0, 0}));
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
 
     std::fflush(out);
     std::rewind(out);

@@ -75,8 +75,8 @@ TEST(TOBufferGarbage, RandomBlocksAreRefusedOrHandledWithinTheirBounds)
         ASSERT_TRUE(code == 0 || code == 6 || code == 10) << trial;
         accepted += code == 0;
         // An error-report link writes whole records whatever the block says.
-        buffer._MinItemBytes = (trial % 2) ? 720 : 0;
-        Exercise(buffer, rng, std::max<std::size_t>(buffer._MinItemBytes, buffer.BuffSize));
+        buffer.MinItemBytes_ = (trial % 2) ? 720 : 0;
+        Exercise(buffer, rng, std::max<std::size_t>(buffer.MinItemBytes_, buffer.BuffSize));
     }
     EXPECT_GT(accepted, 20);   // the item operations ran on accepted blocks too
 }

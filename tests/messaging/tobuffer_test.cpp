@@ -65,10 +65,10 @@ TEST_P(PinitTest, ReportsAndSetsUpAsTabled)
     EXPECT_EQ(err, &buffer.Err);
     EXPECT_EQ(static_cast<void *>(err), static_cast<void *>(&buffer));
     EXPECT_EQ(buffer.TotalSize, c.totalSize);
-    EXPECT_EQ(buffer._PtGlobalMem != nullptr, c.hasBlock);
+    EXPECT_EQ(buffer.PtGlobalMem_ != nullptr, c.hasBlock);
     EXPECT_EQ(buffer.Err.CallPath.length, 0);
     if (c.hasBlock) {
-        BlockView block(buffer._PtGlobalMem, buffer._BlockExtent);
+        BlockView block(buffer.PtGlobalMem_, buffer.BlockExtent_);
         EXPECT_EQ(block.Marker(), kBlockMarker);
         EXPECT_EQ(block.Mode(), bmHeap);
         EXPECT_EQ(block.BootNumber(), c.count);
@@ -219,7 +219,7 @@ TEST_F(TOBufferTest, HeapHeaderThatCannotBeAllocatedReports8_3)
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
     EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(8, 3));
-    EXPECT_EQ(buffer._PtGlobalMem, nullptr);
+    EXPECT_EQ(buffer.PtGlobalMem_, nullptr);
 }
 
 TEST_F(TOBufferTest, HeapDataAreaThatCannotBeAllocatedLeavesTheBlockUnmarked)
@@ -231,8 +231,8 @@ TEST_F(TOBufferTest, HeapDataAreaThatCannotBeAllocatedLeavesTheBlockUnmarked)
         buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
     }
     EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(8, 3));
-    ASSERT_NE(buffer._PtGlobalMem, nullptr);
-    BlockView block(buffer._PtGlobalMem, buffer._BlockExtent);
+    ASSERT_NE(buffer.PtGlobalMem_, nullptr);
+    BlockView block(buffer.PtGlobalMem_, buffer.BlockExtent_);
     EXPECT_NE(block.Marker(), kBlockMarker);
     EXPECT_NE(block.LoadItem(1).PtItem, 0u);
     EXPECT_EQ(block.LoadItem(2).PtItem, 0u);
@@ -297,7 +297,7 @@ TEST_F(TOBufferTest, FAllocRefusals)
     shared.Pinit(0, 0, 1, 1, 10, bmShared, err);
     shared.FAlloc(nullptr);
     EXPECT_EQ(OutcomeOf(shared.Err), Outcome(6, 5));
-    EXPECT_EQ(shared._PtGlobalMem, nullptr);
+    EXPECT_EQ(shared.PtGlobalMem_, nullptr);
 }
 
 TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
@@ -316,7 +316,7 @@ TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
     subscriber.FSubscribe(memory.data(), memory.size());
     EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(10, 11));
     std::uint8_t *data = nullptr;
-    subscriber._MinItemBytes = 720;
+    subscriber.MinItemBytes_ = 720;
     EXPECT_EQ(subscriber.FGetItem(data), 0);
     EXPECT_EQ(data, memory.data() + 8818);
 }
@@ -350,7 +350,7 @@ TEST_P(SubscribeTest, ChecksTheHeaderItFinds)
     TOBuffer subscriber;
     subscriber.FSubscribe(memory.data(), memory.size());
     EXPECT_EQ(OutcomeOf(subscriber.Err), c.outcome);
-    EXPECT_EQ(subscriber._PtGlobalMem, memory.data());
+    EXPECT_EQ(subscriber.PtGlobalMem_, memory.data());
     if (c.outcome == Outcome(0, 0)) {
         EXPECT_EQ(subscriber.Share, bmShared);
         EXPECT_EQ(subscriber.BuffNumber, c.count);
@@ -380,7 +380,7 @@ TEST_F(TOBufferTest, SubscribeToNothingReports6_5)
     TOBuffer subscriber;
     subscriber.FSubscribe(nullptr, 100);
     EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(6, 5));
-    EXPECT_EQ(subscriber._PtGlobalMem, nullptr);
+    EXPECT_EQ(subscriber.PtGlobalMem_, nullptr);
 }
 
 // ---- items -----------------------------------------------------------------------
@@ -552,7 +552,7 @@ TEST_F(TOBufferTest, DoneOnASubscriberReleasesNothing)
     subscriber.PDoneVirt();
     EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(0, 0));
     EXPECT_EQ(memory, before);
-    EXPECT_EQ(subscriber._PtGlobalMem, memory.data());
+    EXPECT_EQ(subscriber.PtGlobalMem_, memory.data());
 }
 
 TEST_F(TOBufferTest, OffsetsReachTheItemInEveryView)
@@ -593,13 +593,13 @@ TEST_F(TOBufferTest, HeapBlockItemsGoThroughTokens)
     TOBuffer owner;
     TPError *err = nullptr;
     owner.Pinit(0, 0, 1, 3, 720, bmHeap, err);
-    BlockView block(owner._PtGlobalMem, owner._BlockExtent);
+    BlockView block(owner.PtGlobalMem_, owner.BlockExtent_);
     EXPECT_EQ(block.LoadItem(0).PtItem, 1u);
     EXPECT_EQ(block.LoadItem(2).PtItem, 3u);
     EXPECT_EQ(block.LoadItem(3).PtItem, 0u);
 
     TOBuffer peer;
-    peer.FSubscribe(owner._PtGlobalMem, 0);
+    peer.FSubscribe(owner.PtGlobalMem_, 0);
     EXPECT_EQ(OutcomeOf(peer.Err), Outcome(0, 0));
     EXPECT_EQ(peer.Share, bmHeap);
     std::uint8_t *a = nullptr, *b = nullptr;
@@ -613,10 +613,10 @@ TEST_F(TOBufferTest, HeapBlockItemsGoThroughTokens)
     EXPECT_EQ(OutcomeOf(*peer.FSendItem(0)), Outcome(0, 0));
 
     peer.PDoneVirt();   // not the owner: nothing released
-    EXPECT_TRUE(IsHeapBlock(owner._PtGlobalMem));
+    EXPECT_TRUE(IsHeapBlock(owner.PtGlobalMem_));
     owner.PDoneVirt();
     EXPECT_EQ(OutcomeOf(owner.Err), Outcome(0, 0));
-    EXPECT_EQ(owner._PtGlobalMem, nullptr);
+    EXPECT_EQ(owner.PtGlobalMem_, nullptr);
 }
 
 // ---- virtual slots ------------------------------------------------------------------
@@ -636,7 +636,7 @@ TEST_F(TOBufferTest, VirtualOperationsGoThroughTheObjectsTable)
     table.FKillItem = &CountingKill;
     table.PAfterInit = &CountingAfterInit;
     TOBuffer buffer;
-    buffer._Vmt = &table;
+    buffer.Vmt_ = &table;
     g_kills = g_afterInits = 0;
 
     std::vector<std::uint8_t> memory;

@@ -130,7 +130,7 @@ int main(int argc, char *argv[])
     // collected first.
     RecordCollector collector(receiver, options.logPath, stdout);
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
-    if (receiver._PtView == nullptr) {
+    if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
                      receiver.MapError().c_str());
         return 1;
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
     });
     busWatch.start(500);
 
-    std::printf("ready handle %d map %s\n", receiver._Handle, receiver.MapName().c_str());
+    std::printf("ready handle %d map %s\n", receiver.Handle_, receiver.MapName().c_str());
     std::fflush(stdout);
     const int status = app.exec();
 
