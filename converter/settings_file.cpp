@@ -1,9 +1,3 @@
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +7,7 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 #include "platform/private_profile.h"
+#include "platform/user_folders.h"
 
 namespace convtaux {
 namespace {
@@ -21,30 +16,6 @@ namespace fs = std::filesystem;
 
 constexpr const char *kSection = "Param";
 constexpr const char *kWriteFailure = "Unable to write to Convtaux.ini";
-
-fs::path ConfigFolder()
-{
-    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored.
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute())
-        return xdg;
-    if (const char *home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".config";
-    if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
-        return fs::path(user->pw_dir) / ".config";
-    return ".config";
-}
-
-// Creates `folder` and the folders above it that are missing, each 0700.
-bool CreateFolders(const fs::path &folder)
-{
-    std::error_code ec;
-    if (folder.empty() || fs::is_directory(folder, ec))
-        return true;
-    if (folder.has_parent_path() && folder.parent_path() != folder
-        && !CreateFolders(folder.parent_path()))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && fs::is_directory(folder, ec));
-}
 
 // The rate text of the file with its decimal separator made the user's: the
 // file is data, written under whatever locale was in force, so a single "."
@@ -102,7 +73,7 @@ void WriteKey(platform::PrivateProfileFile &file, const char *key, const std::st
 
 fs::path SettingsFilePath()
 {
-    return ConfigFolder() / kSettingsFileName;
+    return platform::UserConfigFolder() / kSettingsFileName;
 }
 
 void LoadSettings(ConverterState &state)
@@ -117,7 +88,7 @@ void LoadSettings(ConverterState &state)
 void SaveSettings(const ConverterState &state)
 {
     const fs::path path = SettingsFilePath();
-    if (!CreateFolders(path.parent_path()))
+    if (!platform::CreateFolderPath(path.parent_path()))
         throw std::runtime_error(kWriteFailure);
     platform::PrivateProfileFile file(path);
     WriteKey(file, "LabelDevise", state.LabelDevise);

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "platform/record_file.h"
 
+#include <atomic>
 #include <chrono>
 
 namespace convtaux {
@@ -19,14 +20,47 @@ constexpr platform::RecordAppendOptions kCurrentFolderLog{.followSymlink = false
 constexpr platform::RecordAppendOptions kNamedLog{.followSymlink = true,
                                                  .lockPatience = std::chrono::seconds(1)};
 
-platform::RecordAppendResult AppendRecord(const std::string &path, const TPError &rec,
+platform::RecordAppendResult AppendRecord(LogFiles &files, const std::string &path, const TPError &rec,
                                           const platform::RecordAppendOptions &options)
 {
     const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-    return platform::AppendFixedSizeRecord(path, bytes, options);
+    return files.Append(path, bytes, options);
 }
 
+// Never destroyed: records may still be reported while the program ends.
+LogFolder &CurrentFolder()
+{
+    static LogFolder *const folder = new LogFolder;
+    return *folder;
+}
+
+std::atomic<LogFiles *> g_programLogFiles{nullptr};
+
 } // namespace
+
+platform::RecordAppendResult LogFolder::Append(const std::string &name, std::span<const unsigned char> record,
+                                               const platform::RecordAppendOptions &options)
+{
+    if (folder_.empty())
+        return platform::AppendFixedSizeRecord(name, record, options);
+    return platform::AppendFixedSizeRecord((folder_ / name).string(), record, options);
+}
+
+LogFiles &ProgramLogFiles()
+{
+    LogFiles *files = g_programLogFiles.load(std::memory_order_acquire);
+    return files ? *files : CurrentFolder();
+}
+
+ScopedLogFiles::ScopedLogFiles(LogFiles &files)
+    : previous_(g_programLogFiles.exchange(&files, std::memory_order_acq_rel))
+{
+}
+
+ScopedLogFiles::~ScopedLogFiles()
+{
+    g_programLogFiles.store(previous_, std::memory_order_release);
+}
 
 bool FForceExt(std::string &name, std::uint16_t maxLen, std::string_view ext)
 {
@@ -57,7 +91,8 @@ bool FWriteErrFile(const TPError &rec) noexcept
     using platform::RecordAppendResult;
     RecordAppendResult result = RecordAppendResult::CannotOpen;
     try {
-        result = AppendRecord(platform::Cp1252ToUtf8(LogFileName(rec)), rec, kCurrentFolderLog);
+        result = AppendRecord(ProgramLogFiles(), platform::Cp1252ToUtf8(LogFileName(rec)), rec,
+                              kCurrentFolderLog);
     } catch (...) {
         result = RecordAppendResult::CannotOpen;
     }
@@ -74,7 +109,7 @@ bool FWriteErrFile(const TPError &rec) noexcept
 bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
 {
     try {
-        return AppendRecord(path, rec, kNamedLog) == platform::RecordAppendResult::Written;
+        return AppendRecord(CurrentFolder(), path, rec, kNamedLog) == platform::RecordAppendResult::Written;
     } catch (...) {
         return false;
     }

@@ -15,14 +15,66 @@
 // file (O_APPEND), so writers at the same time neither lose nor tear records.
 // A symbolic link in place of the log file is not followed: the record is
 // then not written (" Création du fichier d'erreur IMPOSSIBLE !").
+//
+// The writer reaches its files through LogFiles: the program's are in its
+// current folder; a LogFolder keeps them in a folder of its own, and a test
+// may stand in a fake that records or refuses the appends.
+//
+//   LogFolder folder("/tmp/run-7");
+//   ScopedLogFiles use(folder);
+//   FWriteErrFile(rec);           // /tmp/run-7/convtaux.LOG grows by 720 bytes
 
 #include "diagnostics/status_record.h"
+#include "platform/record_file.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace convtaux {
+
+// The files log records are appended to, by name.
+class LogFiles {
+public:
+    virtual ~LogFiles() = default;
+    // Appends `record` to the log file `name` (UTF-8) the way
+    // platform::AppendFixedSizeRecord does with `options`.
+    virtual platform::RecordAppendResult Append(const std::string &name,
+                                                std::span<const unsigned char> record,
+                                                const platform::RecordAppendOptions &options) = 0;
+};
+
+// Log files in a folder: a name is taken relative to it (as a path relative
+// to the current folder would be); an absolute name stays as it is.
+class LogFolder : public LogFiles {
+public:
+    // An empty folder is the current folder.
+    explicit LogFolder(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+    platform::RecordAppendResult Append(const std::string &name, std::span<const unsigned char> record,
+                                        const platform::RecordAppendOptions &options) override;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// The log files FWriteErrFile writes to: a LogFolder of the current folder
+// unless a ScopedLogFiles stands in another.
+LogFiles &ProgramLogFiles();
+
+// Makes `files` the program's log files for the lifetime of the object (for
+// tests; forked children keep it).  Not for use while other threads report.
+class ScopedLogFiles {
+public:
+    explicit ScopedLogFiles(LogFiles &files);
+    ~ScopedLogFiles();
+    ScopedLogFiles(const ScopedLogFiles &) = delete;
+    ScopedLogFiles &operator=(const ScopedLogFiles &) = delete;
+
+private:
+    LogFiles *previous_;
+};
 
 // Forces the extension of the short-string `name` to the first three bytes of
 // `ext`.  An extension is recognised only as a dot followed by exactly three
@@ -40,7 +92,7 @@ std::string LogFileName(const TPError &rec);
 inline constexpr std::string_view kLogCreateFailedText = " Création du fichier d'erreur IMPOSSIBLE !";
 inline constexpr std::string_view kLogWriteFailedText = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
 
-// Appends the 720 bytes of `rec` to its log file.  On failure shows
+// Appends the 720 bytes of `rec` to its log file among ProgramLogFiles().  On failure shows
 // kLogCreateFailedText (cannot create, open or position) or
 // kLogWriteFailedText (cannot write) through platform::ShowMessage and
 // returns false.

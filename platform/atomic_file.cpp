@@ -1,8 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include "platform/file_io.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,32 +36,15 @@ fs::path FollowLinks(fs::path path)
     return path;
 }
 
-bool WriteAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // Flushes the folder so that the rename itself is on disk.  A file system that
 // cannot flush folders (EINVAL) has nothing more to do.
 int SyncFolder(const fs::path &folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    ::close(fd);
-    return error;
+    const auto opened = OpenFile(folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!opened)
+        return opened.error().code;
+    const auto synced = SyncFile(opened->get());
+    return synced || synced.error().code == EINVAL ? 0 : synced.error().code;
 }
 
 bool IsAsciiAlnum(char c)
@@ -79,17 +63,17 @@ void RemoveLeftoverTempFiles(const fs::path &folder, std::string_view fileName)
     while (const dirent *entry = ::readdir(dir)) {
         if (!IsTempFileName(entry->d_name, fileName))
             continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const auto file = OpenFileAt(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (!file)
             continue;
+        const int fd = file->get();
         struct stat opened {};
         struct stat named {};
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+            && LockFile(fd, FileLockMode::Exclusive, FileLockWait::DontWait)
             && ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -97,21 +81,21 @@ void RemoveLeftoverTempFiles(const fs::path &folder, std::string_view fileName)
 // Creates and locks a fresh temporary file from `pattern` (its name is
 // written back into it).  A file that a cleaner removed between its creation
 // and the lock has no link left and is made again.
-int CreateLockedTempFile(std::vector<char> &name, const std::string &pattern)
+SysResult<UniqueFd> CreateLockedTempFile(std::vector<char> &name, const std::string &pattern)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         name.assign(pattern.begin(), pattern.end());
         name.push_back('\0');
-        const int fd = ::mkostemp(name.data(), O_CLOEXEC);  // O_CREAT | O_EXCL, mode 0600
-        if (fd < 0)
-            return -1;
+        // O_CREAT | O_EXCL, mode 0600
+        const auto made = SystemCall("mkostemp", [&] { return ::mkostemp(name.data(), O_CLOEXEC); });
+        if (!made)
+            return made.error();
+        UniqueFd fd(*made);
         struct stat info {};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        if (LockFile(fd.get(), FileLockMode::Exclusive) && ::fstat(fd.get(), &info) == 0 && info.st_nlink > 0)
             return fd;
-        ::close(fd);
     }
-    errno = EEXIST;
-    return -1;
+    return SystemError{"mkostemp", EEXIST};
 }
 
 } // namespace
@@ -153,13 +137,14 @@ std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
 
     const std::string pattern = (folder / ("." + fileName + ".XXXXXX")).string();
     std::vector<char> tempName;
-    int fd = CreateLockedTempFile(tempName, pattern);
-    if (fd < 0)
-        return Failure(FileWriteStep::CreateTempFile, errno);
+    auto created = CreateLockedTempFile(tempName, pattern);
+    if (!created)
+        return Failure(FileWriteStep::CreateTempFile, created.error().code);
+    UniqueFd temp = std::move(*created);
+    const int fd = temp.get();
 
     const auto abandon = [&](FileWriteStep step, int error) {
-        if (fd >= 0)
-            ::close(fd);
+        temp.Close();
         ::unlink(tempName.data());
         return Failure(step, error);
     };
@@ -176,17 +161,15 @@ std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
             return abandon(FileWriteStep::CreateTempFile, errno);
     }
     for (const std::string_view piece : pieces) {
-        if (!WriteAll(fd, piece))
-            return abandon(FileWriteStep::WriteTempFile, errno);
+        if (const auto written = WriteAll(fd, piece); !written)
+            return abandon(FileWriteStep::WriteTempFile, written.error().code);
     }
-    if (::fsync(fd) != 0)
-        return abandon(FileWriteStep::SyncTempFile, errno);
+    if (const auto synced = SyncFile(fd); !synced)
+        return abandon(FileWriteStep::SyncTempFile, synced.error().code);
     // The lock is held until the file has its final name.
     if (::rename(tempName.data(), target.c_str()) != 0)
         return abandon(FileWriteStep::ReplaceOldFile, errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
+    if (!temp.Close())
         return Failure(FileWriteStep::WriteTempFile, errno);
 
     if (const int error = SyncFolder(folder))

@@ -1,5 +1,7 @@
 #include "platform/block_io.h"
 
+#include "platform/file_io.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,25 +17,20 @@ SysResult<std::size_t> ReadBlock(int descriptor, char *buffer, std::size_t size)
 
 SysResult<std::size_t> WriteWhole(int descriptor, const char *data, std::size_t size)
 {
-    std::size_t done = 0;
-    while (done < size) {
-        const auto put =
-            SystemCall("write", [&] { return ::write(descriptor, data + done, size - done); });
-        if (!put)
-            return put.error();
-        done += std::size_t(*put);
-    }
-    return done;
+    return WriteAll(descriptor, std::string_view(data, size));
 }
 
 SysResult<int> OpenForReading(const char *path)
 {
-    return SystemCall("open", [&] { return ::open(path, O_RDONLY | O_CLOEXEC); });
+    auto file = OpenFile(path, O_RDONLY | O_CLOEXEC);
+    if (!file)
+        return SystemError{"open", file.error().code};   // the caller names the file itself
+    return file->Release();
 }
 
 void CloseDescriptor(int descriptor)
 {
-    ::close(descriptor);
+    UniqueFd(descriptor).Close();
 }
 
 } // namespace convtaux::platform

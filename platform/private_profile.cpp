@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/codepage_1252.h"
+#include "platform/file_io.h"
 #include "platform/utf8_text.h"
 
 namespace convtaux::platform {
@@ -23,39 +23,24 @@ constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &bytes)
 {
     // O_NONBLOCK keeps a FIFO in the file's place from blocking the open.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return {errno, std::generic_category()};
-    std::error_code error;
+    const auto opened = OpenFile(file.string(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (!opened)
+        return {opened.error().code, std::generic_category()};
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = {errno, std::generic_category()};
-    } else if (!S_ISREG(info.st_mode)) {
-        error = std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                           : std::errc::invalid_argument);
-    } else {
-        // One read of the size the file has, then more if it grew meanwhile.
-        // The room left over lets the few lines a save adds go in place,
-        // without a second copy of a large file.
-        constexpr std::size_t kRoomForChanges = 64 * 1024;
-        bytes.resize(static_cast<std::size_t>(info.st_size) + kRoomForChanges);
-        std::size_t filled = 0;
-        for (;;) {
-            if (filled == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                error = {errno, std::generic_category()};
-            if (got <= 0)
-                break;
-            filled += static_cast<std::size_t>(got);
-        }
-        bytes.resize(filled);
-    }
-    ::close(fd);
-    return error;
+    if (::fstat(opened->get(), &info) != 0)
+        return {errno, std::generic_category()};
+    if (!S_ISREG(info.st_mode))
+        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
+                                                          : std::errc::invalid_argument);
+    // One read of the size the file has, then more if it grew meanwhile.
+    // The room left over lets the few lines a save adds go in place,
+    // without a second copy of a large file.
+    constexpr std::size_t kRoomForChanges = 64 * 1024;
+    auto read = ReadAll(opened->get(), static_cast<std::size_t>(info.st_size) + kRoomForChanges);
+    if (!read)
+        return {read.error().code, std::generic_category()};
+    bytes = std::move(*read);
+    return {};
 }
 
 std::string ThroughBuffer(std::string_view value)

@@ -1,16 +1,14 @@
 #include "platform/shared_memory.h"
 
+#include "platform/file_io.h"
 #include "platform/folder_entries.h"
 #include "platform/runtime_folder.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
+#include "platform/sha256.h"
 
 #include <chrono>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,27 +40,20 @@ bool IsPrivateToUs(const struct stat &st)
 
 SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size)
 {
-    auto fd = SystemCall("open", [&] { return ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC); });
+    auto fd = OpenFile(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (!fd)
-        return SystemError{"open", fd.error().code, path};
+        return fd.error();
     struct stat st {};
-    if (::fstat(*fd, &st) != 0 || !IsPrivateToUs(st)) {
-        ::close(*fd);
+    if (::fstat(fd->get(), &st) != 0 || !IsPrivateToUs(st))
         return SystemError{"open", EACCES, path};
-    }
     const std::size_t existing = static_cast<std::size_t>(st.st_size);
     if (size == 0)
         size = existing;
-    if (existing < size && ::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
-        const int code = errno;
-        ::close(*fd);
-        return SystemError{"ftruncate", code, path};
-    }
-    if (size == 0) {
-        ::close(*fd);
+    if (existing < size && ::ftruncate(fd->get(), static_cast<off_t>(size)) != 0)
+        return SystemError{"ftruncate", errno, path};
+    if (size == 0)
         return SystemError{"open", EINVAL, path};
-    }
-    return SharedMemoryHandle{*fd, size};
+    return SharedMemoryHandle{fd->Release(), size};
 }
 
 // Takes the lock of `lockPath` (made 0600 when missing).  EBUSY when a live
@@ -73,28 +64,24 @@ SysResult<int> LockPath(const std::string &lockPath, bool waitForTidier)
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + (waitForTidier ? 500ms : 0ms);
     for (;;) {
-        auto fd = SystemCall("open", [&] {
-            return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        });
+        auto fd = OpenFile(lockPath, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (!fd)
-            return SystemError{"open", fd.error().code, lockPath};
+            return fd.error();
         struct stat mine {};
-        if (::fstat(*fd, &mine) != 0 || !IsPrivateToUs(mine)) {
-            ::close(*fd);
+        if (::fstat(fd->get(), &mine) != 0 || !IsPrivateToUs(mine))
             return SystemError{"open", EACCES, lockPath};
-        }
-        if (::flock(*fd, LOCK_EX | LOCK_NB) == 0) {
+        const auto locked = LockFile(fd->get(), FileLockMode::Exclusive, FileLockWait::DontWait);
+        if (locked) {
             // The name must still be this file: an owner that let go may have
             // removed it in between.
             struct stat named {};
             if (::lstat(lockPath.c_str(), &named) == 0 && named.st_ino == mine.st_ino
                 && named.st_dev == mine.st_dev)
-                return *fd;
-            ::close(*fd);
+                return fd->Release();
             continue;
         }
-        const int code = errno;
-        ::close(*fd);
+        const int code = locked.error().code;
+        fd->Close();
         if (code != EWOULDBLOCK)
             return SystemError{"flock", code, lockPath};
         if (std::chrono::steady_clock::now() >= deadline)
@@ -111,9 +98,7 @@ std::string SharedMemoryFileName(std::string_view mapName)
 {
     if (IsPlainName(mapName))
         return std::string(mapName);
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArray(mapName.data(), static_cast<qsizetype>(mapName.size())), QCryptographicHash::Sha256);
-    return "#" + digest.toHex().toStdString();
+    return "#" + Sha256Hex(mapName);
 }
 
 SysResult<std::string> SharedMemoryPath(std::string_view mapName)
@@ -141,18 +126,16 @@ SysResult<SharedMemoryHandle> CreateFreshSharedMemory(std::string_view mapName, 
         return path.error();
     if (::unlink(path->c_str()) != 0 && errno != ENOENT)
         return SystemError{"unlink", errno, *path};
-    auto fd = SystemCall("open", [&] {
-        return ::open(path->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    });
+    auto fd = OpenFile(*path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (!fd)
-        return SystemError{"open", fd.error().code, *path};
-    if (::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
+        return fd.error();
+    if (::ftruncate(fd->get(), static_cast<off_t>(size)) != 0) {
         const int code = errno;
-        ::close(*fd);
+        fd->Close();
         ::unlink(path->c_str());
         return SystemError{"ftruncate", code, *path};
     }
-    return SharedMemoryHandle{*fd, size};
+    return SharedMemoryHandle{fd->Release(), size};
 }
 
 SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size)
@@ -162,18 +145,15 @@ SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size)
     auto fd = SystemCall("memfd_create", [&] { return ::memfd_create("convtaux-block", MFD_CLOEXEC); });
     if (!fd)
         return fd.error();
-    if (::ftruncate(*fd, static_cast<off_t>(size)) != 0) {
-        const int code = errno;
-        ::close(*fd);
-        return SystemError{"ftruncate", code};
-    }
-    return SharedMemoryHandle{*fd, size};
+    UniqueFd block(*fd);
+    if (::ftruncate(block.get(), static_cast<off_t>(size)) != 0)
+        return SystemError{"ftruncate", errno};
+    return SharedMemoryHandle{block.Release(), size};
 }
 
 void CloseSharedMemory(SharedMemoryHandle &handle)
 {
-    if (handle.fd >= 0)
-        ::close(handle.fd);
+    UniqueFd(handle.fd).Close();
     handle.fd = -1;
 }
 
@@ -213,8 +193,7 @@ void ReleaseSharedMemoryName(std::string_view mapName, int lockFd)
         ::unlink(path->c_str());
         ::unlink((*path + std::string(kLockSuffix)).c_str());
     }
-    if (lockFd >= 0)
-        ::close(lockFd);
+    UniqueFd(lockFd).Close();
 }
 
 std::size_t RemoveUnownedSharedMemory(
@@ -253,7 +232,7 @@ std::size_t RemoveUnownedSharedMemory(
             removed += blockExists && ::unlink(blockPath.c_str()) == 0;
             ::unlink(lockPath.c_str());
         }
-        ::close(*lock);
+        UniqueFd(*lock).Close();
     }
     return removed;
 }

@@ -35,6 +35,7 @@ public:
     const T &operator*() const { return std::get<0>(state_); }
     T &operator*() { return std::get<0>(state_); }
     const T *operator->() const { return &std::get<0>(state_); }
+    T *operator->() { return &std::get<0>(state_); }
     const SystemError &error() const { return std::get<1>(state_); }
 
 private:

@@ -3,7 +3,7 @@
 #include "diagnostics/status_dispatch.h"
 #include "platform/message_box.h"
 #include "tests/support/child_process.h"
-#include "tests/support/scoped_temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +57,18 @@ TPError ReportRecord(const std::string &exeName, const std::string &text)
     return rec;
 }
 
+// A fresh temporary folder that holds the program's log files for the
+// lifetime of the object; the current folder is left alone.
+class ScopedLogFolder {
+public:
+    const fs::path &path() const { return folder_.path(); }
+
+private:
+    test::TempFolder folder_;
+    LogFolder files_{folder_.path()};
+    ScopedLogFiles use_{files_};
+};
+
 // ---- FForceExt ------------------------------------------------------------
 
 struct ForceExtRow {
@@ -105,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FWriteErrFile, NewFileHoldsExactlyTheRecord)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     ASSERT_TRUE(FWriteErrFile(ReportRecord("PROG.EXE", "un")));
     EXPECT_EQ(fs::file_size(dir.path() / "PROG.LOG"), 720u);
 }
@@ -119,7 +131,7 @@ class FWriteErrFilePosition : public ::testing::TestWithParam<PositionRow> {};
 
 TEST_P(FWriteErrFilePosition, NewRecordFollowsTheLastWholeRecord)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     const fs::path log = dir.path() / "convtaux.LOG";
     Bytes existing(GetParam().existingSize);
     for (std::size_t i = 0; i < existing.size(); ++i)
@@ -152,7 +164,7 @@ struct FailureCapture {
 
 TEST(FWriteErrFile, AFolderInTheWayCannotBeCreated)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     fs::create_directory(dir.path() / "PROG.LOG");
     FailureCapture capture;
     EXPECT_FALSE(FWriteErrFile(ReportRecord("PROG", "x")));
@@ -163,7 +175,7 @@ TEST(FWriteErrFile, AFolderInTheWayCannotBeCreated)
 
 TEST(FWriteErrFile, APlantedSymlinkIsNotFollowed)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     const Bytes victim(100, 0x5A);
     WriteFile(dir.path() / "victim", victim);
     fs::create_symlink(dir.path() / "victim", dir.path() / "PROG.LOG");
@@ -180,7 +192,7 @@ TEST(FWriteErrFile, APlantedSymlinkIsNotFollowed)
 
 TEST(FWriteErrFile, AWriteCutShortShowsTheWriteMessage)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     WriteFile(dir.path() / "PROG.LOG", Bytes(720, 1));
     const test::ChildOutcome outcome = test::RunInChild([]() -> std::string {
         // A file size limit stops the write part-way, as a full disk would.
@@ -202,6 +214,78 @@ TEST(FWriteErrFile, AWriteCutShortShowsTheWriteMessage)
     EXPECT_EQ(outcome.message, "");
 }
 
+// ---- the files behind the writer ---------------------------------------------
+
+// Records what the writer hands over and answers as told.
+class FakeLogFiles : public LogFiles {
+public:
+    struct Call {
+        std::string name;
+        Bytes record;
+        bool followSymlink;
+    };
+
+    explicit FakeLogFiles(platform::RecordAppendResult answer) : answer_(answer) {}
+    platform::RecordAppendResult Append(const std::string &name, std::span<const unsigned char> record,
+                                        const platform::RecordAppendOptions &options) override
+    {
+        calls.push_back({name, Bytes(record.begin(), record.end()), options.followSymlink});
+        return answer_;
+    }
+
+    std::vector<Call> calls;
+
+private:
+    platform::RecordAppendResult answer_;
+};
+
+TEST(FWriteErrFile, HandsTheWholeRecordToTheFileOfItsName)
+{
+    FakeLogFiles files(platform::RecordAppendResult::Written);
+    ScopedLogFiles use(files);
+    FailureCapture capture;
+    ASSERT_TRUE(FWriteErrFile(ReportRecord("Caf\xE9.EXE", "vu")));
+    EXPECT_TRUE(capture.seen.empty());
+    ASSERT_EQ(files.calls.size(), 1u);
+    EXPECT_EQ(files.calls[0].name, "Caf\xC3\xA9.LOG");   // the Windows-1252 name, in UTF-8
+    EXPECT_FALSE(files.calls[0].followSymlink);
+    ASSERT_EQ(files.calls[0].record.size(), 720u);
+    EXPECT_EQ(files.calls[0].record[3], 3);               // Code
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&files.calls[0].record[619]), 2), "vu");
+}
+
+struct RefusalRow {
+    platform::RecordAppendResult answer;
+    std::string message;
+};
+
+class FWriteErrFileRefused : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(FWriteErrFileRefused, ShowsTheMessageOfTheFailedStep)
+{
+    FakeLogFiles files(GetParam().answer);
+    ScopedLogFiles use(files);
+    FailureCapture capture;
+    EXPECT_FALSE(FWriteErrFile(ReportRecord("PROG", "x")));
+    ASSERT_EQ(capture.seen.size(), 1u);
+    EXPECT_EQ(capture.seen[0].text, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FWriteErrFileRefused,
+    ::testing::Values(RefusalRow{platform::RecordAppendResult::CannotOpen, " Création du fichier d'erreur IMPOSSIBLE !"},
+                      RefusalRow{platform::RecordAppendResult::CannotWrite, " Ecriture dans le fichier d'erreur IMPOSSIBLE !"}));
+
+TEST(AppendStatusRecordTo, WritesTheNamedFileWhateverTheProgramsLogFiles)
+{
+    test::TempFolder dir;
+    FakeLogFiles files(platform::RecordAppendResult::CannotOpen);
+    ScopedLogFiles use(files);
+    EXPECT_TRUE(AppendStatusRecordTo((dir.path() / "named.LOG").string(), ReportRecord("PROG", "x")));
+    EXPECT_TRUE(files.calls.empty());
+    EXPECT_EQ(fs::file_size(dir.path() / "named.LOG"), 720u);
+}
+
 // Runs `body` in a child process as user 65534 when we are root (root
 // ignores permission bits); returns the child's exit status.
 template <class Body>
@@ -221,10 +305,11 @@ int RunAsNobody(Body body)
 
 TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    const int status = RunAsNobody([] {
+    const fs::path log = dir.path() / "convtaux.LOG";
+    const int status = RunAsNobody([&log] {
         std::vector<std::string> texts;
         platform::ScopedMessageHandler handler([&](const platform::MessageRequest &r) {
             texts.push_back(r.text);
@@ -237,7 +322,7 @@ TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
             return 1;
         if (texts[0] != " Création du fichier d'erreur IMPOSSIBLE !")
             return 2;
-        return ::access("convtaux.LOG", F_OK) == 0 ? 3 : 0;
+        return ::access(log.c_str(), F_OK) == 0 ? 3 : 0;
     });
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(status, 0);
@@ -248,7 +333,7 @@ TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
 
 TEST(FWriteErrFile, GoldenBytes)
 {
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     TPError rec{};
     rec.Enabled = 1;
     rec.TraceAll = 0;
@@ -375,7 +460,7 @@ class LogLockHeld : public ::testing::TestWithParam<HolderRow> {};
 TEST_P(LogLockHeld, FSetErrorWaitsAtMostOneSecondAndWritesWhole)
 {
     using namespace std::chrono_literals;
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     const fs::path log = dir.path() / "locked.LOG";
     WriteFile(log, Bytes(720, 7));
     fs::permissions(log, fs::perms(0644));
@@ -403,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Holders, LogLockHeld,
 TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
 {
     using namespace std::chrono_literals;
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     fs::permissions(dir.path(), fs::perms::all);
     const fs::path log = dir.path() / "locked.LOG";
     WriteFile(log, {});
@@ -463,7 +548,7 @@ TEST_P(ConcurrentWriters, EveryRecordArrivesWhole)
 {
     constexpr int kRecords = 10000;
     const int writers = GetParam().writers;
-    testing::ScopedTempFolder dir;
+    ScopedLogFolder dir;
     WriteFile(dir.path() / "shared.LOG", {});
     std::optional<LockHolder> reader;
     if (GetParam().readerHoldsReadLock) {

@@ -2,9 +2,10 @@
 // Points XDG_RUNTIME_DIR at a fresh private folder for the lifetime of the
 // object, then restores the previous value and removes the folder.
 
-#include <QTemporaryDir>
+#include "tests/support/temp_folder.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,8 +17,8 @@ public:
     {
         if (const char *old = std::getenv("XDG_RUNTIME_DIR"))
             previous_ = old;
-        dir_.setAutoRemove(true);
-        path_ = dir_.path().toStdString();   // QTemporaryDir makes it 0700
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all);   // 0700
+        path_ = dir_.path().string();
         ::setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
     }
     ~ScopedRuntimeDir()
@@ -33,7 +34,7 @@ public:
     const std::string &Path() const { return path_; }
 
 private:
-    QTemporaryDir dir_;
+    test::TempFolder dir_;
     std::string path_;
     std::optional<std::string> previous_;
 };

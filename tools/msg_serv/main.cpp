@@ -25,6 +25,7 @@
 #include "platform/automation.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
+#include "platform/signal_pipe.h"
 #include "platform/thread_messages.h"
 #include "tools/msg_serv/fmap_server_object.h"
 #include "tools/msg_serv/server_options.h"
@@ -42,30 +43,17 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace {
-
-int g_signalPipe[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(g_signalPipe[1], &byte, 1);
-}
 
 // SIGTERM and SIGINT end the event loop, so that the server cleans up.
 bool QuitOnSignals()
 {
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    const auto watched = convtaux::platform::WatchSignals({SIGTERM, SIGINT});
+    if (!watched)
         return false;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    auto *notifier = new QSocketNotifier(*watched, QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    return true;
 }
 
 } // namespace

@@ -1,0 +1,139 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+namespace convtaux::platform {
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Hands `bytes` to `put` (one write of a part, returning how many went)
+// until every byte is through.
+template <typename Put>
+SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *step, Put put)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const auto wrote = SystemCall(step, [&] { return put(bytes.subspan(done), done); });
+        if (!wrote)
+            return wrote.error();
+        if (*wrote == 0)
+            return SystemError{step, ENOSPC};
+        done += static_cast<std::size_t>(*wrote);
+    }
+    return done;
+}
+
+SysResult<bool> Succeeded(const SysResult<int> &result)
+{
+    if (!result)
+        return result.error();
+    return true;
+}
+
+} // namespace
+
+SysResult<UniqueFd> OpenFile(const std::string &path, int flags, mode_t mode)
+{
+    return OpenFileAt(AT_FDCWD, path, flags, mode);
+}
+
+SysResult<UniqueFd> OpenFileAt(int folder, const std::string &name, int flags, mode_t mode)
+{
+    const auto fd = SystemCall("open", [&] { return ::openat(folder, name.c_str(), flags, mode); });
+    if (!fd)
+        return SystemError{"open", fd.error().code, name};
+    return UniqueFd(*fd);
+}
+
+SysResult<std::string> ReadAll(int fd, std::size_t expectedSize)
+{
+    std::string bytes;
+    bytes.resize(expectedSize > 0 ? expectedSize : kReadChunk);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const auto got =
+            SystemCall("read", [&] { return ::read(fd, bytes.data() + filled, bytes.size() - filled); });
+        if (!got)
+            return got.error();
+        if (*got == 0)
+            break;
+        filled += static_cast<std::size_t>(*got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes)
+{
+    return PutAll(bytes, "write", [fd](std::span<const unsigned char> rest, std::size_t) {
+        return ::write(fd, rest.data(), rest.size());
+    });
+}
+
+SysResult<std::size_t> WriteAll(int fd, std::string_view bytes)
+{
+    return WriteAll(fd, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()));
+}
+
+SysResult<std::size_t> WriteAt(int fd, std::span<const unsigned char> bytes, std::uint64_t offset)
+{
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) - bytes.size())
+        return SystemError{"pwrite", EFBIG};
+    return PutAll(bytes, "pwrite", [fd, offset](std::span<const unsigned char> rest, std::size_t done) {
+        return ::pwrite(fd, rest.data(), rest.size(), static_cast<off_t>(offset + done));
+    });
+}
+
+SysResult<std::uint64_t> FileSize(int fd)
+{
+    struct stat st {};
+    if (const auto got = SystemCall("fstat", [&] { return ::fstat(fd, &st); }); !got)
+        return got.error();
+    if (st.st_size < 0)
+        return SystemError{"fstat", EOVERFLOW};
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+SysResult<bool> SetStatusFlags(int fd, int flags)
+{
+    const auto old = SystemCall("fcntl", [&] { return ::fcntl(fd, F_GETFL); });
+    if (!old)
+        return old.error();
+    return Succeeded(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old | flags); }));
+}
+
+SysResult<bool> ClearStatusFlags(int fd, int flags)
+{
+    const auto old = SystemCall("fcntl", [&] { return ::fcntl(fd, F_GETFL); });
+    if (!old)
+        return old.error();
+    return Succeeded(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old & ~flags); }));
+}
+
+SysResult<bool> LockFile(int fd, FileLockMode mode, FileLockWait wait)
+{
+    const int operation = (mode == FileLockMode::Shared ? LOCK_SH : LOCK_EX)
+                          | (wait == FileLockWait::DontWait ? LOCK_NB : 0);
+    return Succeeded(SystemCall("flock", [&] { return ::flock(fd, operation); }));
+}
+
+SysResult<bool> UnlockFile(int fd)
+{
+    return Succeeded(SystemCall("flock", [&] { return ::flock(fd, LOCK_UN); }));
+}
+
+SysResult<bool> SyncFile(int fd)
+{
+    return Succeeded(SystemCall("fsync", [&] { return ::fsync(fd); }));
+}
+
+} // namespace convtaux::platform

@@ -1,0 +1,42 @@
+#include "platform/user_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace convtaux::platform {
+
+namespace fs = std::filesystem;
+
+fs::path UserConfigFolder()
+{
+    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored.
+    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute())
+        return xdg;
+    if (const char *home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".config";
+    if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return fs::path(user->pw_dir) / ".config";
+    return ".config";
+}
+
+SysResult<bool> CreateFolderPath(const fs::path &folder)
+{
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec))
+        return true;
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        if (auto above = CreateFolderPath(folder.parent_path()); !above)
+            return above;
+    }
+    const auto made = SystemCall("mkdir", [&] { return ::mkdir(folder.c_str(), 0700); });
+    if (made || (made.error().code == EEXIST && fs::is_directory(folder, ec)))
+        return true;
+    return SystemError{"mkdir", made.error().code, folder.string()};
+}
+
+} // namespace convtaux::platform
