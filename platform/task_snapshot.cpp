@@ -2,6 +2,7 @@
 
 #include "platform/codepage_1252.h"
 #include "platform/executable_path.h"
+#include "platform/file_io.h"
 #include "platform/thread_messages.h"
 
 #include <dirent.h>
@@ -67,15 +68,14 @@ bool ReadLink(const std::string &path, std::string &target)
 
 bool ReadSmallFile(const std::string &path, std::string &content)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const auto file = OpenFile(path, O_RDONLY | O_CLOEXEC);
+    if (!file)
         return false;
     char buffer[256];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n < 0)
+    const auto n = SystemCall("read", [&] { return ::read(file->get(), buffer, sizeof buffer); });
+    if (!n)
         return false;
-    content.assign(buffer, static_cast<std::size_t>(n));
+    content.assign(buffer, static_cast<std::size_t>(*n));
     return true;
 }
 
@@ -257,15 +257,14 @@ namespace {
 // The process a thread belongs to (its "Tgid"), or 0 when it has gone.
 std::uint32_t ProcessOfThread(const std::string &procRoot, std::uint32_t tid)
 {
-    const int fd = ::open((procRoot + "/" + std::to_string(tid) + "/status").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const auto file = OpenFile(procRoot + "/" + std::to_string(tid) + "/status", O_RDONLY | O_CLOEXEC);
+    if (!file)
         return 0;
     char buffer[1024];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    if (n <= 0)
+    const auto n = SystemCall("read", [&] { return ::read(file->get(), buffer, sizeof buffer); });
+    if (!n || *n == 0)
         return 0;
-    const std::string_view text(buffer, static_cast<std::size_t>(n));
+    const std::string_view text(buffer, static_cast<std::size_t>(*n));
     const std::size_t at = text.find("\nTgid:");
     if (at == std::string_view::npos)
         return 0;

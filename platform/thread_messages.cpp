@@ -1,5 +1,6 @@
 #include "platform/thread_messages.h"
 
+#include "platform/file_io.h"
 #include "platform/folder_entries.h"
 #include "platform/runtime_folder.h"
 
@@ -69,11 +70,9 @@ ssize_t WriteWithoutSigpipe(int fd, const void *data, std::size_t size)
     const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
 
-    ssize_t written;
-    do {
-        written = ::write(fd, data, size);
-    } while (written < 0 && errno == EINTR);
-    const int savedErrno = errno;
+    const auto result = SystemCall("write", [&] { return ::write(fd, data, size); });
+    const ssize_t written = result ? *result : -1;
+    const int savedErrno = result ? errno : result.error().code;
 
     if (written < 0 && savedErrno == EPIPE && !alreadyPending) {
         const struct timespec zero {0, 0};
@@ -107,20 +106,16 @@ SysResult<std::string> ThreadQueuePath(ThreadId thread)
 
 namespace {
 
-// Opens a queue for posting: our FIFO with a reader, or -1.
-int OpenForPosting(const std::string &path)
+// Opens a queue for posting: our FIFO with a reader, or nothing.
+UniqueFd OpenForPosting(const std::string &path)
 {
-    auto fd = SystemCall("open", [&] {
-        return ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    });
+    auto fd = OpenFile(path, O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (!fd)
-        return -1;   // no queue (ENOENT) or nobody reads it (ENXIO)
+        return {};   // no queue (ENOENT) or nobody reads it (ENXIO)
     struct stat st {};
-    if (::fstat(*fd, &st) != 0 || !IsOurFifo(st)) {
-        ::close(*fd);
-        return -1;
-    }
-    return *fd;
+    if (::fstat(fd->get(), &st) != 0 || !IsOurFifo(st))
+        return {};
+    return std::move(*fd);
 }
 
 // "<ns>-<tid>" of any PID namespace: the tid, or 0.
@@ -144,34 +139,28 @@ bool ThreadHasEnded(ThreadId tid)
     return ::kill(static_cast<pid_t>(tid), 0) != 0 && errno == ESRCH;
 }
 
-// The queue of `thread` opened for posting, or -1 when it has none or no
-// reader.
-int OpenThreadQueueForPosting(ThreadId thread)
+// The queue of `thread` opened for posting, or nothing when it has none or
+// no reader.
+UniqueFd OpenThreadQueueForPosting(ThreadId thread)
 {
     auto path = ThreadQueuePath(thread);
-    return path ? OpenForPosting(*path) : -1;
+    return path ? OpenForPosting(*path) : UniqueFd();
 }
 
 } // namespace
 
 bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
 {
-    const int fd = OpenThreadQueueForPosting(thread);
-    if (fd < 0)
+    const UniqueFd fd = OpenThreadQueueForPosting(thread);
+    if (!fd)
         return false;
     const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
-    const bool posted = WriteWithoutSigpipe(fd, &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
-    ::close(fd);
-    return posted;
+    return WriteWithoutSigpipe(fd.get(), &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
 }
 
 bool ThreadQueueIsLive(ThreadId thread)
 {
-    const int fd = OpenThreadQueueForPosting(thread);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    return static_cast<bool>(OpenThreadQueueForPosting(thread));
 }
 
 ThreadId QueueFileThread(std::string_view fileName)
@@ -194,11 +183,8 @@ std::vector<ThreadId> LiveThreadQueues()
         const ThreadId tid = QueueFileThread(name);
         if (tid == 0)
             continue;
-        const int fd = OpenForPosting(*folder + "/" + name);
-        if (fd < 0)
-            continue;
-        ::close(fd);
-        threads.push_back(tid);
+        if (OpenForPosting(*folder + "/" + name))
+            threads.push_back(tid);
     }
     std::sort(threads.begin(), threads.end());
     return threads;
@@ -226,11 +212,8 @@ std::size_t RemoveStaleThreadQueues()
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !IsOurFifo(st))
             continue;
-        const int fd = OpenForPosting(path);
-        if (fd >= 0) {
-            ::close(fd);
+        if (OpenForPosting(path))
             continue;   // somebody reads it
-        }
         // A finished queue always has its reader; a half-made one is only
         // stale once its thread (of this namespace) has ended.
         if (building && (ns != PidNamespaceTag() || !ThreadHasEnded(tid)))
@@ -302,11 +285,10 @@ std::size_t ThreadMessageQueue::Drain(const std::function<void(const ThreadMessa
     std::size_t count = 0;
     std::array<WireMessage, 256> batch;
     for (;;) {
-        const ssize_t n = ::read(fd_, batch.data(), sizeof batch);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
+        const auto got = SystemCall("read", [&] { return ::read(fd_, batch.data(), sizeof batch); });
+        if (!got || *got == 0)
             break;
+        const ssize_t n = *got;
         // Writes of 16 bytes are whole, so reads of whole batches are too.
         const std::size_t whole = static_cast<std::size_t>(n) / sizeof(WireMessage);
         for (std::size_t i = 0; i < whole; ++i) {
