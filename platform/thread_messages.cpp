@@ -242,27 +242,25 @@ ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
         return;
     }
     // Reading and writing: the queue never sees end-of-file when posters close.
-    auto fd = SystemCall("open", [&] {
-        return ::open(building.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    });
+    auto fd = OpenFile(building, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (!fd) {
         error_ = fd.error();
         ::unlink(building.c_str());
         return;
     }
     struct stat st {};
-    if (::fstat(*fd, &st) != 0 || !IsOurFifo(st))
+    if (::fstat(fd->get(), &st) != 0 || !IsOurFifo(st))
         error_ = {"fstat", EACCES, building};
-    else if (::fcntl(*fd, F_SETPIPE_SZ, kPipeBytes) < 0)
+    else if (::fcntl(fd->get(), F_SETPIPE_SZ, kPipeBytes) < 0)
         error_ = {"fcntl(F_SETPIPE_SZ)", errno, building};
     else if (::rename(building.c_str(), path->c_str()) != 0)
         error_ = {"rename", errno, *path};
     else {
-        fd_ = *fd;
+        fd_ = fd->Release();
         path_ = *path;
         return;
     }
-    ::close(*fd);
+    fd->Close();
     ::unlink(building.c_str());
 }
 
@@ -275,7 +273,7 @@ ThreadMessageQueue::~ThreadMessageQueue()
     if (::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &named) == 0
         && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
         ::unlink(path_.c_str());
-    ::close(fd_);
+    UniqueFd(fd_).Close();
 }
 
 std::size_t ThreadMessageQueue::Drain(const std::function<void(const ThreadMessage &)> &deliver)

@@ -1,5 +1,7 @@
 #include "platform/thread_queue_watch.h"
 
+#include "platform/unique_fd.h"
+
 #include <QSocketNotifier>
 
 #include <cstring>
@@ -15,14 +17,13 @@ ThreadQueueWatcher::ThreadQueueWatcher(std::function<void(ThreadId)> onNewQueue)
     auto folder = ThreadQueueFolder();
     if (!folder)
         return;
-    auto fd = SystemCall("inotify_init1", [] { return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); });
-    if (!fd)
+    auto made = SystemCall("inotify_init1", [] { return ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC); });
+    if (!made)
         return;
-    if (::inotify_add_watch(*fd, folder->c_str(), IN_MOVED_TO | IN_ONLYDIR) < 0) {
-        ::close(*fd);
+    UniqueFd fd(*made);
+    if (::inotify_add_watch(fd.get(), folder->c_str(), IN_MOVED_TO | IN_ONLYDIR) < 0)
         return;
-    }
-    fd_ = *fd;
+    fd_ = fd.Release();
     notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
 }
@@ -30,8 +31,7 @@ ThreadQueueWatcher::ThreadQueueWatcher(std::function<void(ThreadId)> onNewQueue)
 ThreadQueueWatcher::~ThreadQueueWatcher()
 {
     notifier_.reset();
-    if (fd_ >= 0)
-        ::close(fd_);
+    UniqueFd(fd_).Close();
 }
 
 void ThreadQueueWatcher::ReadEvents()
