@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
-    convtaux::TEuro Euro;
+    convtaux::TEuro Euro(convtaux::Globale());
     Euro.show();
     Euro.activateWindow();  // becomes the active window even with no window manager
     convtaux::platform::StartApplicationMessageQueue();
