@@ -3,9 +3,10 @@
 # Some targets must build without Qt: the number text module, the diagnostics
 # and the command-line programs.  convtaux_check_qt_free(target...) walks the
 # whole link graph of each target (the link libraries of the project's
-# targets it reaches, the interface link libraries of every target) and fails the configure step when a
-# Qt target or a Qt library is found on the way, or when a Qt include folder
-# is among the target's include folders:
+# targets it reaches, the interface link libraries of every target) and fails
+# the configure step when it meets a Qt target or a Qt library, or a Qt
+# include folder among the target's own include folders or those that the
+# targets on the way hand on:
 #
 #   CMake Error: convtaux_numbers must build without Qt, but it reaches
 #   Qt6::Core through convtaux_numbers -> convtaux_platform -> Qt6::Core
@@ -69,6 +70,15 @@ function(convtaux_check_qt_free)
           list(APPEND links ${own})
         endif()
       endif()
+      get_target_property(folders ${node} INTERFACE_INCLUDE_DIRECTORIES)
+      foreach(folder IN LISTS folders)
+        convtaux_is_qt("${folder}" found)
+        if(found)
+          string(REPLACE ";" " -> " chain "${path_${node}}")
+          message(FATAL_ERROR
+                  "${root} must build without Qt, but ${chain} brings the include folder ${folder}")
+        endif()
+      endforeach()
       get_target_property(interface ${node} INTERFACE_LINK_LIBRARIES)
       if(interface)
         list(APPEND links ${interface})

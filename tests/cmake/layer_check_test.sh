@@ -32,5 +32,6 @@ configure private 1 "core must build without Qt, but it reaches Qt6::Widgets thr
 configure shared 1 "numbers must build without Qt, but it reaches Qt6::Core through numbers -> helper -> Qt6::Core"
 configure file 1 "core must build without Qt, but it reaches /usr/lib/x86_64-linux-gnu/libQt6Core.so.6"
 configure include 1 "cli must build without Qt, but its include folders hold /usr/include/x86_64-linux-gnu/qt6/QtCore"
+configure handed-on 1 "core must build without Qt, but core -> platform brings the include folder /usr/include/x86_64-linux-gnu/qt6"
 
 exit $((failures > 0))
