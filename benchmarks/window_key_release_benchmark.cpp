@@ -23,7 +23,7 @@ private slots:
         SetFormatSeparators('.', ',');
         InitGlobale();
         ExtendedToReal(1.95583L, Globale().DevDestTaux);  // a destination, so all three fields change
-        TEuro window;
+        TEuro window(Globale());
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -16,6 +16,7 @@ namespace convtaux {
 class TCErrorMsg : public TCGestMsg, public ErrorReportLink {
 public:
     explicit TCErrorMsg(QObject *owner = nullptr) : TCGestMsg(owner) {}
+    explicit TCErrorMsg(LinkEnvironment &environment, QObject *owner = nullptr) : TCGestMsg(environment, owner) {}
 
     std::uint16_t FRecSize() const override { return 720; }
     std::uint8_t FMsgKind() const override { return 2; }

@@ -25,7 +25,9 @@ std::string Cut255(std::string_view text)
 
 } // namespace
 
-TCGestMsg::TCGestMsg(QObject *owner) : QObject(owner)
+TCGestMsg::TCGestMsg(QObject *owner) : TCGestMsg(LinkModuleEnvironment(), owner) {}
+
+TCGestMsg::TCGestMsg(LinkEnvironment &environment, QObject *owner) : QObject(owner), environment_(environment)
 {
     Initialised_ = false;
     Reserved_ = false;
@@ -80,10 +82,8 @@ bool TCGestMsg::FCreateMap()
     platform::SharedMemoryHandle mapping;
     const bool made = TakeOverName(mapName, size, mapping);
 
-    Handle_ = VGMapServ.Call("FNewFMapHandle", {QString::fromLatin1(mapName.data(),
-                                                                   static_cast<qsizetype>(mapName.size())),
-                                                totalSize})
-                  .toInt();
+    const QString serverName = QString::fromLatin1(mapName.data(), static_cast<qsizetype>(mapName.size()));
+    Handle_ = environment_.Server().Call("FNewFMapHandle", {serverName, totalSize}).toInt();
 
     auto view = made ? platform::MapSharedMemoryView(mapping, size) : platform::SysResult<void *>(nullptr);
     platform::CloseSharedMemory(mapping);
@@ -174,19 +174,20 @@ void TCGestMsg::StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread)
 
 void TCGestMsg::PBroadcast(std::int32_t handle)
 {
-    if (VGLinkTask == nullptr)
+    TCTaskList *const tasks = environment_.Tasks();
+    if (tasks == nullptr)
         return;
-    VGLinkTask->PListTask();
-    VGLinkTask->PSetTaskName_(TaskName_);
+    tasks->PListTask();
+    tasks->PSetTaskName_(TaskName_);
     const platform::ThreadId ownThread = platform::ApplicationThreadId();
     const std::uint32_t wParam = ((static_cast<std::uint32_t>(handle) & 0xFFFFu) << 16) | Kind_;
-    const TaskNameList *list = VGLinkTask->FGetTaskNameList_();
-    const std::size_t count = list ? std::min(list->size(), VGLinkTask->ThreadIds_.size()) : 0;
+    const TaskNameList *list = tasks->FGetTaskNameList_();
+    const std::size_t count = list ? std::min(list->size(), tasks->ThreadIds_.size()) : 0;
     for (std::size_t i = 0; i < count; ++i)
-        platform::PostThreadMessage(VGLinkTask->ThreadIds_[i], {kLinkMessage, wParam, ownThread});
+        platform::PostThreadMessage(tasks->ThreadIds_[i], {kLinkMessage, wParam, ownThread});
     // More programs than the table holds: the ones it left out are told too.
-    if (list != nullptr && VGLinkTask->ProcOverflow_) {
-        const auto listed = std::span(VGLinkTask->ThreadIds_).first(count);
+    if (list != nullptr && tasks->ProcOverflow_) {
+        const auto listed = std::span(tasks->ThreadIds_).first(count);
         for (const platform::ThreadId tid : platform::LiveThreadQueues())
             if (std::find(listed.begin(), listed.end(), tid) == listed.end())
                 platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
@@ -227,11 +228,12 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
     handled = true;
     Handle_ = static_cast<std::int32_t>(message.wParam >> 16);
     PeerThread_ = message.lParam;
-    RetryMapServerIfEmpty();   // the announcer's server is on the bus by now
+    environment_.RetryServerIfEmpty();   // the announcer's server is on the bus by now
     // The running server only: one that the bus would start now does not know
     // the announcer's handle, and would take the dead one's place.
-    const QByteArray name = VGMapServ.CallRunning("FReadFMapName", {Handle_}).toString().toLatin1();
-    const int size = VGMapServ.CallRunning("FReadFMapSize", {Handle_}).toInt();
+    platform::AutomationObject &server = environment_.Server();
+    const QByteArray name = server.CallRunning("FReadFMapName", {Handle_}).toString().toLatin1();
+    const int size = server.CallRunning("FReadFMapSize", {Handle_}).toInt();
 
     const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
     auto mapping = platform::OpenSharedMemory(std::string_view(name.constData(), name.size()), bytes);

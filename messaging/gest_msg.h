@@ -2,6 +2,10 @@
 // TCGestMsg: one end of a link between processes through a shared block of
 // items (TOBuffer) registered with the message server (VGMapServ).
 //
+// A link reaches the message server and the task list only through the
+// LinkEnvironment it is given (link_environment.h); by default the link
+// module's, VGMapServ and VGLinkTask, as they are at each use.
+//
 // Receiver (mode 1): PInitMsg creates the named mapping "<task name><Name>",
 // registers it with the server (FNewFMapHandle), lays the block out in it and
 // announces it with thread message 1124 to the first thread of every listed
@@ -44,6 +48,7 @@
 // - An emitter told a name that no longer exists maps nameless zero-filled
 //   memory instead, so it leaves nothing behind.
 
+#include "messaging/link_environment.h"
 #include "messaging/tobuffer.h"
 #include "platform/application_messages.h"
 #include "platform/shared_memory.h"
@@ -75,8 +80,12 @@ class ThreadQueueWatcher;
 
 class TCGestMsg : public QObject {
 public:
-    // Create: the component with `owner` (may be none), not set up.
+    // Create: the component with `owner` (may be none), not set up, using
+    // the link module's server and task list.
     explicit TCGestMsg(QObject *owner = nullptr);
+    // The same with the server and task list of `environment`, which must
+    // outlive the component.
+    explicit TCGestMsg(LinkEnvironment &environment, QObject *owner = nullptr);
     // Destroy: releases neither the view nor the mapping.
     ~TCGestMsg() override;
 
@@ -139,6 +148,7 @@ private:
     void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
     void DropLink();
 
+    LinkEnvironment &environment_;
     std::unique_ptr<std::uint8_t[]> privateArea_;
     std::function<void(TOBuffer &)> onAbandonedBlock_;
     std::string mapError_;

@@ -49,13 +49,25 @@ void RetryMapServerIfEmpty()
         CreateMapServer();
 }
 
+LinkEnvironment &LinkModuleEnvironment()
+{
+    class ModuleEnvironment final : public LinkEnvironment {
+    public:
+        platform::AutomationObject &Server() override { return VGMapServ; }
+        TCTaskList *Tasks() override { return VGLinkTask; }
+        void RetryServerIfEmpty() override { RetryMapServerIfEmpty(); }
+    };
+    static ModuleEnvironment environment;
+    return environment;
+}
+
 void InitErrorReportLink()
 {
     if (g_errorLinkStarted)
         return;
     g_errorLinkStarted = true;
     VGMsgHook = false;
-    VGErrorMsg = new TCErrorMsg(nullptr);
+    VGErrorMsg = new TCErrorMsg(LinkModuleEnvironment(), nullptr);
     VGErrorMsg->PInitMsg(CErrEnabled, CErrTraceAll, CErr2File, 0, 100, "U_ERROR");
     SetCurrentErrorReportLink(VGErrorMsg);
 }

@@ -10,6 +10,7 @@
 //
 // VGLinkTask and VGErrorMsg live until the process ends.
 
+#include "messaging/link_environment.h"
 #include "platform/automation.h"
 
 namespace convtaux {
@@ -24,6 +25,10 @@ extern platform::AutomationObject VGMapServ;
 extern TCTaskList *VGLinkTask;
 // The global error-report link.
 extern TCErrorMsg *VGErrorMsg;
+
+// The module's environment for links: VGMapServ, VGLinkTask and
+// RetryMapServerIfEmpty, read at each use.  The default of every link.
+LinkEnvironment &LinkModuleEnvironment();
 
 // The program file name that does not create the server object.
 inline constexpr const char *kMessageServerFileName = "MSG_SERV.EXE";

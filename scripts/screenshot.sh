@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # screenshot.sh [BUILD_DIR]: starts the real program on a virtual X server and
 # writes docs/screenshot.png (the window's client area, as the program shows it
-# once it is up).  Needs xvfb and imagemagick (scripts/install-deps.sh).
+# once it is up).  Needs xvfb, xdotool and imagemagick (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -27,7 +27,18 @@ start_xvfb
 DISPLAY=:$display_number XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$config QT_QPA_PLATFORM=xcb \
   "$program" &
 program_pid=$!
-sleep 2
-# No window manager: the window's client area sits where the program placed it.
-DISPLAY=:$display_number import -window root -crop 430x307+196+103 +repage docs/screenshot.png
+# The window as the program placed and sized it (no window manager: its client
+# area is all there is).  Its title is the one the first activation gives it.
+window=$(DISPLAY=:$display_number timeout 20 xdotool search --sync --onlyvisible \
+           --name "^Programme de conversion rapide pour l'EURO" | head -n1)
+sleep 1   # the first paint
+X= Y= WIDTH= HEIGHT=
+while IFS='=' read -r key value; do
+  case $key in
+    X | Y | WIDTH | HEIGHT) if [[ $value =~ ^[0-9]+$ ]]; then printf -v "$key" '%s' "$value"; fi ;;
+  esac
+done < <(DISPLAY=:$display_number xdotool getwindowgeometry --shell "$window")
+[ -n "$X" ] && [ -n "$Y" ] && [ -n "$WIDTH" ] && [ -n "$HEIGHT" ] \
+  || { echo "No geometry for the converter's window" >&2; exit 1; }
+DISPLAY=:$display_number import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage docs/screenshot.png
 echo "Wrote docs/screenshot.png"

@@ -10,11 +10,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
+#include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
-#include "converter/globale.h"
 #include "converter/numbers/format_settings.h"
-#include "converter/numbers/number_format.h"
-#include "converter/numbers/real48.h"
 #include "converter/window/font_mapping.h"
 #include "converter/window/handler_guard.h"
 #include "converter/window/help_and_web.h"
@@ -50,7 +48,7 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
 
 } // namespace
 
-TEuro::TEuro(QWidget *parent) : QWidget(parent, kFrameFlags)
+TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFlags), state_(state)
 {
     InstallFontSubstitutions();
     CreateControls();
@@ -187,14 +185,13 @@ void TEuro::closeEvent(QCloseEvent *event)
 
 void TEuro::FormActivate()
 {
-    ConverterState &state = Globale();
-    ShowFromStart(EdTaux, QString::fromStdString(FormatFixed(RealToExtended(state.FFTaux), 7, 5)));
-    const QString label = QString::fromStdString(state.LabelDevise);
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux)));
+    const QString label = QString::fromStdString(state_.LabelDevise);
     ComboDevise->setEditText(label);
     SetLabelCaption(LbDevise, label);
-    SetLabelCaption(LbDevdest, QString::fromStdString(state.LabelDevDest));
+    SetLabelCaption(LbDevdest, QString::fromStdString(state_.LabelDevDest));
     SetCaptions();
-    state.Modified = 0;
+    state_.Modified = 0;
     FillCurrencyTable();
     for (int i = 0; i < 11; ++i) {
         const QString name = QString::fromStdString(TabDevises[i].Nom);
@@ -235,12 +232,11 @@ void TEuro::ImgSigleClick() { OpenWebAddress(); }
 
 void TEuro::FormCloseQuery(bool &canClose)
 {
-    ConverterState &state = Globale();
-    if (state.Modified != 1)
+    if (state_.Modified != 1)
         return;
     switch (platform::AskYesNoCancel("Enregistrer les modifications ?")) {
     case platform::MessageAnswer::Yes:
-        SaveSettings(state);
+        SaveSettings(state_);
         break;
     case platform::MessageAnswer::No:
         platform::ShowMessage("Bye Bye");

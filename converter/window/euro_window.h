@@ -3,13 +3,14 @@
 // control and the event they answer (EdFrancsKeyUp, BtnApplyClick, ...); Qt
 // reaches them only through RunHandler (handler_guard.h), so an error that
 // escapes one is shown in the error box and changes nothing more.  The
-// numbers live in Globale() and the number text module, never in widgets.
+// numbers live in the converter state the window is given, and the rules in
+// the converter's core (conversion_rules.h); never in widgets.
 //
 // Files: euro_window.cpp (activation, help, logo, closing, event routing),
 // euro_window_layout.cpp (the controls), euro_window_conversion.cpp (live
 // conversions), euro_window_input.cpp (key filter and rate editing).
 //
-//   TEuro Euro;  Euro.show();       // first activation runs FormActivate
+//   TEuro Euro(Globale());  Euro.show();   // first activation runs FormActivate
 //   typing "100000" in EdFrancs     // EdEuros shows "15244.90"
 #include <QChar>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "converter/globale.h"
 #include "converter/numbers/extended.h"
 
 class QComboBox;
@@ -32,7 +34,8 @@ class SpinEdit;
 class TEuro : public QWidget {
     Q_OBJECT
 public:
-    explicit TEuro(QWidget *parent = nullptr);
+    // `state` is read and written by the handlers and must outlive the window.
+    explicit TEuro(ConverterState &state, QWidget *parent = nullptr);
     ~TEuro() override;
 
     // Activation and the window's own routines.
@@ -107,6 +110,8 @@ private:
     QComboBox *ComboDevDest = nullptr;
     QPushButton *BtnApply = nullptr;
     QLabel *PanelInfo = nullptr;
+
+    ConverterState &state_;
 
     bool formActivated_ = false;
     // Keys pressed in the amount fields and not yet released there.

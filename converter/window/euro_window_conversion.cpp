@@ -1,15 +1,13 @@
 // TEuro: the live conversions between the main currency, the euro and the
-// destination currency.  n is the spin edit's value at the moment of use.
+// destination currency.  The rules are the core's (conversion_rules.h); the
+// handlers move texts between them and the fields.  n is the spin edit's
+// value at the moment of use.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
-#include "converter/currency_table.h"
-#include "converter/globale.h"
-#include "converter/numbers/checked_arithmetic.h"
-#include "converter/numbers/number_format.h"
+#include "converter/conversion_rules.h"
 #include "converter/numbers/number_parse.h"
-#include "converter/numbers/real48.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/spin_edit.h"
 
@@ -19,7 +17,7 @@ int TEuro::DecimalsCount() const { return SpinEdArrondi->Value(); }
 
 QString TEuro::FormatAmount(Extended value) const
 {
-    return QString::fromStdString(FormatFixed(value, DecimalsCount() + 4, DecimalsCount()));
+    return QString::fromStdString(AmountText(value, DecimalsCount()));
 }
 
 void TEuro::EdFrancsKeyUp()
@@ -28,8 +26,7 @@ void TEuro::EdFrancsKeyUp()
         ClearAmounts();
         return;
     }
-    const Extended amount = ParseFloat(EdFrancs->text().toStdString());
-    const Extended euros = Divide(amount, RealToExtended(Globale().FFTaux));
+    const Extended euros = ToEuros(ParseFloat(EdFrancs->text().toStdString()), state_.FFTaux);
     ShowFromStart(EdEuros, FormatAmount(euros));
     ShowDestination(euros);
 }
@@ -39,16 +36,14 @@ void TEuro::EdEurosKeyUp()
     if (EdEuros->text().isEmpty())
         return;
     const Extended amount = ParseFloat(EdEuros->text().toStdString());
-    ShowFromStart(EdFrancs, FormatAmount(Multiply(amount, RealToExtended(Globale().FFTaux))));
+    ShowFromStart(EdFrancs, FormatAmount(FromEuros(amount, state_.FFTaux)));
     ShowDestination(ParseFloat(EdEuros->text().toStdString()));
 }
 
 void TEuro::ShowDestination(Extended euros)
 {
-    const Extended rate = RealToExtended(Globale().DevDestTaux);
-    if (rate == 0)
-        return;
-    ShowFromStart(EdDevDest, FormatAmount(Multiply(euros, rate)));
+    if (const std::optional<Extended> amount = DestinationAmount(euros, state_))
+        ShowFromStart(EdDevDest, FormatAmount(*amount));
 }
 
 void TEuro::ClearAmounts()
@@ -65,15 +60,11 @@ void TEuro::EdEurosClick() { ClearAmounts(); }
 void TEuro::ComboDevDestChange()
 {
     const int i = ComboDevDest->currentIndex();
-    if (i < 0 || i > 10)
-        return;
-    ConverterState &state = Globale();
-    state.DevDestTaux = TabDevises[i].Taux;
     const QString name = ComboDevDest->itemText(i);
+    if (!PickDestination(state_, i, name.toStdString()))
+        return;
     SetLabelCaption(LbDevdest, name);
-    state.LabelDevDest = CutLabel(name.toStdString());
-    state.Modified = 1;
-    SpinEdArrondi->SetValue(3);
+    SpinEdArrondi->SetValue(kDestinationDecimals);
     ClearAmounts();
 }
 

@@ -6,11 +6,9 @@
 #include <QLineEdit>
 #include <string>
 
+#include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
-#include "converter/globale.h"
-#include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
-#include "converter/numbers/real48.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/handler_guard.h"
 #include "converter/window/typed_character.h"
@@ -59,7 +57,7 @@ bool TEuro::FilterKeyPress(QLineEdit *edit, void (TEuro::*handler)(QChar &), QKe
     return true;
 }
 
-void TEuro::ComboDeviseKeyPress(QChar &) { Globale().DeviseTyped = 1; }
+void TEuro::ComboDeviseKeyPress(QChar &) { state_.DeviseTyped = 1; }
 
 void TEuro::DeviseTextEdited()
 {
@@ -77,29 +75,23 @@ void TEuro::DevisePicked(int index)
 
 void TEuro::ComboDeviseChange()
 {
-    ConverterState &state = Globale();
-    if (state.DeviseTyped == 1) {
-        state.DeviseTyped = 0;
+    if (state_.DeviseTyped == 1) {
+        state_.DeviseTyped = 0;
         return;
     }
     // A change with no item picked (Delete, a paste) leaves the rate alone.
     const int i = comboDeviseSelection_;
     if (i < 0 || i > 10)
         return;
-    ShowFromStart(EdTaux, QString::fromStdString(FormatFixed(RealToExtended(TabDevises[i].Taux), 7, 5)));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux)));
 }
 
 void TEuro::BtnApplyClick()
 {
-    ConverterState &state = Globale();
     try {
-        const std::string rateText = EdTaux->text().toStdString();
-        ParseFloat(rateText);
-        ExtendedToReal(ParseFloat(rateText), state.FFTaux);
         const QString label = ComboDevise->currentText();
-        state.LabelDevise = CutLabel(label.toStdString());
+        ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString());
         SetLabelCaption(LbDevise, label);
-        state.Modified = 1;
         platform::ShowMessage("Format du taux Correct !");
     } catch (...) {
         platform::ShowMessage("Format du taux érroné !");

@@ -1,4 +1,5 @@
-// The controls of TEuro: names, bounds, texts, colours and fonts.
+// The controls of TEuro: one table of names, bounds, texts, colours and
+// fonts, read by one loop; then what is particular to some of them.
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -6,6 +7,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <type_traits>
+#include <variant>
 
 #include "converter/window/euro_window.h"
 #include "converter/window/font_mapping.h"
@@ -40,26 +43,47 @@ private:
     int height_;
 };
 
-template <typename Widget>
-Widget *Place(Widget *widget, const char *name, int left, int top, int width, int height)
+// A font of the layout; an empty face keeps the window's font.
+struct FontSpec {
+    const char *face = nullptr;
+    int pixelSize = 0;
+    FontStyle style = FontStyle::Regular;
+};
+
+const FontSpec kInherited{};
+const FontSpec kSystemBold{"System", 13, FontStyle::Bold};
+const FontSpec kCourier{"Courier", 20, FontStyle::Bold};
+const FontSpec kCourierNew{"Courier New", 13, FontStyle::BoldUnderline};
+const FontSpec kTimesBold{"Times New Roman", 15, FontStyle::Bold};
+const FontSpec kSmallFonts9{"Small Fonts", 9};
+const FontSpec kSmallFonts8{"Small Fonts", 8};
+
+// No text colour of its own: the control keeps the palette's.
+const QColor kNoColour;
+
+// Gives `control` its row of the table: name, bounds, text, colour, font.
+void SetUp(QWidget *control, const char *name, QRect bounds, const QColor &colour, const FontSpec &font)
 {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(bounds);
+    if (colour.isValid()) {
+        QPalette palette = control->palette();
+        palette.setColor(QPalette::WindowText, colour);
+        control->setPalette(palette);
+    }
+    if (font.face)
+        control->setFont(LayoutFont(QString::fromLatin1(font.face), font.pixelSize, font.style));
 }
 
-QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString &text,
-                  const QColor &colour, const QFont &font)
+void SetText(QLabel *label, const QString &text)
 {
-    auto *label = Place(new QLabel(text, parent), name, bounds.x(), bounds.y(), bounds.width(),
-                        bounds.height());
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setFont(font);
     label->setTextFormat(Qt::PlainText);
-    return label;
+    label->setText(text);
 }
+void SetText(QLineEdit *edit, const QString &text) { edit->setText(text); }
+void SetText(QPushButton *button, const QString &text) { button->setText(text); }
+template <typename Control>
+void SetText(Control *, const QString &) {}  // frames, combo boxes, the spin edit: no text of their own
 
 void PaintWithButtonFace(QWidget *widget)
 {
@@ -81,10 +105,6 @@ void FillCurrencyItems(QComboBox *combo)
 
 void TEuro::CreateControls()
 {
-    const QFont systemBold = LayoutFont(QStringLiteral("System"), 13, FontStyle::Bold);
-    const QFont courier = LayoutFont(QStringLiteral("Courier"), 20, FontStyle::Bold);
-    const QFont courierNew = LayoutFont(QStringLiteral("Courier New"), 13, FontStyle::BoldUnderline);
-
     setObjectName(QStringLiteral("Euro"));
     setFont(LayoutFont(QStringLiteral("System"), 13));
     QPalette windowPalette = palette();
@@ -96,17 +116,64 @@ void TEuro::CreateControls()
     setFixedSize(430, 307);
     move(196, 103);
 
-    Bevel1 = Place(new QFrame(this), "Bevel1", 8, 8, 417, 145);
+    // The controls in the order they are created (back to front).  The kind
+    // of each is that of the member it goes to.
+    using Slot = std::variant<QFrame *TEuro::*, QLabel *TEuro::*, QLineEdit *TEuro::*, QPushButton *TEuro::*,
+                              QComboBox *TEuro::*, SpinEdit *TEuro::*>;
+    struct Control {
+        Slot slot;
+        const char *name;
+        QRect bounds;
+        const char *text;  // UTF-8
+        QColor colour;
+        FontSpec font;
+    };
+    const Control controls[] = {
+        {&TEuro::Bevel1, "Bevel1", {8, 8, 417, 145}, "", kNoColour, kInherited},
+        {&TEuro::LbDevise, "LbDevise", {16, 19, 222, 20}, "Francs FRANCAIS: ", kWhite, kCourier},
+        {&TEuro::Euros, "Euros", {16, 52, 196, 20}, "EUROS  ...... :", kWhite, kCourier},
+        {&TEuro::LbDevdest, "LbDevdest", {16, 84, 248, 20}, "DEVISE Destination:", kWhite, kCourier},
+        {&TEuro::EdFrancs, "EdFrancs", {264, 16, 153, 24}, "", kNoColour, kInherited},
+        {&TEuro::EdEuros, "EdEuros", {264, 48, 153, 24}, "", kNoColour, kInherited},
+        {&TEuro::EdDevDest, "EdDevDest", {264, 80, 153, 24}, "      NO SELECTION", kNoColour, kInherited},
+        {&TEuro::BbtnHelp, "BbtnHelp", {40, 112, 33, 25}, "", kNoColour, kInherited},
+        {&TEuro::LbArrondi, "LbArrondi", {104, 114, 131, 17}, "Précision du calcul :", kWhite, kTimesBold},
+        {&TEuro::SpinEdArrondi, "SpinEdArrondi", {368, 110, 49, 26}, "", kNoColour, kInherited},
+        {&TEuro::LbDevDev, "LbDevDev", {104, 135, 255, 11},
+         "Arrondi conversion devise / devise = 3 chiffres après la virgule.", kLime, kSmallFonts9},
+        {&TEuro::LbSiteConnection, "LbSiteConnection", {5, 154, 251, 10},
+         "Cliquez sur le sigle EURO pour vous connecter à notre site INTERNET", kYellow, kSmallFonts8},
+        {&TEuro::ImgSigle, "ImgSigle", {8, 176, 73, 73}, "", kNoColour, kInherited},
+        {&TEuro::CHXDev, "CHXDev", {88, 168, 104, 16}, "Changer LABEL", kRed, kCourierNew},
+        {&TEuro::ComboDevise, "ComboDevise", {264, 160, 153, 24}, "", kNoColour, kSystemBold},
+        {&TEuro::LbDEVTX, "LbDEVTX", {88, 200, 96, 16}, "Changer TAUX", kRed, kCourierNew},
+        {&TEuro::EdTaux, "EdTaux", {264, 192, 153, 24}, "EdTaux", kNoColour, kInherited},
+        {&TEuro::lbCHXDevdest, "lbCHXDevdest", {88, 232, 144, 16}, "Devise Destination", kRed, kCourierNew},
+        {&TEuro::ComboDevDest, "ComboDevDest", {264, 224, 153, 22}, "", kNoColour, kSystemBold},
+        {&TEuro::BtnApply, "BtnApply", {88, 256, 265, 25}, "Appliquer les modifications", kNoColour, kSystemBold},
+        {&TEuro::PanelInfo, "PanelInfo", {0, 289, 430, 18}, "Tapez un montant : la conversion est immédiate.",
+         kYellow, kSystemBold},
+    };
+    for (const Control &row : controls) {
+        std::visit(
+            [&](auto slot) {
+                using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(this->*slot)>>;
+                Kind *control = nullptr;
+                if constexpr (std::is_same_v<Kind, SpinEdit>)
+                    control = new SpinEdit(0, 12, this);
+                else
+                    control = new Kind(this);
+                SetText(control, QString::fromUtf8(row.text));
+                SetUp(control, row.name, row.bounds, row.colour, row.font);
+                this->*slot = control;
+            },
+            row.slot);
+    }
+
+    // What the table does not say: frames, pictures, lists, accessible names.
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setAccessibleName(QStringLiteral("Conversion"));
 
-    LbDevise = MakeLabel(this, "LbDevise", {16, 19, 222, 20}, QStringLiteral("Francs FRANCAIS: "), kWhite, courier);
-    Euros = MakeLabel(this, "Euros", {16, 52, 196, 20}, QStringLiteral("EUROS  ...... :"), kWhite, courier);
-    LbDevdest = MakeLabel(this, "LbDevdest", {16, 84, 248, 20}, QStringLiteral("DEVISE Destination:"), kWhite, courier);
-
-    EdFrancs = Place(new QLineEdit(this), "EdFrancs", 264, 16, 153, 24);
-    EdEuros = Place(new QLineEdit(this), "EdEuros", 264, 48, 153, 24);
-    EdDevDest = Place(new QLineEdit(QStringLiteral("      NO SELECTION"), this), "EdDevDest", 264, 80, 153, 24);
     EdDevDest->setReadOnly(true);
     PaintWithButtonFace(EdDevDest);
     LbDevise->setBuddy(EdFrancs);
@@ -115,39 +182,24 @@ void TEuro::CreateControls()
     EdEuros->setAccessibleName(QStringLiteral("Euros"));
     EdDevDest->setAccessibleName(QStringLiteral("DEVISE Destination"));
 
-    BbtnHelp = Place(new QPushButton(this), "BbtnHelp", 40, 112, 33, 25);
     BbtnHelp->setIcon(HelpGlyph(QSize(18, 18)));
     BbtnHelp->setIconSize(QSize(18, 18));
     BbtnHelp->setAccessibleName(QStringLiteral("Aide"));
     BbtnHelp->setToolTip(QStringLiteral("Aide"));
 
-    LbArrondi = MakeLabel(this, "LbArrondi", {104, 114, 131, 17}, QStringLiteral("Précision du calcul :"), kWhite,
-                          LayoutFont(QStringLiteral("Times New Roman"), 15, FontStyle::Bold));
-    SpinEdArrondi = Place(new SpinEdit(0, 12, this), "SpinEdArrondi", 368, 110, 49, 26);
     SpinEdArrondi->SetValue(2);
     SpinEdArrondi->setAccessibleName(QStringLiteral("Précision du calcul : nombre de décimales"));
     LbArrondi->setBuddy(SpinEdArrondi);
 
-    LbDevDev = MakeLabel(this, "LbDevDev",  {104, 135, 255, 11},
-                         QStringLiteral("Arrondi conversion devise / devise = 3 chiffres après la virgule."), kLime,
-                         LayoutFont(QStringLiteral("Small Fonts"), 9));
-    LbSiteConnection = MakeLabel(this, "LbSiteConnection", {5, 154, 251, 10},
-                                 QStringLiteral("Cliquez sur le sigle EURO pour vous connecter à notre site INTERNET"),
-                                 kYellow, LayoutFont(QStringLiteral("Small Fonts"), 8));
-
-    ImgSigle = Place(new QLabel(this), "ImgSigle", 8, 176, 73, 73);
     ImgSigle->setPixmap(EuroLogo(QSize(73, 73)));
     ImgSigle->setScaledContents(true);
     ImgSigle->setToolTip(QStringLiteral("Clickez ICI pour vous connecter à notre SITE Internet"));
     ImgSigle->setAccessibleName(QStringLiteral("Sigle EURO : notre site Internet"));
     ImgSigle->setCursor(Qt::PointingHandCursor);
 
-    CHXDev = MakeLabel(this, "CHXDev", {88, 168, 104, 16}, QStringLiteral("Changer LABEL"), kRed, courierNew);
-    ComboDevise = Place(new QComboBox(this), "ComboDevise", 264, 160, 153, 24);
     ComboDevise->setEditable(true);
     ComboDevise->setInsertPolicy(QComboBox::NoInsert);
     ComboDevise->setCompleter(nullptr);
-    ComboDevise->setFont(systemBold);
     FillCurrencyItems(ComboDevise);
     ComboDevise->setCurrentIndex(-1);
     ComboDevise->setEditText(QStringLiteral("Francs FRANCAIS"));
@@ -156,26 +208,15 @@ void TEuro::CreateControls()
     // changes nothing (TEuro::IsStrayWheel).
     ComboDevise->setFocusPolicy(Qt::StrongFocus);
 
-    LbDEVTX = MakeLabel(this, "LbDEVTX", {88, 200, 96, 16}, QStringLiteral("Changer TAUX"), kRed, courierNew);
-    EdTaux = Place(new QLineEdit(QStringLiteral("EdTaux"), this), "EdTaux", 264, 192, 153, 24);
     EdTaux->setAccessibleName(QStringLiteral("Taux de la devise principale pour un euro"));
     LbDEVTX->setBuddy(EdTaux);
 
-    lbCHXDevdest = MakeLabel(this, "lbCHXDevdest", {88, 232, 144, 16}, QStringLiteral("Devise Destination"), kRed,
-                             courierNew);
-    ComboDevDest = Place(new QComboBox(this), "ComboDevDest", 264, 224, 153, 22);
-    ComboDevDest->setFont(systemBold);
     FillCurrencyItems(ComboDevDest);
     ComboDevDest->setCurrentIndex(-1);
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
 
-    BtnApply = Place(new QPushButton(QStringLiteral("Appliquer les modifications"), this), "BtnApply", 88, 256, 265, 25);
-    BtnApply->setFont(systemBold);
-
-    PanelInfo = MakeLabel(this, "PanelInfo", {0, 289, 430, 18},
-                          QStringLiteral("Tapez un montant : la conversion est immédiate."), kYellow, systemBold);
     PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelInfo->setAlignment(Qt::AlignCenter);
     PanelInfo->setAccessibleName(QStringLiteral("Information"));

@@ -10,11 +10,9 @@
 #include "converter/window/euro_window.h"
 #include "converter/window/information_options.h"
 #include "converter/window/message_box_dialog.h"
-#include "diagnostics/task_list_module.h"
-#include "messaging/buffer_module.h"
+#include "messaging/library_start_up.h"
 #include "messaging/link_module.h"
 #include "platform/application_messages.h"
-#include "platform/automation.h"
 #include "platform/message_box.h"
 
 int main(int argc, char *argv[])
@@ -31,23 +29,16 @@ int main(int argc, char *argv[])
     //    applied the user's locale to the C library).
     convtaux::LoadFormatSettings();
 
-    // 2. Shared buffer module: its module record "U_BUFFER".
-    convtaux::InitSharedBufferModule();
-    // 3. Task list module: its record "U_TaskL", then VGTask.
-    convtaux::task_list_module::StartUp();
-    // 4. Automation support (the session bus).
-    convtaux::platform::InitAutomation();
-    // 5. Message link module: VGLinkTask, then the server object if it exists.
-    convtaux::InitMessageLinkModule();
-    // 6. Error module: VGMsgHook off, the error-report link VGErrorMsg.
-    convtaux::InitErrorReportLink();
+    // 2.-6. The library: shared buffer module, task list module, automation
+    //    support, message link module, error module.
+    convtaux::StartLibraryModules();
 
     // 7. Settings module: start values, then the settings file.
     convtaux::InitGlobale();
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
-    convtaux::TEuro Euro;
+    convtaux::TEuro Euro(convtaux::Globale());
     Euro.show();
     Euro.activateWindow();  // becomes the active window even with no window manager
     convtaux::platform::StartApplicationMessageQueue();

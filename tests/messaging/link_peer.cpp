@@ -19,13 +19,11 @@
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
-#include "diagnostics/task_list_module.h"
-#include "messaging/buffer_module.h"
 #include "messaging/error_msg.h"
 #include "messaging/gest_msg.h"
+#include "messaging/library_start_up.h"
 #include "messaging/link_module.h"
 #include "platform/application_messages.h"
-#include "platform/automation.h"
 #include "platform/message_box.h"
 
 #include <QCoreApplication>
@@ -54,15 +52,6 @@ QString Option(const QStringList &args, const QString &name, const QString &fall
     return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;
 }
 
-void StartLibrary()
-{
-    InitSharedBufferModule();
-    task_list_module::StartUp();
-    platform::InitAutomation();
-    InitMessageLinkModule();
-    InitErrorReportLink();
-}
-
 void Send(int count, const std::string &tag, const std::string &sentFile)
 {
     for (int i = 0; i < count; ++i) {
@@ -79,7 +68,7 @@ void Send(int count, const std::string &tag, const std::string &sentFile)
 
 int Emit(QCoreApplication &app, const QStringList &args)
 {
-    StartLibrary();
+    StartLibraryModules();
     if (!platform::StartApplicationMessageQueue()) {
         Say("error no queue");
         return 1;
@@ -137,7 +126,7 @@ int Emit(QCoreApplication &app, const QStringList &args)
 
 int Announce(const QStringList &args)
 {
-    StartLibrary();
+    StartLibraryModules();
     const QString name = Option(args, "--name");
     const int size = Option(args, "--size", "0").toInt();
     const unsigned kind = Option(args, "--kind", "2").toUInt();

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
-#include "converter/numbers/checked_arithmetic.h"
+#include "converter/conversion_rules.h"
 #include "converter/numbers/format_settings.h"
-#include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
 
-Extended StoredRate(CurrencyCode code)
+RateOrEuro StoredRate(CurrencyCode code)
 {
-    return RealToExtended(Currency(code).StoredRate);
+    if (code == kEuro)
+        return kTheEuro;
+    return Currency(code).StoredRate;
 }
 
 std::string PaddedTo(std::string text, std::size_t width)
@@ -27,13 +28,8 @@ std::string PaddedTo(std::string text, std::size_t width)
 std::string ConvertAmount(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                           int decimals)
 {
-    const Extended amount = ParseFloat(amountText);
-    Extended result = amount;
-    if (from != kEuro)
-        result = Divide(result, StoredRate(from));
-    if (to != kEuro)
-        result = Multiply(StoredRate(to), result);
-    return FormatFixed(result, decimals + 4, decimals);
+    return AmountText(convtaux::Convert(ParseFloat(amountText), StoredRate(from), StoredRate(to)),
+                      decimals);
 }
 
 std::string Convert(const ConversionRules &rules, std::string_view amountText, CurrencyCode from,

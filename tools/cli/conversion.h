@@ -17,10 +17,11 @@ struct ConversionRules {
 };
 
 // Reads the amount with ParseFloat and converts it through the euro with the
-// stored 6-byte rates, as the window does: with r(X) the stored rate of X,
-// X -> EUR is amount / r(X), EUR -> Y is r(Y) * amount, X -> Y is
-// (amount / r(X)) * r(Y) with no rounding between; EUR -> EUR is the amount.
-// The result is FormatFixed(result, decimals + 4, decimals).  Throws
+// stored 6-byte rates by the window's own rule (Convert of
+// converter/conversion_rules.h): with r(X) the stored rate of X, X -> EUR is
+// amount / r(X), EUR -> Y is amount * r(Y), X -> Y is (amount / r(X)) * r(Y)
+// with no rounding between; EUR -> EUR is the amount.  The result is shown as
+// the window's fields show it (AmountText).  Throws
 // ConversionError for an amount that does not read, ArithmeticError when the
 // arithmetic fails.
 //   ConvertAmount("100000", FRF, kEuro, 2)  == "15244.90"

@@ -13,12 +13,10 @@
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
-#include "diagnostics/task_list_module.h"
-#include "messaging/buffer_module.h"
 #include "messaging/error_msg.h"
+#include "messaging/library_start_up.h"
 #include "messaging/link_module.h"
 #include "platform/application_messages.h"
-#include "platform/automation.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
 #include "tools/report/observed_link.h"
@@ -42,15 +40,6 @@ constexpr int kRecorded = 0;
 constexpr int kNotRecorded = 1;
 constexpr int kUsageError = 2;
 constexpr int kLinkPollMs = 5;
-
-void StartLibrary()
-{
-    InitSharedBufferModule();
-    task_list_module::StartUp();
-    platform::InitAutomation();
-    InitMessageLinkModule();
-    InitErrorReportLink();
-}
 
 void StopLibrary()
 {
@@ -102,7 +91,7 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
         return platform::MessageAnswer::Ok;
     });
 
-    StartLibrary();
+    StartLibraryModules();
     const bool queueOpen = platform::StartApplicationMessageQueue();
     VGMsgHook = true;
     PSetMsgHook();

@@ -93,7 +93,7 @@ private slots:
             // The next start, in the same folder, shows what was saved.
             ScopedEnvVar same("XDG_CONFIG_HOME", folder.toLocal8Bit());
             InitGlobale();
-            TEuro next;
+            TEuro next(Globale());
             next.show();
             next.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&next));

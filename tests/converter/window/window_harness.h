@@ -68,7 +68,7 @@ public:
             prepare(folder_.path());
         InitGlobale();
         platform::SetApplicationTitle(kApplicationTitle);
-        window = std::make_unique<TEuro>();
+        window = std::make_unique<TEuro>(Globale());
         window->show();
         window->activateWindow();
         activated = QTest::qWaitForWindowActive(window.get());

@@ -97,7 +97,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         WindowHarness h;
-        TEuro fresh;  // never shown: not activated
+        TEuro fresh(Globale());  // never shown: not activated
         QCOMPARE(fresh.findChild<QLabel *>(name)->text(), before);
         QCOMPARE(h.Find<QLabel>(name.toLatin1().constData())->text(), after);
     }
@@ -105,7 +105,7 @@ private slots:
     void windowCaptionsAndOtherTexts()
     {
         WindowHarness h;
-        TEuro fresh;  // never shown: not activated
+        TEuro fresh(Globale());  // never shown: not activated
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Programme de conversion rapide pour l'EURO Windows 3.x"));
         QCOMPARE(fresh.findChild<QLineEdit *>("EdTaux")->text(), QStringLiteral("EdTaux"));
         QCOMPARE(fresh.findChild<QLabel *>("ImgSigle")->toolTip(),
@@ -172,7 +172,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, bounds);
         WindowHarness h;  // settings of its own
-        TEuro fresh;       // never shown: the layout as created
+        TEuro fresh(Globale());  // never shown: the layout as created
         QWidget *control = fresh.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), bounds);
