@@ -19,8 +19,8 @@
 // operations on a task list whose FInit did not succeed report (3, 1)
 // through FInitFail_ and do nothing else.
 //
-// The fields are public so that callers can read the picture; only the
-// task list writes them.
+// The fields of the picture are public so that callers can read it; only
+// the task list writes them.  Its working state is private.
 
 #include "diagnostics/status_record.h"
 #include "platform/task_snapshot.h"
@@ -80,34 +80,37 @@ public:
     // task list), or nullptr when the task list is not initialised.
     const TaskNameList *FGetTaskNameList_() noexcept;
 
-    // Internal steps, public for tests.
+    // The picture, for callers to read; only the task list writes it.
+    TPError Err_{};
+    bool ProcOverflow_ = false;
+    std::uint8_t ProcCount_ = 0;
+    std::uint16_t ThreadCount_ = 0;
+    bool ThreadOverflow_ = false;
+    std::unique_ptr<TaskNameList> TaskNameList_;
+    std::array<std::uint32_t, kMaxTasks> ThreadIds_{};
+    std::int16_t TaskIndex_ = 0;
+
+private:
+    friend class TCTaskListTestPeer;   // tests/diagnostics/task_list_test_peer.h
+
+    // Internal steps of the operations above.
     bool FInitFail_() noexcept;
     void PListTask_() noexcept;
     bool FFirstTask_(TTaskEntry &Entry);
     bool FNextTask_(TTaskEntry &Entry);
 
-    bool InitOk_ = false;
-    TPError Err_{};
-    bool ProcOverflow_ = false;
-    bool ListOn_ = false;
-    std::uint8_t ProcCount_ = 0;
-    std::uint16_t ThreadCount_ = 0;
-    bool ThreadOverflow_ = false;
-    std::unique_ptr<TaskNameList> TaskNameList_;
-    std::array<TTaskEntry, kMaxTasks> ProcTable_{};
-    std::array<platform::ThreadEntry, kMaxThreads> ThreadTable_{};
-    std::array<std::uint32_t, kMaxTasks> ThreadIds_{};
-    std::int16_t TaskIndex_ = 0;
-    platform::ProcessEntry ProcEntry_{};
-    std::unique_ptr<platform::TaskSnapshot> Snapshot_;
-
-private:
     platform::TaskSnapshotSource &Snapshots() const;
     void FillTaskEntry(TTaskEntry &entry) const;
     void StoreTask(const TTaskEntry &entry);
     void ListThreads();
     void ListTasks();
 
+    bool InitOk_ = false;
+    bool ListOn_ = false;
+    std::array<TTaskEntry, kMaxTasks> ProcTable_{};
+    std::array<platform::ThreadEntry, kMaxThreads> ThreadTable_{};
+    platform::ProcessEntry ProcEntry_{};
+    std::unique_ptr<platform::TaskSnapshot> Snapshot_;
     TaskListEnvironment environment_;
 };
 

@@ -89,7 +89,7 @@ bool TCGestMsg::FCreateMap()
     platform::CloseSharedMemory(mapping);
     if (made && view) {
         PtView_ = static_cast<std::uint8_t *>(*view);
-        ViewSize_ = size;
+        viewSize_ = size;
         Buffer_.FAlloc(PtView_);
         return true;
     }
@@ -206,7 +206,7 @@ void TCGestMsg::DropLink()
         Buffer_.ChangeItemState(ItemId_, {1, kSentNot}, {0, kSentNot});
     Reserved_ = false;
     Linked_ = false;
-    platform::UnmapSharedMemoryView(emitterView_, ViewSize_);
+    platform::UnmapSharedMemoryView(emitterView_, viewSize_);
     emitterView_ = nullptr;
     Buffer_.PtGlobalMem_ = nullptr;   // nothing may reach the unmapped view
     Buffer_.BlockExtent_ = 0;
@@ -248,7 +248,7 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
         return;
     }
     emitterView_ = *view;
-    ViewSize_ = bytes;
+    viewSize_ = bytes;
     Buffer_.FSubscribe(*view, bytes);
     Buffer_.FAddSubscriber();
     Linked_ = true;

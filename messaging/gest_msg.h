@@ -140,10 +140,10 @@ public:
     bool Initialised_ = false;
     bool Reserved_ = false;
     TOBuffer Buffer_;
-    // Bytes mapped at PtView_ (receiver) or at the emitter's view.
-    std::size_t ViewSize_ = 0;
 
 private:
+    friend class TCGestMsgTestPeer;   // tests/messaging/gest_msg_test_peer.h
+
     bool TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh);
     void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
     void DropLink();
@@ -156,6 +156,8 @@ private:
     std::unique_ptr<platform::ThreadQueueWatcher> queueWatcher_;
     std::array<std::uint8_t, kMaxItems> reservedSweeps_{};
     void *emitterView_ = nullptr;
+    // Bytes mapped at PtView_ (receiver) or at the emitter's view.
+    std::size_t viewSize_ = 0;
 };
 
 } // namespace convtaux

@@ -12,11 +12,28 @@
 
 #include "messaging/global_mem.h"
 
+#include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace convtaux {
+
+// Fields that processes change atomically through std::atomic_ref: the block
+// keeps its packed layout, so each such field must sit at a multiple of the
+// alignment atomic_ref requires, and the operations must not fall back to a
+// lock (a lock inside one process means nothing to another).
+static_assert(std::atomic_ref<std::uint8_t>::is_always_lock_free);
+static_assert(std::atomic_ref<std::uint16_t>::is_always_lock_free);
+static_assert(std::atomic_ref<std::uint8_t>::required_alignment == 1);
+inline constexpr std::size_t kStateWordAlignment = std::atomic_ref<std::uint16_t>::required_alignment;
+static_assert(offsetof(TGlobalMem, UsedItems) % kStateWordAlignment == 0);
+static_assert(offsetof(TGlobalMem, Items) % kStateWordAlignment == 0);
+static_assert(sizeof(TItemDesc) % kStateWordAlignment == 0);
+static_assert(offsetof(TItemDesc, Used) % kStateWordAlignment == 0);
+static_assert(offsetof(TItemDesc, Sent) == offsetof(TItemDesc, Used) + 1,
+              "Used and Sent form one 16-bit state word");
 
 // The Used and Sent bytes of one descriptor, read and changed together.
 struct ItemState {
@@ -37,53 +54,67 @@ public:
 
     // Header fields; only valid when HeaderInView().
     std::uint8_t Mode() const { return Load<std::uint8_t>(offsetof(TGlobalMem, Mode)); }
-    std::uint8_t Marker() const { return Load<std::uint8_t>(offsetof(TGlobalMem, Marker)); }
+    // Marker is read with acquire and written with release: a reader that sees
+    // 0xA5 also sees the header and descriptors written before it.
+    std::uint8_t Marker() const
+    {
+        return AtomicAt<std::uint8_t>(offsetof(TGlobalMem, Marker)).load(std::memory_order_acquire);
+    }
     std::uint8_t Subscribers() const { return Load<std::uint8_t>(offsetof(TGlobalMem, Subscribers)); }
     std::uint16_t BootNumber() const { return Load<std::uint16_t>(offsetof(TGlobalMem, BootNumber)); }
     std::uint16_t BuffNumber() const { return Load<std::uint16_t>(offsetof(TGlobalMem, BuffNumber)); }
     std::uint16_t UseNumber() const { return Load<std::uint16_t>(offsetof(TGlobalMem, UseNumber)); }
     std::uint16_t BuffSize() const { return Load<std::uint16_t>(offsetof(TGlobalMem, BuffSize)); }
     std::int32_t TotalSize() const { return Load<std::int32_t>(offsetof(TGlobalMem, TotalSize)); }
-    std::uint16_t UsedItems() const { return Load<std::uint16_t>(offsetof(TGlobalMem, UsedItems)); }
+    std::uint16_t UsedItems() const
+    {
+        return AtomicAt<std::uint16_t>(offsetof(TGlobalMem, UsedItems)).load(std::memory_order_acquire);
+    }
 
     void SetMode(std::uint8_t v) { Store(offsetof(TGlobalMem, Mode), v); }
-    void SetMarker(std::uint8_t v) { Store(offsetof(TGlobalMem, Marker), v); }
+    void SetMarker(std::uint8_t v)
+    {
+        AtomicAt<std::uint8_t>(offsetof(TGlobalMem, Marker)).store(v, std::memory_order_release);
+    }
     void SetSubscribers(std::uint8_t v) { Store(offsetof(TGlobalMem, Subscribers), v); }
     void SetBootNumber(std::uint16_t v) { Store(offsetof(TGlobalMem, BootNumber), v); }
     void SetBuffNumber(std::uint16_t v) { Store(offsetof(TGlobalMem, BuffNumber), v); }
     void SetUseNumber(std::uint16_t v) { Store(offsetof(TGlobalMem, UseNumber), v); }
     void SetBuffSize(std::uint16_t v) { Store(offsetof(TGlobalMem, BuffSize), v); }
     void SetTotalSize(std::int32_t v) { Store(offsetof(TGlobalMem, TotalSize), v); }
-    void SetUsedItems(std::uint16_t v) { Store(offsetof(TGlobalMem, UsedItems), v); }
+    void SetUsedItems(std::uint16_t v)
+    {
+        AtomicAt<std::uint16_t>(offsetof(TGlobalMem, UsedItems)).store(v, std::memory_order_release);
+    }
 
     // Descriptors, index 0..1099.
     TItemDesc LoadItem(std::uint16_t index) const
     {
         TItemDesc copy;
-        std::memcpy(&copy, base_ + ItemOffset(index), sizeof copy);
+        std::memcpy(&copy, At(ItemOffset(index), sizeof copy), sizeof copy);
         return copy;
     }
     void SetItemPt(std::uint16_t index, std::uint32_t v) { Store(ItemOffset(index), v); }
     void SetItemUsed(std::uint16_t index, std::uint8_t v)
     {
-        __atomic_store_n(base_ + ItemOffset(index) + offsetof(TItemDesc, Used), v, __ATOMIC_RELEASE);
+        AtomicAt<std::uint8_t>(ItemOffset(index) + offsetof(TItemDesc, Used)).store(v, std::memory_order_release);
     }
     void SetItemSent(std::uint16_t index, std::uint8_t v)
     {
-        __atomic_store_n(base_ + ItemOffset(index) + offsetof(TItemDesc, Sent), v, __ATOMIC_RELEASE);
+        AtomicAt<std::uint8_t>(ItemOffset(index) + offsetof(TItemDesc, Sent)).store(v, std::memory_order_release);
     }
     // Takes a free item for this process: Used 0 -> 1 in one atomic step, so
     // two processes never reserve the same item.
     bool TryReserveItem(std::uint16_t index)
     {
         std::uint8_t expected = 0;
-        return __atomic_compare_exchange_n(base_ + ItemOffset(index) + offsetof(TItemDesc, Used),
-                                           &expected, std::uint8_t{1}, false, __ATOMIC_ACQ_REL,
-                                           __ATOMIC_ACQUIRE);
+        return AtomicAt<std::uint8_t>(ItemOffset(index) + offsetof(TItemDesc, Used))
+            .compare_exchange_strong(expected, std::uint8_t{1}, std::memory_order_acq_rel,
+                                     std::memory_order_acquire);
     }
     ItemState LoadState(std::uint16_t index) const
     {
-        const std::uint16_t both = __atomic_load_n(StateWord(index), __ATOMIC_ACQUIRE);
+        const std::uint16_t both = StateWord(index).load(std::memory_order_acquire);
         return {static_cast<std::uint8_t>(both & 0xFF), static_cast<std::uint8_t>(both >> 8)};
     }
     // Changes Used and Sent from `from` to `to` in one atomic step; false
@@ -91,24 +122,25 @@ public:
     bool TryChangeState(std::uint16_t index, ItemState from, ItemState to)
     {
         std::uint16_t expected = static_cast<std::uint16_t>(from.used | (from.sent << 8));
-        return __atomic_compare_exchange_n(StateWord(index), &expected,
-                                           static_cast<std::uint16_t>(to.used | (to.sent << 8)), false,
-                                           __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+        return StateWord(index).compare_exchange_strong(
+            expected, static_cast<std::uint16_t>(to.used | (to.sent << 8)), std::memory_order_acq_rel,
+            std::memory_order_acquire);
     }
-    // Adds `delta` to UsedItems in one atomic step.
+    // Adds `delta` to UsedItems in one atomic step (modulo 2^16, as the
+    // field's own arithmetic).
     void AddUsedItems(std::int16_t delta)
     {
-        __atomic_fetch_add(reinterpret_cast<std::uint16_t *>(base_ + offsetof(TGlobalMem, UsedItems)),
-                           static_cast<std::uint16_t>(delta), __ATOMIC_ACQ_REL);
+        AtomicAt<std::uint16_t>(offsetof(TGlobalMem, UsedItems))
+            .fetch_add(static_cast<std::uint16_t>(delta), std::memory_order_acq_rel);
     }
     // Adds one to Subscribers unless it is already `limit` or more.
     bool TryAddSubscriber(std::uint8_t limit)
     {
-        std::uint8_t *counter = base_ + offsetof(TGlobalMem, Subscribers);
-        std::uint8_t seen = __atomic_load_n(counter, __ATOMIC_ACQUIRE);
+        const std::atomic_ref<std::uint8_t> counter = AtomicAt<std::uint8_t>(offsetof(TGlobalMem, Subscribers));
+        std::uint8_t seen = counter.load(std::memory_order_acquire);
         while (seen < limit) {
-            if (__atomic_compare_exchange_n(counter, &seen, static_cast<std::uint8_t>(seen + 1), false,
-                                            __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+            if (counter.compare_exchange_strong(seen, static_cast<std::uint8_t>(seen + 1),
+                                                std::memory_order_acq_rel, std::memory_order_acquire))
                 return true;
         }
         return false;
@@ -131,25 +163,43 @@ public:
 
 private:
     // Used (low byte) and Sent (high byte) lie side by side at an even offset.
-    std::uint16_t *StateWord(std::uint16_t index) const
+    std::atomic_ref<std::uint16_t> StateWord(std::uint16_t index) const
     {
-        return reinterpret_cast<std::uint16_t *>(base_ + ItemOffset(index) + offsetof(TItemDesc, Used));
+        return AtomicAt<std::uint16_t>(ItemOffset(index) + offsetof(TItemDesc, Used));
     }
     static std::size_t ItemOffset(std::uint16_t index)
     {
+        assert(index < kMaxItems);
         return offsetof(TGlobalMem, Items) + static_cast<std::size_t>(index) * sizeof(TItemDesc);
+    }
+    // The `size` bytes at `offset`, which lie inside the extent: callers check
+    // HeaderInView() before they touch the header or a descriptor.
+    std::uint8_t *At(std::size_t offset, [[maybe_unused]] std::size_t size) const
+    {
+        assert(RangeInView(offset, size));
+        return base_ + offset;
+    }
+    // The T at `offset`, accessed atomically.  Blocks start on a page
+    // (a mapping) or on an allocation boundary (heap, test memory), and every
+    // field reached this way lies at a multiple of its alignment.
+    template <typename T>
+    std::atomic_ref<T> AtomicAt(std::size_t offset) const
+    {
+        std::uint8_t *where = At(offset, sizeof(T));
+        assert(reinterpret_cast<std::uintptr_t>(where) % std::atomic_ref<T>::required_alignment == 0);
+        return std::atomic_ref<T>(*reinterpret_cast<T *>(where));
     }
     template <typename T>
     T Load(std::size_t offset) const
     {
         T value;
-        std::memcpy(&value, base_ + offset, sizeof value);
+        std::memcpy(&value, At(offset, sizeof value), sizeof value);
         return value;
     }
     template <typename T>
     void Store(std::size_t offset, T value)
     {
-        std::memcpy(base_ + offset, &value, sizeof value);
+        std::memcpy(At(offset, sizeof value), &value, sizeof value);
     }
 
     std::uint8_t *base_ = nullptr;

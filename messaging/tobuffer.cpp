@@ -166,8 +166,7 @@ TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
         block.SetItemSent(i, 0);
         block.SetItemPt(i, SharedItemOffset(i, size));
     }
-    __atomic_thread_fence(__ATOMIC_RELEASE);
-    block.SetMarker(kBlockMarker);
+    block.SetMarker(kBlockMarker);   // a release store: the layout above comes first
     return Report(self, 0, 0);
 }
 

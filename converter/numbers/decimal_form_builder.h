@@ -1,6 +1,7 @@
 #pragma once
 // How ToDecimalForm is computed (internal to the number module).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +25,7 @@ inline void WritePair(std::uint32_t pair, char *out)
 // Writes n (< 10^9) as exactly nine digits.
 inline void WriteNineDigits(std::uint32_t n, char *out)
 {
+    assert(n < 1000000000u);
     out[0] = char('0' + n / 100000000);
     const std::uint32_t rest = n % 100000000;
     const std::uint32_t high = rest / 10000;
@@ -37,6 +39,7 @@ inline void WriteNineDigits(std::uint32_t n, char *out)
 // x rounded to an integer, nearest, ties to even, for 0 <= x < 2^63.
 inline std::uint64_t RoundToInteger(Extended x)
 {
+    assert(x >= 0 && x < 0x1p63L);
     return std::uint64_t(std::llrint(x));
 }
 
@@ -74,6 +77,7 @@ inline std::uint64_t RoundToInteger(Extended x)
         ++exponent;
     }
 
+    assert(image < 1000000000000000000u);
     char digits[18];
     WriteNineDigits(std::uint32_t(image / 1000000000u), digits);
     WriteNineDigits(std::uint32_t(image % 1000000000u), digits + 9);
@@ -105,6 +109,8 @@ inline std::uint64_t RoundToInteger(Extended x)
     while (count > 0 && digits[count - 1] == '0')
         --count;
 
+    assert(count >= 0 && count <= 18);
+    assert(count == 0 || digits[count - 1] != '0');
     std::memcpy(form.Digits.data(), digits, sizeof digits); // only the first count are used
     form.DigitCount = std::uint8_t(count);
     form.Exponent = std::int16_t(exponent);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -28,6 +29,24 @@ namespace convtaux {
 namespace {
 
 bool InsideFreshNamespace() { return ::getpid() == 1; }
+
+// Why this machine refuses the PID namespace the outer test re-runs in (it
+// needs CAP_SYS_ADMIN: an ordinary user or a container may not make one), or
+// "" when it makes one.
+std::string PidNamespaceRefusal()
+{
+    FILE *probe = ::popen("unshare --pid --fork --mount-proc true 2>&1", "r");
+    if (probe == nullptr)
+        return "cannot start unshare";
+    std::string output;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, probe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(probe);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return "";
+    return output.empty() ? "unshare failed" : output;
+}
 
 // Starts task_list_helper with `extraThreads` threads besides its main one
 // and waits until they run.
@@ -130,8 +149,8 @@ TEST(TaskListOnThisMachine, RunsInAFreshPidNamespace)
 {
     if (InsideFreshNamespace())
         GTEST_SKIP();
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "unshare --pid needs root";
+    if (const std::string refusal = PidNamespaceRefusal(); !refusal.empty())
+        GTEST_SKIP() << "no PID namespace can be made here: " << refusal;
 
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);

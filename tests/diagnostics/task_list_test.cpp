@@ -2,6 +2,7 @@
 
 #include "diagnostics/task_list_module.h"
 #include "platform/message_box.h"
+#include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -97,13 +98,13 @@ private:
 TEST_F(TaskListTest, FreshObjectIsZeroAndUninitialised)
 {
     TCTaskList tasks(Environment());
-    EXPECT_FALSE(tasks.InitOk_);
-    EXPECT_FALSE(tasks.ListOn_);
+    EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
+    EXPECT_FALSE(TCTaskListTestPeer::ListOn(tasks));
     EXPECT_EQ(tasks.ProcCount_, 0);
     EXPECT_EQ(tasks.ThreadCount_, 0);
     EXPECT_EQ(tasks.TaskIndex_, 0);
     EXPECT_EQ(tasks.TaskNameList_, nullptr);
-    EXPECT_EQ(tasks.Snapshot_, nullptr);
+    EXPECT_EQ(TCTaskListTestPeer::Snapshot(tasks), nullptr);
     EXPECT_EQ(tasks.Err_.Code, 0);
 }
 
@@ -124,7 +125,7 @@ TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
     tasks.PSetTaskName_("x");
     EXPECT_EQ(tasks.TaskIndex_, 0);
     EXPECT_EQ(tasks.FGetTaskNameList_(), nullptr);
-    tasks.PListTask_();
+    TCTaskListTestPeer::PListTask_(tasks);
     EXPECT_EQ(source.takes, 0);
 
     const auto log = Log();
@@ -142,8 +143,8 @@ TEST_F(TaskListTest, FInitSetsUpTheRecordAndReportsNothing)
     tasks.Err_.SubCode = 77;
     TPError *result = tasks.FInit(1, 0, 1);
     EXPECT_EQ(result, &tasks.Err_);
-    EXPECT_TRUE(tasks.InitOk_);
-    EXPECT_TRUE(tasks.ListOn_);
+    EXPECT_TRUE(TCTaskListTestPeer::InitOk(tasks));
+    EXPECT_TRUE(TCTaskListTestPeer::ListOn(tasks));
     ASSERT_NE(tasks.TaskNameList_, nullptr);
     EXPECT_TRUE(tasks.TaskNameList_->empty());
     EXPECT_EQ(tasks.Err_.Enabled, 1);
@@ -164,7 +165,7 @@ TEST_F(TaskListTest, NameListThatCannotBeCreated)
     env.createNameList = []() -> std::unique_ptr<TaskNameList> { throw std::bad_alloc(); };
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks.InitOk_);
+    EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
     EXPECT_EQ(tasks.Err_.Code, 8);
     EXPECT_EQ(tasks.Err_.SubCode, 2);
     EXPECT_EQ(tasks.Err_.ErrText.View(), "_TaskNameList := TStringList.Create");
@@ -184,7 +185,7 @@ TEST_F(TaskListTest, NameListThatCannotBeSetUpReportsTheMessage)
     env.setUpNameList = [](TaskNameList &) { throw std::runtime_error("liste cassée"); };
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks.InitOk_);
+    EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
     EXPECT_EQ(tasks.Err_.Code, 2);
     EXPECT_EQ(tasks.Err_.SubCode, 0);
     EXPECT_EQ(tasks.Err_.ErrText.View(), "liste cass\xE9" "e");
@@ -212,12 +213,12 @@ TEST_F(TaskListTest, ListingPairsTasksWithTheirFirstStoredThread)
     EXPECT_EQ(tasks.ThreadIds_[1], 4u);
     EXPECT_EQ(tasks.ThreadIds_[2], 9u);
     EXPECT_EQ(tasks.ThreadIds_[3], 0u);
-    EXPECT_EQ(tasks.ProcTable_[1].Size, 304u);
-    EXPECT_EQ(tasks.ProcTable_[1].ThreadId, 4u);
-    EXPECT_STREQ(tasks.ProcTable_[1].ExeFile, "Beta");
-    EXPECT_EQ(tasks.ThreadTable_[2].threadId, 6u);
-    EXPECT_EQ(tasks.ThreadTable_[2].ownerProcessId, 20u);
-    EXPECT_NE(tasks.Snapshot_, nullptr); // the last process snapshot is kept
+    EXPECT_EQ(TCTaskListTestPeer::ProcTable(tasks)[1].Size, 304u);
+    EXPECT_EQ(TCTaskListTestPeer::ProcTable(tasks)[1].ThreadId, 4u);
+    EXPECT_STREQ(TCTaskListTestPeer::ProcTable(tasks)[1].ExeFile, "Beta");
+    EXPECT_EQ(TCTaskListTestPeer::ThreadTable(tasks)[2].threadId, 6u);
+    EXPECT_EQ(TCTaskListTestPeer::ThreadTable(tasks)[2].ownerProcessId, 20u);
+    EXPECT_NE(TCTaskListTestPeer::Snapshot(tasks), nullptr); // the last process snapshot is kept
     EXPECT_EQ(tasks.Err_.Code, 0);
     EXPECT_EQ(tasks.Err_.CallPath.View(), "");
 }
@@ -249,7 +250,7 @@ TEST_F(TaskListTest, NameListIsHandedOutAfterANewPicture)
     EXPECT_EQ(list, tasks.TaskNameList_.get());
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1], std::string(255, 'n')); // 259 in the entry, 255 in the list
-    EXPECT_EQ(std::string(tasks.ProcTable_[1].ExeFile).size(), 259u);
+    EXPECT_EQ(std::string(TCTaskListTestPeer::ProcTable(tasks)[1].ExeFile).size(), 259u);
 }
 
 TEST_F(TaskListTest, OverflowsAndWhatALaterListingClears)
@@ -344,7 +345,7 @@ TEST_F(TaskListModuleTest, StartUpCreatesVGTaskAndWritesNoLog)
 {
     task_list_module::StartUp();
     ASSERT_NE(VGTask, nullptr);
-    EXPECT_TRUE(VGTask->InitOk_);
+    EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGTask));
     EXPECT_EQ(VGTask->Err_.Enabled, 1);
     EXPECT_EQ(VGTask->Err_.TraceAll, 0);
     EXPECT_EQ(VGTask->Err_.Err2File, 1);

@@ -11,6 +11,7 @@
 #include "platform/shared_memory.h"
 #include "platform/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"
+#include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -97,7 +98,7 @@ TEST_F(LinkTest, ReceiverCreatesRegistersAndLaysOutItsMapping)
     ASSERT_EQ(server_.entries_.size(), 1u);
     EXPECT_EQ(server_.entries_[1].first.toStdString(), maps_.back() + "Link");
     EXPECT_EQ(server_.entries_[1].second, 64979);
-    BlockView block(receiver.PtView_, receiver.ViewSize_);
+    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 78);
     EXPECT_TRUE(Drain().empty());   // an empty task list: nobody to tell
@@ -133,7 +134,7 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     ASSERT_TRUE(emitter.Linked_);
     EXPECT_EQ(emitter.PeerThread_, 4242u);
     EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(0, 0));
-    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).Subscribers(), 1);
+    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).Subscribers(), 1);
 
     emitter.PeerThread_ = platform::CurrentThreadId();   // so that we see the 1134
     std::uint8_t *slot = emitter.FGetBuffer();
@@ -200,7 +201,7 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_TRUE(emitter.Linked_);
-    BlockView block(receiver.PtView_, receiver.ViewSize_);
+    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
 
     // FGetBuffer twice: the same item, reserved once.
     std::uint8_t *first = emitter.FGetBuffer();
@@ -305,7 +306,7 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
     auto path = platform::SharedMemoryPath(receiver.MapName());
     ASSERT_TRUE(path);
     EXPECT_EQ(std::filesystem::file_size(*path), 65699u);
-    BlockView block(receiver.PtView_, receiver.ViewSize_);
+    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 79);
 
@@ -468,7 +469,7 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
 
     EXPECT_EQ(std::filesystem::file_size(LogFileName(rec)), 720u);   // not lost
     EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
-    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).UsedItems(), 0);
+    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).UsedItems(), 0);
     EXPECT_FALSE(emitter.Linked_);   // its receiver is gone
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(shown_.empty());
@@ -538,7 +539,7 @@ TEST_F(LinkTest, SecondReceiverOfANameALiveReceiverHoldsGetsNoBlock)
     EXPECT_EQ(second.PtView_, nullptr);
     EXPECT_EQ(second.Handle_, 0);
     EXPECT_NE(second.MapError().find("live receiver"), std::string::npos) << second.MapError();
-    EXPECT_EQ(BlockView(first.PtView_, first.ViewSize_).Marker(), kBlockMarker);   // untouched
+    EXPECT_EQ(BlockView(first.PtView_, TCGestMsgTestPeer::ViewSize(first)).Marker(), kBlockMarker);   // untouched
 }
 
 TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
@@ -559,7 +560,7 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     EXPECT_EQ(receiver.SweepLongReservations(), 1u);
     EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{0, 0}));
     EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
-    EXPECT_EQ(BlockView(receiver.PtView_, receiver.ViewSize_).UsedItems(), 1);
+    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).UsedItems(), 1);
 
     // Its emitter was alive after all: marking the released item fails.
     EXPECT_FALSE(emitter.FSend());

@@ -13,6 +13,7 @@
 #include "messaging/link_module.h"
 #include "platform/automation.h"
 #include "platform/message_box.h"
+#include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -75,7 +76,7 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_EQ(BufferModuleRecord().Code, 1);
     ASSERT_NE(VGLinkTask, nullptr);
     EXPECT_NE(VGLinkTask, VGTask);
-    EXPECT_TRUE(VGLinkTask->InitOk_);
+    EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGLinkTask));
     EXPECT_EQ(VGLinkTask->Err_.Enabled, 1);
     EXPECT_EQ(VGLinkTask->Err_.Err2File, 1);
     EXPECT_TRUE(VGMapServ.IsEmpty());

@@ -13,6 +13,7 @@
 #include "platform/message_box.h"
 #include "platform/shared_memory.h"
 #include "tests/messaging/fake_map_server.h"
+#include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -153,7 +154,7 @@ TEST_F(RecordCollectorTest, LogsPrintsAndReleasesEachSentRecord)
     const std::string exe = CurrentExeName();
     EXPECT_EQ(Printed(), "record 1 item 0: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"premier?essai\"\n"
                          "record 2 item 1: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"café\"\n");
-    EXPECT_EQ(BlockView(receiver_.PtView_, receiver_.ViewSize_).UsedItems(), 0);
+    EXPECT_EQ(BlockView(receiver_.PtView_, TCGestMsgTestPeer::ViewSize(receiver_)).UsedItems(), 0);
     EXPECT_EQ(collector.Collected(), 2u);
 }
 
@@ -255,7 +256,7 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
         EXPECT_EQ(dead.ItemStateOf(id), (ItemState{1, 3})) << id;
     EXPECT_EQ(dead.ItemStateOf(2), (ItemState{1, 0}));
     // The name now has a new, empty block.
-    const BlockView fresh(receiver.PtView_, receiver.ViewSize_);
+    const BlockView fresh(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
     EXPECT_EQ(fresh.BuffNumber(), 4);
     EXPECT_EQ(fresh.UsedItems(), 0);
     EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));

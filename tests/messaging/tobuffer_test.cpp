@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -414,6 +418,71 @@ TEST_F(TOBufferTest, FullTableYieldsNothingAndChangesNothing)
     EXPECT_EQ(buffer.FGetItem(data), 0);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(memory, before);
+}
+
+// Processes that share one block reserve, send and release its items at the
+// same moment, each through an object of its own: an item is never held by
+// two of them at once, and every reservation and release is counted in
+// UsedItems, which ends at 0 with every item free.
+TEST_F(TOBufferTest, ProcessesSharingABlockNeverHoldTheSameItemAndKeepTheCount)
+{
+    constexpr std::uint16_t kItems = 3;
+    constexpr int kProcesses = 4;
+    constexpr std::uint32_t kRounds = 200000;
+    TOBuffer owner;
+    TPError *err = nullptr;
+    owner.Pinit(0, 0, 1, kItems, 16, bmShared, err);
+    const auto bytes = static_cast<std::size_t>(owner.TotalSize);
+    void *view = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(view, MAP_FAILED);
+    owner.FAlloc(view);
+    ASSERT_EQ(OutcomeOf(owner.Err), Outcome(0, 0));
+
+    // The processes start together: each waits until the gate's write end
+    // is closed.
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (std::uint32_t process = 0; process < kProcesses; ++process) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(gate[1]);
+            char ignored;
+            while (::read(gate[0], &ignored, 1) > 0) {
+            }
+            TOBuffer sender;
+            sender.FSubscribe(view, bytes);
+            int faults = sender.Err.Code == 0 ? 0 : 1;
+            for (std::uint32_t round = 0; round < kRounds && faults == 0; ++round) {
+                std::uint8_t *data = nullptr;
+                const std::uint16_t id = sender.FGetItem(data);
+                if (data == nullptr)
+                    continue; // every item is held by the others just now
+                const std::uint32_t mark = process << 24 | round;
+                std::memcpy(data, &mark, sizeof mark);
+                faults += sender.FSendItem(id)->Code != 0;
+                std::uint32_t seen = 0;
+                std::memcpy(&seen, data, sizeof seen);
+                faults += seen != mark;
+                faults += sender.FKillItem(id)->Code != 0;
+            }
+            ::_exit(faults == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << pid;
+    }
+    const BlockView block(static_cast<std::uint8_t *>(view), bytes);
+    EXPECT_EQ(block.UsedItems(), 0);
+    for (std::uint16_t i = 0; i < kItems; ++i)
+        EXPECT_TRUE(block.LoadState(i) == ItemState{}) << "item " << i;
+    ::munmap(view, bytes);
 }
 
 TEST_F(TOBufferTest, NoItemsYieldsNothing)

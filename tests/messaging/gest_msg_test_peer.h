@@ -1,0 +1,19 @@
+#pragma once
+// What tests look at inside a TCGestMsg beyond its public fields: the number
+// of bytes its view maps, to read the block through a BlockView.
+//
+//   BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+//   EXPECT_EQ(block.UsedItems(), 0);
+
+#include "messaging/gest_msg.h"
+
+#include <cstddef>
+
+namespace convtaux {
+
+class TCGestMsgTestPeer {
+public:
+    static std::size_t ViewSize(const TCGestMsg &link) { return link.viewSize_; }
+};
+
+} // namespace convtaux
