@@ -4,6 +4,7 @@
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list_module.h"
+#include "diagnostics/task_list_status.h"
 #include "platform/codepage_1252.h"
 
 #include <algorithm>
@@ -51,7 +52,8 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
         if (!TaskNameList_)
             throw std::bad_alloc();
     } catch (...) {
-        FSetError(level, Err_, 8, "_TaskNameList := TStringList.Create", 2);
+        FSetError(level, Err_, task_list_status::kNameListNotCreated,
+                  "_TaskNameList := TStringList.Create");
         return &Err_;
     }
 
@@ -68,15 +70,15 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
         Snapshot_.reset();
         ListOn_ = true;
     } catch (const std::exception &e) {
-        FSetError(level, Err_, 2, MessageOf(e), 0);
+        FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
         return &Err_;
     } catch (...) {
-        FSetError(level, Err_, 2, "unknown exception", 0);
+        FSetError(level, Err_, task_list_status::kExceptionCaught, "unknown exception");
         return &Err_;
     }
 
     InitOk_ = true;
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
     return &Err_;
 }
 
@@ -87,7 +89,7 @@ bool TCTaskList::FInitFail_() noexcept
         PPopProc(Err_, level);
         return false;
     }
-    FSetError(level, Err_, 3, "", 1);
+    FSetError(level, Err_, task_list_status::kNotInitialised, "");
     return true;
 }
 
@@ -182,15 +184,16 @@ void TCTaskList::PListTask_() noexcept
         } catch (const std::exception &e) {
             // Only an allocation can fail here; keep the counts true to the tables.
             ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, 2, MessageOf(e), 0);
+            FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
             return;
         } catch (...) {
             ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, 2, "unknown exception", 0);
+            FSetError(level, Err_, task_list_status::kExceptionCaught,
+                      "unknown exception");
             return;
         }
     }
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 void TCTaskList::PListTask() noexcept
@@ -199,7 +202,7 @@ void TCTaskList::PListTask() noexcept
         return;
     const std::uint8_t level = FPushProc(Err_, "PListTask");
     PListTask_();
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
@@ -216,7 +219,7 @@ void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
             break;
         }
     }
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
@@ -226,7 +229,7 @@ const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
     const std::uint8_t level = FPushProc(Err_, "_FGetTaskNameList");
     PListTask_();
     const TaskNameList *list = TaskNameList_.get();
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
     return list;
 }
 
