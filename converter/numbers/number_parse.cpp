@@ -83,7 +83,11 @@ constexpr long long kScaleLimit = 5120;
 
 Extended ParseFloat(std::string_view text)
 {
-    const char separator = DecimalSeparator();
+    return ParseFloat(text, DecimalSeparator());
+}
+
+Extended ParseFloat(std::string_view text, char separator)
+{
     std::size_t at = SkipSpaces(text, 0);
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
