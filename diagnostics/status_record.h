@@ -16,6 +16,10 @@
 
 namespace convtaux {
 
+// A text argument of a library routine (a name, a text) counts up to this
+// many bytes; a status record stores at most 100 of them.
+inline constexpr std::size_t kShortStringCapacity = 255;
+
 // A length byte followed by 100 character bytes.
 struct ShortString100 {
     static constexpr std::size_t kCapacity = 100;

@@ -10,7 +10,6 @@
 namespace convtaux {
 namespace {
 
-constexpr std::size_t kArgumentCapacity = 255; // a text argument is a full short string
 constexpr std::size_t kPathLimit = 254;
 
 std::uint32_t LowAddressBits(const void *address)
@@ -64,7 +63,7 @@ void PInitObjectErr(const TPError &moduleRec, TPError &rec, std::string_view obj
 
 std::uint8_t FPushProc(TPError &rec, std::string_view name)
 {
-    name = name.substr(0, std::min(name.size(), kArgumentCapacity));
+    name = name.substr(0, std::min(name.size(), kShortStringCapacity));
     if (rec.CallPath.length + name.size() > kPathLimit)
         rec.CallPath.Assign("...");
     const std::uint8_t level = rec.CallPath.length;

@@ -15,13 +15,11 @@
 namespace convtaux {
 namespace {
 
-constexpr std::size_t kNameCapacity = 255; // a name is a full short string
-
 std::string MessageOf(const std::exception &e)
 {
     std::string text = platform::Utf8ToCp1252(e.what());
-    if (text.size() > kNameCapacity)
-        text.resize(kNameCapacity);
+    if (text.size() > kShortStringCapacity)
+        text.resize(kShortStringCapacity);
     return text;
 }
 
@@ -132,7 +130,7 @@ void TCTaskList::StoreTask(const TTaskEntry &entry)
     ProcTable_[i] = entry;
     ThreadIds_[i] = entry.ThreadId;
     const std::size_t length = ::strnlen(entry.ExeFile, sizeof entry.ExeFile);
-    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kNameCapacity));
+    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kShortStringCapacity));
     ProcCount_ = static_cast<std::uint8_t>(i + 1);
 }
 
@@ -211,7 +209,7 @@ void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
         return;
     const std::uint8_t level = FPushProc(Err_, "_PSetTaskName");
     PListTask_();
-    Name = Name.substr(0, std::min(Name.size(), kNameCapacity));
+    Name = Name.substr(0, std::min(Name.size(), kShortStringCapacity));
     TaskIndex_ = -1;
     for (std::size_t i = 0; i < TaskNameList_->size(); ++i) {
         if (platform::Cp1252EqualIgnoringCase((*TaskNameList_)[i], Name)) {

@@ -77,7 +77,7 @@ std::string FormatFixed(Extended value, int precision, int digits)
 
 std::string FormatFixed(Extended value, int precision, int digits, char separator)
 {
-    const int clampedPrecision = std::clamp(precision, 2, 18);
+    const int clampedPrecision = std::clamp(precision, 2, DecimalForm::kMaxDigits);
     const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, clampedPrecision, digits);
     std::string text;
     if (IsSpecial(form, text))
@@ -92,7 +92,8 @@ std::string FormatFixed(Extended value, int precision, int digits, char separato
         return std::string(buffer, out);
     }
 
-    const int decimals = digits >= 0 && digits < 18 ? digits : 18;
+    const int decimals =
+        digits >= 0 && digits < DecimalForm::kMaxDigits ? digits : DecimalForm::kMaxDigits;
     int next = WriteIntegerPart(form, out);
     if (decimals > 0) {
         *out++ = separator;

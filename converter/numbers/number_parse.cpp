@@ -77,8 +77,6 @@ private:
     bool overflowed_ = false;
 };
 
-constexpr long long kScaleLimit = 5120;
-
 } // namespace
 
 Extended ParseFloat(std::string_view text)
@@ -133,7 +131,8 @@ Extended ParseFloat(std::string_view text, char separator)
     if (at != text.size() || mantissa.Overflowed())
         RefuseFloat(text);
 
-    const long long scale = std::clamp(exponent - fractionDigits, -kScaleLimit, kScaleLimit);
+    const long long scale = std::clamp<long long>(exponent - fractionDigits, -kPowerOfTenLimit,
+                                                  kPowerOfTenLimit);
     Extended value = ScaleByPowerOfTen(mantissa.Value(), int(scale));
     if (!std::isfinite(value))
         RefuseFloat(text);
