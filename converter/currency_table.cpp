@@ -2,11 +2,11 @@
 
 namespace convtaux {
 
-std::array<TDevise, 11> TabDevises;
+std::array<TDevise, kCurrencyCount> TabDevises;
 
-const std::array<BuiltInCurrency, 11> &BuiltInCurrencies()
+const std::array<BuiltInCurrency, kCurrencyCount> &BuiltInCurrencies()
 {
-    static constexpr std::array<BuiltInCurrency, 11> kCurrencies{{
+    static constexpr std::array<BuiltInCurrency, kCurrencyCount> kCurrencies{{
         {"FRF", "Francs FRANCAIS", "6.55957", {{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}}},
         {"BEF", "Francs BELGE", "40.3399", {{0x86, 0xE0, 0xBE, 0x0E, 0x5C, 0x21}}},
         {"DEM", "Mark ALLEMAND", "1.95583", {{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}}},

@@ -1,12 +1,16 @@
 #pragma once
 // The eleven currencies the euro replaced, with their fixed rates.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "converter/numbers/real48.h"
 
 namespace convtaux {
+
+// The currencies the euro replaced in 1999 and 2001.
+inline constexpr std::size_t kCurrencyCount = 11;
 
 // One row of the table: units of the currency per euro, and its name.
 struct TDevise {
@@ -16,7 +20,7 @@ struct TDevise {
 
 // Rows 0..10 in the order of the window's lists.  Written only by
 // FillCurrencyTable; empty (zero rates, empty names) until it runs.
-extern std::array<TDevise, 11> TabDevises;
+extern std::array<TDevise, kCurrencyCount> TabDevises;
 
 // Writes every row of TabDevises from BuiltInCurrencies().
 void FillCurrencyTable();
@@ -31,6 +35,6 @@ struct BuiltInCurrency {
     Real48 Rate;
 };
 
-const std::array<BuiltInCurrency, 11> &BuiltInCurrencies();
+const std::array<BuiltInCurrency, kCurrencyCount> &BuiltInCurrencies();
 
 } // namespace convtaux

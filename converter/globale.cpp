@@ -1,6 +1,7 @@
 #include "converter/globale.h"
 
-#include "converter/currency_table.h"
+#include "converter/numbers/real48.h"
+#include "converter/settings_keys.h"
 #include "platform/utf8_text.h"
 
 namespace convtaux {
@@ -13,10 +14,11 @@ ConverterState &Globale()
 
 void SetStartValues(ConverterState &state)
 {
-    state.LabelDevise = "Francs FRANCAIS";
-    state.LabelDevDest = "DEVISE Destination";
-    state.FFTaux = BuiltInCurrencies()[0].Rate;  // the French franc
-    state.DevDestTaux = Real48{};
+    state.LabelDevise = kMainCurrencySettings.defaultLabel;
+    state.LabelDevDest = kDestinationSettings.defaultLabel;
+    // The French franc (83 3A 58 FF E7 51) and no destination: both fit.
+    ExtendedToReal(kMainCurrencySettings.defaultRate, state.FFTaux);
+    ExtendedToReal(kDestinationSettings.defaultRate, state.DevDestTaux);
     state.Modified = 0;
     state.DeviseTyped = 0;
 }

@@ -13,11 +13,13 @@
 //                                           successful send; else log file
 //
 //   std::uint8_t level = FPushProc(rec, "_FInitFail");
-//   FSetError(level, rec, 3, "", 1);   // appends rec to "<ExeName>.LOG"
+//   FSetError(level, rec, task_list_status::kNotInitialised, "");
+//   // Code 3, SubCode 1: appends rec to "<ExeName>.LOG"
 //
 // `text` is Windows-1252 (first 255 bytes count, 100 are stored).  Nothing
 // thrown by the link, the message box or the file layer leaves FSetError.
 
+#include "diagnostics/status_code.h"
 #include "diagnostics/status_record.h"
 
 #include <cstdint>
@@ -27,5 +29,12 @@ namespace convtaux {
 
 TPError *FSetError(std::uint8_t level, TPError &rec, std::uint8_t code, std::string_view text,
                    std::uint16_t subCode) noexcept;
+
+// The same with a named outcome.
+inline TPError *FSetError(std::uint8_t level, TPError &rec, StatusOutcome outcome,
+                          std::string_view text) noexcept
+{
+    return FSetError(level, rec, CodeByte(outcome.code), text, outcome.subCode);
+}
 
 } // namespace convtaux

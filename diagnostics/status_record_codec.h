@@ -1,8 +1,8 @@
 #pragma once
 // Field-by-field conversion between the 720 bytes of a status record on disk
 // or in shared memory and a TPError in memory (docs/formats/status-record.md).
-// It goes by the documented offsets and little-endian byte order, never by
-// the compiler's layout, so readers of the format need nothing else.
+// It goes by the field table of status_record.h and little-endian byte order,
+// never by the compiler's layout, so readers of the format need nothing else.
 //
 //   std::array<unsigned char, 720> bytes = EncodeStatusRecord(rec);
 //   // bytes[3] == rec.Code, bytes[4] == low byte of SubCode,
@@ -17,7 +17,6 @@
 
 namespace convtaux {
 
-inline constexpr std::size_t kStatusRecordSize = 720;
 using StatusRecordBytes = std::array<unsigned char, kStatusRecordSize>;
 
 StatusRecordBytes EncodeStatusRecord(const TPError &rec);

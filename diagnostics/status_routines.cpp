@@ -1,5 +1,6 @@
 #include "diagnostics/status_routines.h"
 
+#include "diagnostics/status_code.h"
 #include "platform/codepage_1252.h"
 #include "platform/executable_path.h"
 
@@ -9,7 +10,6 @@
 namespace convtaux {
 namespace {
 
-constexpr std::size_t kArgumentCapacity = 255; // a text argument is a full short string
 constexpr std::size_t kPathLimit = 254;
 
 std::uint32_t LowAddressBits(const void *address)
@@ -32,7 +32,7 @@ void PInitModuleErr(TPError &rec, std::string_view moduleInfo, std::string_view 
     rec.Enabled = 1;
     rec.TraceAll = 0;
     rec.Err2File = CErr2File;
-    rec.Code = 1;
+    rec.Code = CodeByte(StatusCode::NoOutcomeYet);
     rec.PtSubCode = LowAddressBits(&rec.SubCode);
     rec.ModuleInfo.Assign(moduleInfo);
     rec.ExeName.Assign(CurrentExeName());
@@ -47,7 +47,7 @@ void PInitObjectErr(const TPError &moduleRec, TPError &rec, std::string_view obj
                     std::uint8_t err2File, std::string_view objectInfo)
 {
     rec.Err2File = err2File;
-    rec.Code = 1;
+    rec.Code = CodeByte(StatusCode::NoOutcomeYet);
     rec.PtSubCode = LowAddressBits(&rec.SubCode);
     if (&moduleRec != &rec) {
         // Copies go by length: bytes behind it stay as this record had them.
@@ -63,7 +63,7 @@ void PInitObjectErr(const TPError &moduleRec, TPError &rec, std::string_view obj
 
 std::uint8_t FPushProc(TPError &rec, std::string_view name)
 {
-    name = name.substr(0, std::min(name.size(), kArgumentCapacity));
+    name = name.substr(0, std::min(name.size(), kShortStringCapacity));
     if (rec.CallPath.length + name.size() > kPathLimit)
         rec.CallPath.Assign("...");
     const std::uint8_t level = rec.CallPath.length;

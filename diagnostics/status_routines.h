@@ -6,7 +6,7 @@
 //
 //   std::uint8_t level = FPushProc(rec, "PListTask");   // path "\PListTask"
 //   ... work, possibly calling routines that push behind it ...
-//   FSetError(level, rec, 0, "", 0);                    // path cut back to ""
+//   FSetError(level, rec, kSucceeded, "");               // path cut back to ""
 //
 // Texts are Windows-1252 bytes (platform/codepage_1252.h converts UTF-8);
 // every value stored into a field is cut to its first 100 bytes, and bytes

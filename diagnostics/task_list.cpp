@@ -4,6 +4,7 @@
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list_module.h"
+#include "diagnostics/task_list_status.h"
 #include "platform/codepage_1252.h"
 
 #include <algorithm>
@@ -14,13 +15,11 @@
 namespace convtaux {
 namespace {
 
-constexpr std::size_t kNameCapacity = 255; // a name is a full short string
-
 std::string MessageOf(const std::exception &e)
 {
     std::string text = platform::Utf8ToCp1252(e.what());
-    if (text.size() > kNameCapacity)
-        text.resize(kNameCapacity);
+    if (text.size() > kShortStringCapacity)
+        text.resize(kShortStringCapacity);
     return text;
 }
 
@@ -51,7 +50,8 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
         if (!TaskNameList_)
             throw std::bad_alloc();
     } catch (...) {
-        FSetError(level, Err_, 8, "_TaskNameList := TStringList.Create", 2);
+        FSetError(level, Err_, task_list_status::kNameListNotCreated,
+                  "_TaskNameList := TStringList.Create");
         return &Err_;
     }
 
@@ -68,15 +68,15 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
         Snapshot_.reset();
         ListOn_ = true;
     } catch (const std::exception &e) {
-        FSetError(level, Err_, 2, MessageOf(e), 0);
+        FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
         return &Err_;
     } catch (...) {
-        FSetError(level, Err_, 2, "unknown exception", 0);
+        FSetError(level, Err_, task_list_status::kExceptionCaught, "unknown exception");
         return &Err_;
     }
 
     InitOk_ = true;
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
     return &Err_;
 }
 
@@ -87,7 +87,7 @@ bool TCTaskList::FInitFail_() noexcept
         PPopProc(Err_, level);
         return false;
     }
-    FSetError(level, Err_, 3, "", 1);
+    FSetError(level, Err_, task_list_status::kNotInitialised, "");
     return true;
 }
 
@@ -130,7 +130,7 @@ void TCTaskList::StoreTask(const TTaskEntry &entry)
     ProcTable_[i] = entry;
     ThreadIds_[i] = entry.ThreadId;
     const std::size_t length = ::strnlen(entry.ExeFile, sizeof entry.ExeFile);
-    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kNameCapacity));
+    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kShortStringCapacity));
     ProcCount_ = static_cast<std::uint8_t>(i + 1);
 }
 
@@ -182,15 +182,16 @@ void TCTaskList::PListTask_() noexcept
         } catch (const std::exception &e) {
             // Only an allocation can fail here; keep the counts true to the tables.
             ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, 2, MessageOf(e), 0);
+            FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
             return;
         } catch (...) {
             ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, 2, "unknown exception", 0);
+            FSetError(level, Err_, task_list_status::kExceptionCaught,
+                      "unknown exception");
             return;
         }
     }
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 void TCTaskList::PListTask() noexcept
@@ -199,7 +200,7 @@ void TCTaskList::PListTask() noexcept
         return;
     const std::uint8_t level = FPushProc(Err_, "PListTask");
     PListTask_();
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
@@ -208,7 +209,7 @@ void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
         return;
     const std::uint8_t level = FPushProc(Err_, "_PSetTaskName");
     PListTask_();
-    Name = Name.substr(0, std::min(Name.size(), kNameCapacity));
+    Name = Name.substr(0, std::min(Name.size(), kShortStringCapacity));
     TaskIndex_ = -1;
     for (std::size_t i = 0; i < TaskNameList_->size(); ++i) {
         if (platform::Cp1252EqualIgnoringCase((*TaskNameList_)[i], Name)) {
@@ -216,7 +217,7 @@ void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
             break;
         }
     }
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
 }
 
 const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
@@ -226,7 +227,7 @@ const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
     const std::uint8_t level = FPushProc(Err_, "_FGetTaskNameList");
     PListTask_();
     const TaskNameList *list = TaskNameList_.get();
-    FSetError(level, Err_, 0, "", 0);
+    FSetError(level, Err_, kSucceeded, "");
     return list;
 }
 

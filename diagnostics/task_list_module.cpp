@@ -3,6 +3,7 @@
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
+#include "diagnostics/task_list_status.h"
 
 #include <new>
 
@@ -38,11 +39,12 @@ TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2Fil
                 throw std::bad_alloc();
             VGTask->FInit(Enabled, TraceAll, Err2File);
         } catch (...) {
-            FSetError(level, rec, 8, "VGTask := TCTaskList.Create", 2);
+            FSetError(level, rec, task_list_status::kVGTaskNotCreated,
+                      "VGTask := TCTaskList.Create");
             return &rec;
         }
     }
-    FSetError(level, rec, 0, "", 0);
+    FSetError(level, rec, kSucceeded, "");
     return &rec;
 }
 

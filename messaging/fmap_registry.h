@@ -14,6 +14,7 @@
 // 1 to 65535, the values a link message can carry; when they are all taken a
 // new name gets 0, which names nothing.
 
+#include "diagnostics/status_record.h"
 #include "platform/automation.h"
 
 #include <QHash>
@@ -26,7 +27,7 @@ namespace convtaux {
 class FMapRegistry {
 public:
     static constexpr int kMaxHandle = 65535;
-    static constexpr int kMaxNameLength = 255;
+    static constexpr int kMaxNameLength = static_cast<int>(kShortStringCapacity);
     static constexpr int kMaxSize = 64 * 1024;
 
     int FNewFMapHandle(const QString &name, int size);

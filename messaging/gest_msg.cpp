@@ -16,8 +16,6 @@
 namespace convtaux {
 namespace {
 
-constexpr std::size_t kShortStringCapacity = 255;
-
 std::string Cut255(std::string_view text)
 {
     return std::string(text.substr(0, std::min(text.size(), kShortStringCapacity)));

@@ -5,6 +5,7 @@
 #include "messaging/buffer_module.h"
 #include "messaging/global_mem_codec.h"
 #include "messaging/heap_blocks.h"
+#include "messaging/tobuffer_status.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,9 +22,9 @@ namespace {
 
 BlockView View(const TOBuffer &self) { return BlockView(self.PtGlobalMem_, self.BlockExtent_); }
 
-TPError *Report(TOBuffer &self, std::uint8_t code, std::uint16_t subCode, std::string_view text = {})
+TPError *Report(TOBuffer &self, StatusOutcome outcome, std::string_view text = {})
 {
-    return FSetError(0, self.Err, code, text, subCode);
+    return FSetError(0, self.Err, outcome, text);
 }
 
 void WritePrototype(TOBuffer &self, const char *text) { self.Err.CallPath.Assign(text); }
@@ -59,7 +60,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
                      TPError *&PErr)
 {
     if (share == bmNone) {
-        Report(*this, 0, 0);
+        Report(*this, kSucceeded);
         return;
     }
     PInitVirt();
@@ -70,7 +71,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
     WritePrototype(*this, kPinitPrototype);
 
     if (BuffNumber_ > kMaxItems) {
-        Report(*this, 10, 4);
+        Report(*this, tobuffer_status::kTooManyItems);
         return;
     }
     Share = share;
@@ -83,14 +84,14 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
     BlockExtent_ = 0;
 
     if (Share == bmShared && TotalSize > kMaxSharedTotalSize) {
-        Report(*this, 8, 1);
+        Report(*this, tobuffer_status::kSharedBlockTooLarge);
         return;
     }
     if (Share == bmHeap) {
         const BufferHeap &heap = CurrentBufferHeap();
         auto *header = static_cast<std::uint8_t *>(heap.allocate(kHeapHeaderAllocation));
         if (header == nullptr) {
-            Report(*this, 8, 3);
+            Report(*this, tobuffer_status::kHeapNotAllocated);
             return;
         }
         PtGlobalMem_ = header;
@@ -112,7 +113,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
             auto *area = static_cast<std::uint8_t *>(heap.allocate(block.BuffSize()));
             if (area == nullptr) {
                 RegisterHeapBlock(header, this, std::move(areas), BuffSize);
-                Report(*this, 8, 3);
+                Report(*this, tobuffer_status::kHeapNotAllocated);
                 return;
             }
             areas.push_back(area);
@@ -124,7 +125,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
         block.SetMarker(kBlockMarker);
     }
     PAfterInit();
-    Report(*this, 0, 0);
+    Report(*this, kSucceeded);
 }
 
 void TOBuffer::DefaultPInitVirt(TOBuffer &self)
@@ -144,9 +145,9 @@ TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
 {
     WritePrototype(self, kFAllocPrototype);
     if (self.Share == bmHeap)
-        return Report(self, 10, 3);
+        return Report(self, tobuffer_status::kAllocOnHeapBuffer);
     if (Pt == nullptr)
-        return Report(self, 6, 5);
+        return Report(self, tobuffer_status::kNoAddress);
 
     self.PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
     self.BlockExtent_ = std::max<std::size_t>(static_cast<std::uint32_t>(self.TotalSize), kBlockHeaderSize);
@@ -167,21 +168,21 @@ TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
         block.SetItemPt(i, SharedItemOffset(i, size));
     }
     block.SetMarker(kBlockMarker);   // a release store: the layout above comes first
-    return Report(self, 0, 0);
+    return Report(self, kSucceeded);
 }
 
 TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
 {
     WritePrototype(*this, kFSubscribePrototype);
     if (Pt == nullptr)
-        return Report(*this, 6, 5);
+        return Report(*this, tobuffer_status::kNoAddress);
 
     PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
     const bool heapBlock = IsHeapBlock(Pt);
     BlockExtent_ = heapBlock ? kHeapHeaderAllocation : viewSize;
     const BlockView block = View(*this);
     if (!block.HeaderInView() || block.Marker() != kBlockMarker)
-        return Report(*this, 10, 10);
+        return Report(*this, tobuffer_status::kBadMarker);
 
     const std::uint16_t count = block.BuffNumber();
     const std::uint16_t size = block.BuffSize();
@@ -189,13 +190,13 @@ TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
     const bool dataOutsideView = !heapBlock && data + kBlockHeaderSize > viewSize;
     if (count > kMaxItems || data + kTotalSizeExtra > static_cast<std::uint64_t>(kMaxSharedTotalSize)
         || dataOutsideView)
-        return Report(*this, 10, 11);
+        return Report(*this, tobuffer_status::kBlockTooLarge);
 
     Share = static_cast<TOBufferMode>(block.Mode());
     BuffNumber = count;
     BuffSize = size;
     TotalSize = block.TotalSize();
-    return Report(*this, 0, 0);
+    return Report(*this, kSucceeded);
 }
 
 bool TOBuffer::FAddSubscriber()
@@ -231,19 +232,20 @@ TPError *TOBuffer::FSendItem(std::uint16_t Id)
     BlockView block = View(*this);
     const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.BuffNumber()) : 0;
     if (Id >= count)
-        return Report(*this, 10, 8);
+        return Report(*this, tobuffer_status::kItemOutOfRange);
     const TItemDesc desc = block.LoadItem(Id);
     if (desc.Used == 0)
-        return Report(*this, 10, 5);
+        return Report(*this, tobuffer_status::kItemNotReserved);
     if (desc.Sent != 0)
-        return Report(*this, 10, 6);
+        return Report(*this, tobuffer_status::kItemAlreadySent);
     if (ResolveItem(*this, desc) == nullptr)
-        return Report(*this, 6, 5);
+        return Report(*this, tobuffer_status::kItemWithoutData);
     // Only a reserved item becomes sent: the block's owner may have released
     // it meanwhile (a reservation left for seconds).
     if (!block.TryChangeState(Id, {1, kSentNot}, {1, kSentYes}))
-        return Report(*this, 10, block.LoadState(Id).used == 0 ? 5 : 6);
-    return Report(*this, 0, 0);
+        return Report(*this, block.LoadState(Id).used == 0 ? tobuffer_status::kItemNotReserved
+                                                           : tobuffer_status::kItemAlreadySent);
+    return Report(*this, kSucceeded);
 }
 
 TPError *TOBuffer::DefaultFKillItem(TOBuffer &self, std::uint16_t Id)
@@ -252,16 +254,16 @@ TPError *TOBuffer::DefaultFKillItem(TOBuffer &self, std::uint16_t Id)
     BlockView block = View(self);
     const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.UseNumber()) : 0;
     if (Id >= count)
-        return Report(self, 10, 8);
+        return Report(self, tobuffer_status::kItemOutOfRange);
     for (;;) {
         const ItemState state = block.LoadState(Id);
         if (state.used == 0)
-            return Report(self, 10, 5);
+            return Report(self, tobuffer_status::kItemNotReserved);
         if (block.TryChangeState(Id, state, {0, kSentNot}))
             break;
     }
     block.AddUsedItems(-1);
-    return Report(self, 0, 0);
+    return Report(self, kSucceeded);
 }
 
 void TOBuffer::DefaultPKillAll(TOBuffer &self)
@@ -279,7 +281,7 @@ TPError *TOBuffer::DefaultFRestorBootState(TOBuffer &self)
 {
     WritePrototype(self, kFRestorBootStatePrototype);
     if (!View(self).HeaderInView())
-        return Report(self, 8, 2, "_PtGlobalMem");
+        return Report(self, tobuffer_status::kNoBlock, "_PtGlobalMem");
     self.PKillAll();
     BlockView block = View(self);
     block.SetSubscribers(0);
@@ -289,7 +291,7 @@ TPError *TOBuffer::DefaultFRestorBootState(TOBuffer &self)
     block.SetBuffSize(self.BuffSize);
     block.SetTotalSize(self.TotalSize);
     block.SetUsedItems(0);
-    return Report(self, 0, 0);
+    return Report(self, kSucceeded);
 }
 
 void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
@@ -306,11 +308,11 @@ void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
         for (std::uint8_t *area : UnregisterHeapBlock(block.Base()))
             heap.release(area);
         if (!heap.release(block.Base()))
-            Report(self, 8, 4, "TGlobalMem");
+            Report(self, tobuffer_status::kBlockNotReleased, "TGlobalMem");
         self.PtGlobalMem_ = nullptr;
         self.BlockExtent_ = 0;
     }
-    Report(self, 0, 0);
+    Report(self, kSucceeded);
 }
 
 namespace {

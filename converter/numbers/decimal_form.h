@@ -11,12 +11,15 @@ namespace convtaux {
 struct DecimalForm {
     static constexpr std::int16_t kInfinity = 32767;
     static constexpr std::int16_t kNaN = -32768;
+    // Significant digits an image holds: precision and decimal places of the
+    // texts are capped at this.
+    static constexpr int kMaxDigits = 18;
 
     std::int16_t Exponent = 0;   // digits before the decimal point; kInfinity, kNaN
     bool Negative = false;
-    std::uint8_t DigitCount = 0; // 0..18
-    std::array<char, 18> Digits{}; // '0'..'9', most significant first; the
-                                   // first DigitCount are used, the last never '0'
+    std::uint8_t DigitCount = 0; // 0..kMaxDigits
+    std::array<char, kMaxDigits> Digits{}; // '0'..'9', most significant first; the
+                                           // first DigitCount are used, the last never '0'
 
     std::string_view DigitText() const { return {Digits.data(), DigitCount}; }
 };

@@ -78,18 +78,18 @@ inline std::uint64_t RoundToInteger(Extended x)
     }
 
     assert(image < 1000000000000000000u);
-    char digits[18];
+    char digits[DecimalForm::kMaxDigits];
     WriteNineDigits(std::uint32_t(image / 1000000000u), digits);
     WriteNineDigits(std::uint32_t(image % 1000000000u), digits + 9);
 
     long long cut = static_cast<long long>(exponent) + decimals;
     if (cut < 0)
         return form;
-    cut = std::min<long long>(cut, std::clamp(precision, 2, 18));
+    cut = std::min<long long>(cut, std::clamp(precision, 2, DecimalForm::kMaxDigits));
 
     int count;
-    if (cut >= 18) {
-        count = 18;
+    if (cut >= DecimalForm::kMaxDigits) {
+        count = DecimalForm::kMaxDigits;
     } else if (digits[cut] >= '5') {
         // Half up: add one to the last kept digit; nines that carry become
         // zeros at the end and are dropped.

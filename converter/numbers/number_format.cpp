@@ -27,11 +27,11 @@ char *WriteUnsigned(unsigned value, char *out)
 
 // d[.ddd]E[-]x: the first digit ("0" when there is none), the other digits
 // after the separator, then the power of ten of the first digit.
-char *WriteScientific(const DecimalForm &form, char *out)
+char *WriteScientific(const DecimalForm &form, char separator, char *out)
 {
     *out++ = form.DigitCount > 0 ? form.Digits[0] : '0';
     if (form.DigitCount > 1) {
-        *out++ = DecimalSeparator();
+        *out++ = separator;
         out = std::copy(form.Digits.begin() + 1, form.Digits.begin() + form.DigitCount, out);
     }
     *out++ = 'E';
@@ -72,7 +72,12 @@ bool IsSpecial(const DecimalForm &form, std::string &text)
 
 std::string FormatFixed(Extended value, int precision, int digits)
 {
-    const int clampedPrecision = std::clamp(precision, 2, 18);
+    return FormatFixed(value, precision, digits, DecimalSeparator());
+}
+
+std::string FormatFixed(Extended value, int precision, int digits, char separator)
+{
+    const int clampedPrecision = std::clamp(precision, 2, DecimalForm::kMaxDigits);
     const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, clampedPrecision, digits);
     std::string text;
     if (IsSpecial(form, text))
@@ -83,14 +88,15 @@ std::string FormatFixed(Extended value, int precision, int digits)
     if (form.Negative)
         *out++ = '-';
     if (form.Exponent > clampedPrecision) {
-        out = WriteScientific(form, out);
+        out = WriteScientific(form, separator, out);
         return std::string(buffer, out);
     }
 
-    const int decimals = digits >= 0 && digits < 18 ? digits : 18;
+    const int decimals =
+        digits >= 0 && digits < DecimalForm::kMaxDigits ? digits : DecimalForm::kMaxDigits;
     int next = WriteIntegerPart(form, out);
     if (decimals > 0) {
-        *out++ = DecimalSeparator();
+        *out++ = separator;
         char *const end = out + decimals;
         if (form.Exponent < 0)
             out = std::fill_n(out, std::min<int>(-form.Exponent, decimals), '0');
@@ -104,6 +110,11 @@ std::string FormatFixed(Extended value, int precision, int digits)
 
 std::string FormatGeneral(Extended value)
 {
+    return FormatGeneral(value, DecimalSeparator());
+}
+
+std::string FormatGeneral(Extended value, char separator)
+{
     const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, 15, 9999);
     std::string text;
     if (IsSpecial(form, text))
@@ -114,18 +125,18 @@ std::string FormatGeneral(Extended value)
     if (form.Negative)
         *out++ = '-';
     if (form.Exponent > 15 || form.Exponent < -3) {
-        out = WriteScientific(form, out);
+        out = WriteScientific(form, separator, out);
     } else if (form.Exponent <= 0) {
         *out++ = '0';
         if (form.DigitCount > 0) {
-            *out++ = DecimalSeparator();
+            *out++ = separator;
             out = std::fill_n(out, -form.Exponent, '0');
             out = std::copy(form.Digits.begin(), form.Digits.begin() + form.DigitCount, out);
         }
     } else {
         const int next = WriteIntegerPart(form, out);
         if (next < form.DigitCount) {
-            *out++ = DecimalSeparator();
+            *out++ = separator;
             out = std::copy(form.Digits.begin() + next, form.Digits.begin() + form.DigitCount, out);
         }
     }

@@ -77,13 +77,15 @@ private:
     bool overflowed_ = false;
 };
 
-constexpr long long kScaleLimit = 5120;
-
 } // namespace
 
 Extended ParseFloat(std::string_view text)
 {
-    const char separator = DecimalSeparator();
+    return ParseFloat(text, DecimalSeparator());
+}
+
+Extended ParseFloat(std::string_view text, char separator)
+{
     std::size_t at = SkipSpaces(text, 0);
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
@@ -129,7 +131,8 @@ Extended ParseFloat(std::string_view text)
     if (at != text.size() || mantissa.Overflowed())
         RefuseFloat(text);
 
-    const long long scale = std::clamp(exponent - fractionDigits, -kScaleLimit, kScaleLimit);
+    const long long scale = std::clamp<long long>(exponent - fractionDigits, -kPowerOfTenLimit,
+                                                  kPowerOfTenLimit);
     Extended value = ScaleByPowerOfTen(mantissa.Value(), int(scale));
     if (!std::isfinite(value))
         RefuseFloat(text);

@@ -6,15 +6,20 @@
 
 namespace convtaux {
 
-// Reads a decimal number with DecimalSeparator(): spaces (code 32 only) before
-// and after, one sign, digits before and/or after the separator, an optional
-// exponent "E"/"e" with optional sign and digits (read until it reaches 500).
-// The digits are gathered as a := a * 10 + d in extended, then scaled once
-// with ScaleByPowerOfTen.  Throws ConversionError
+// Reads a decimal number whose decimal separator is `separator`: spaces
+// (code 32 only) before and after, one sign, digits before and/or after the
+// separator, an optional exponent "E"/"e" with optional sign and digits (read
+// until it reaches 500).  The digits are gathered as a := a * 10 + d in
+// extended, then scaled once with ScaleByPowerOfTen.  Throws ConversionError
 // "'<text>' is not a valid floating point value" for anything else and for
-// values beyond the extended range; underflow gives zero silently.
-//   ParseFloat(" 12.5 ") == 12.5     ParseFloat(".") == 0     ParseFloat("1e") == 1
-//   ParseFloat("1,5")  -> ConversionError "'1,5' is not a valid floating point value"
+// values beyond the extended range; underflow gives zero silently.  Reads no
+// setting of the process or the user.
+//   ParseFloat(" 12.5 ", '.') == 12.5     ParseFloat(".", '.') == 0
+//   ParseFloat("12,5", ',') == 12.5       ParseFloat("1e", '.') == 1
+//   ParseFloat("1,5", '.')  -> ConversionError "'1,5' is not a valid floating point value"
+Extended ParseFloat(std::string_view text, char separator);
+
+// ParseFloat with the user's separator, DecimalSeparator().
 Extended ParseFloat(std::string_view text);
 
 // Reads a 32-bit integer: spaces, then an optional sign and decimal digits up

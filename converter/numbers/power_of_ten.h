@@ -7,6 +7,10 @@
 
 namespace convtaux {
 
+// Powers of ten at and beyond this magnitude leave the extended range with
+// any significand: 10^5120 overflows, 10^-5120 underflows to zero.
+inline constexpr int kPowerOfTenLimit = 5120;
+
 // Multiplies x by 10^k with at most three rounded extended operations, using
 // the extended values nearest to 10^(k mod 32), 10^(32 * ((k div 32) mod 16))
 // and 10^(512 * (k div 512)); a negative k divides by the same factors.
@@ -18,12 +22,11 @@ namespace convtaux {
 inline Extended ScaleByPowerOfTen(Extended x, int k)
 {
     using namespace power_of_ten_tables;
-    constexpr int kLimit = 5120;
     if (k == 0)
         return x;
-    if (k >= kLimit)
+    if (k >= kPowerOfTenLimit)
         return std::copysign(std::numeric_limits<Extended>::infinity(), x);
-    if (k <= -kLimit)
+    if (k <= -kPowerOfTenLimit)
         return std::copysign(Extended(0), x);
 
     const unsigned magnitude = k < 0 ? unsigned(-k) : unsigned(k);

@@ -191,6 +191,44 @@ TEST(FormatGeneralSeparator, UsesTheDecimalSeparator)
     EXPECT_EQ(FormatGeneral(0.0001L), "0,0001");
 }
 
+// The separator given as an argument is the only one written: the user's
+// separator and the C library's radix are both the other one.
+struct SeparatorCase {
+    const char *what;
+    Extended value;
+    char separator;
+    const char *fixed;    // FormatFixed(value, 6, 2, separator)
+    const char *general;  // FormatGeneral(value, separator)
+};
+
+void PrintTo(const SeparatorCase &c, std::ostream *os)
+{
+    *os << c.what << " with '" << c.separator << '\'';
+}
+
+class FormatWithSeparator : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(FormatWithSeparator, WritesOnlyTheGivenSeparator)
+{
+    const SeparatorCase &c = GetParam();
+    const test::ScopedOtherSeparator other(c.separator);
+    EXPECT_EQ(FormatFixed(c.value, 6, 2, c.separator), c.fixed);
+    EXPECT_EQ(FormatGeneral(c.value, c.separator), c.general);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothSeparators, FormatWithSeparator,
+    ::testing::Values(
+        SeparatorCase{"conversion", 100000 / kFrancRate, '.', "15244.90", "15244.9017237466"},
+        SeparatorCase{"conversion", 100000 / kFrancRate, ',', "15244,90", "15244,9017237466"},
+        SeparatorCase{"half up", 2.675L, '.', "2.68", "2.675"},
+        SeparatorCase{"half up", 2.675L, ',', "2,68", "2,675"},
+        SeparatorCase{"scientific", 1234567, '.', "1.23457E6", "1234567"},
+        SeparatorCase{"scientific", 1234567, ',', "1,23457E6", "1234567"},
+        SeparatorCase{"small", 1.5E-7L, '.', "0.00", "1.5E-7"},
+        SeparatorCase{"small", 1.5E-7L, ',', "0,00", "1,5E-7"},
+        SeparatorCase{"negative fraction", -0.0001L, ',', "0,00", "-0,0001"}));
+
 struct DecimalFormCase {
     const char *what;
     Extended value;

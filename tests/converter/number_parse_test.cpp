@@ -161,6 +161,51 @@ TEST(ParseFloat, CommaSeparator)
     EXPECT_THROW(ParseFloat("1 000,5"), ConversionError);
 }
 
+// The separator given as an argument is the only one read: the user's
+// separator and the C library's radix are both the other one.
+struct SeparatorCase {
+    const char *text;
+    char separator;
+    Extended expected;
+};
+
+void PrintTo(const SeparatorCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" with '" << c.separator << '\'';
+}
+
+class ParseFloatWithSeparator : public ::testing::TestWithParam<SeparatorCase> {};
+
+TEST_P(ParseFloatWithSeparator, ReadsOnlyTheGivenSeparator)
+{
+    const SeparatorCase &c = GetParam();
+    const test::ScopedOtherSeparator other(c.separator);
+    EXPECT_EQ(ParseFloat(c.text, c.separator), c.expected);
+
+    // The same text with the other separator is refused, message and all.
+    std::string swapped = c.text;
+    std::replace(swapped.begin(), swapped.end(), c.separator, c.separator == '.' ? ',' : '.');
+    if (swapped != c.text) {
+        try {
+            ParseFloat(swapped, c.separator);
+            ADD_FAILURE() << "accepted \"" << swapped << '"';
+        } catch (const ConversionError &error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "'" + swapped + "' is not a valid floating point value");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothSeparators, ParseFloatWithSeparator,
+    ::testing::Values(SeparatorCase{" 12.5 ", '.', 12.5L}, SeparatorCase{" 12,5 ", ',', 12.5L},
+                      SeparatorCase{"-0.5e1", '.', -5}, SeparatorCase{"-0,5e1", ',', -5},
+                      SeparatorCase{".", '.', 0}, SeparatorCase{",", ',', 0},
+                      SeparatorCase{"6.55957", '.', 6.55957L},
+                      SeparatorCase{"6,55957", ',', 6.55957L},
+                      SeparatorCase{"152449,017237410379", ',', 152449.017237410379L},
+                      SeparatorCase{"1E4", ',', 10000}));
+
 struct IntCase {
     const char *text;
     std::int32_t expected;

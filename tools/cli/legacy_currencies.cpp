@@ -15,7 +15,7 @@ int LegalDecimalsOf(std::string_view code)
     return code == "BEF" || code == "LUF" || code == "ESP" || code == "ITL" ? 0 : 2;
 }
 
-constexpr std::size_t kWindowCount = 11;
+constexpr std::size_t kWindowCount = kCurrencyCount;
 constexpr std::size_t kLaterCount = 10;
 
 // Rates fixed when each country joined: GRD 2001, SIT 2007, CYP and MTL 2008,

@@ -1,5 +1,7 @@
 #include "tools/msg_serv/server_options.h"
 
+#include "messaging/global_mem.h"
+
 namespace convtaux {
 
 ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options)
@@ -17,7 +19,7 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
         } else if (arg == QLatin1String("--items")) {
             bool ok = false;
             options.items = args[++i].toInt(&ok);
-            if (!ok || options.items < 0 || options.items > 1100)
+            if (!ok || options.items < 0 || options.items > kMaxItems)
                 return ServerCommand::UsageError;
         } else if (arg == QLatin1String("--map-suffix")) {
             options.mapSuffix = args[++i];
