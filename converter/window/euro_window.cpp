@@ -193,7 +193,7 @@ void TEuro::FormActivate()
     SetCaptions();
     state_.Modified = 0;
     FillCurrencyTable();
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < static_cast<int>(kCurrencyCount); ++i) {
         const QString name = QString::fromStdString(TabDevises[i].Nom);
         ComboDevise->setItemText(i, name);
         ComboDevDest->setItemText(i, name);

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "converter/currency_table.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/font_mapping.h"
 #include "converter/window/pictures.h"
@@ -97,7 +98,7 @@ void FillCurrencyItems(QComboBox *combo)
 {
     for (const char *name : kInitialCurrencies)
         combo->addItem(QString::fromLatin1(name));
-    combo->setMaxVisibleItems(11);
+    combo->setMaxVisibleItems(static_cast<int>(kCurrencyCount));
     combo->setItemDelegate(new FixedHeightDelegate(16, combo));
 }
 
