@@ -16,9 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FileWriteError Failure(FileWriteStep step, int error)
+SystemError Failure(const char *step, int error)
 {
-    return {step, std::error_code(error, std::generic_category())};
+    return {step, error};
 }
 
 // The file a chain of symbolic links ends at (the path itself when it is no link).
@@ -112,13 +112,13 @@ bool IsTempFileName(std::string_view name, std::string_view fileName)
     return true;
 }
 
-std::optional<FileWriteError> ReplaceFileContents(const fs::path &file, std::string_view contents)
+std::optional<SystemError> ReplaceFileContents(const fs::path &file, std::string_view contents)
 {
     return ReplaceFileContents(file, std::span<const std::string_view>(&contents, 1));
 }
 
-std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
-                                                  std::span<const std::string_view> pieces)
+std::optional<SystemError> ReplaceFileContents(const fs::path &file,
+                                               std::span<const std::string_view> pieces)
 {
     const fs::path target = FollowLinks(file);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -126,11 +126,11 @@ std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
     struct stat old {};
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT)
-        return Failure(FileWriteStep::ReadOldFile, errno);
+        return Failure(file_write_step::kReadOldFile, errno);
     // The rename below needs only the folder's permission: the file's own is
     // checked here, for the caller's effective user.
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return Failure(FileWriteStep::CheckOldFile, errno);
+        return Failure(file_write_step::kCheckOldFile, errno);
 
     const std::string fileName = target.filename().string();
     RemoveLeftoverTempFiles(folder, fileName);
@@ -139,11 +139,11 @@ std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
     std::vector<char> tempName;
     auto created = CreateLockedTempFile(tempName, pattern);
     if (!created)
-        return Failure(FileWriteStep::CreateTempFile, created.error().code);
+        return Failure(file_write_step::kCreateTempFile, created.error().code);
     UniqueFd temp = std::move(*created);
     const int fd = temp.get();
 
-    const auto abandon = [&](FileWriteStep step, int error) {
+    const auto abandon = [&](const char *step, int error) {
         temp.Close();
         ::unlink(tempName.data());
         return Failure(step, error);
@@ -158,22 +158,22 @@ std::optional<FileWriteError> ReplaceFileContents(const fs::path &file,
             }
         }
         if (::fchmod(fd, old.st_mode & 07777) != 0)
-            return abandon(FileWriteStep::CreateTempFile, errno);
+            return abandon(file_write_step::kCreateTempFile, errno);
     }
     for (const std::string_view piece : pieces) {
         if (const auto written = WriteAll(fd, piece); !written)
-            return abandon(FileWriteStep::WriteTempFile, written.error().code);
+            return abandon(file_write_step::kWriteTempFile, written.error().code);
     }
     if (const auto synced = SyncFile(fd); !synced)
-        return abandon(FileWriteStep::SyncTempFile, synced.error().code);
+        return abandon(file_write_step::kSyncTempFile, synced.error().code);
     // The lock is held until the file has its final name.
     if (::rename(tempName.data(), target.c_str()) != 0)
-        return abandon(FileWriteStep::ReplaceOldFile, errno);
+        return abandon(file_write_step::kReplaceOldFile, errno);
     if (!temp.Close())
-        return Failure(FileWriteStep::WriteTempFile, errno);
+        return Failure(file_write_step::kWriteTempFile, errno);
 
     if (const int error = SyncFolder(folder))
-        return Failure(FileWriteStep::SyncFolder, error);
+        return Failure(file_write_step::kSyncFolder, error);
     return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 //       std::cerr << error->Describe();   // the old file is as it was
 //
 // A file the caller may not write (its own permission bits, a read-only
-// mount) is left alone: FileWriteStep::CheckOldFile, as the old platform's
+// mount) is left alone: file_write_step::kCheckOldFile, as the old platform's
 // write in place would have failed.  Otherwise the new contents go to a
 // temporary file created beside the old one (same folder, name
 // ".a.ini.XXXXXX", created exclusively and locked while in use), with the old
@@ -22,15 +22,15 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_write_error.h"
+#include "platform/file_write_step.h"
 
 namespace convtaux::platform {
 
 // Nothing on success.  The contents are the pieces one after the other.
-[[nodiscard]] std::optional<FileWriteError> ReplaceFileContents(const std::filesystem::path &file,
-                                                                std::span<const std::string_view> pieces);
-[[nodiscard]] std::optional<FileWriteError> ReplaceFileContents(const std::filesystem::path &file,
-                                                                std::string_view contents);
+[[nodiscard]] std::optional<SystemError> ReplaceFileContents(const std::filesystem::path &file,
+                                                             std::span<const std::string_view> pieces);
+[[nodiscard]] std::optional<SystemError> ReplaceFileContents(const std::filesystem::path &file,
+                                                             std::string_view contents);
 
 // Whether `name` is a temporary file name of ReplaceFileContents for a file
 // named `fileName`: "." + fileName + "." + six letters or digits.

@@ -98,15 +98,14 @@ std::string PrivateProfileFile::Read(std::string_view section, std::string_view 
     return ThroughBuffer(value ? *value : defaultValue);
 }
 
-std::optional<FileWriteError> PrivateProfileFile::Write(std::string_view section,
-                                                        std::string_view key,
-                                                        std::string_view value)
+std::optional<SystemError> PrivateProfileFile::Write(std::string_view section,
+                                                     std::string_view key,
+                                                     std::string_view value)
 {
     if (!CanWrite(section, key, value))
-        return FileWriteError{FileWriteStep::CheckArguments,
-                              std::make_error_code(std::errc::invalid_argument)};
+        return SystemError{file_write_step::kCheckArguments, EINVAL};
     if (readError_)
-        return FileWriteError{FileWriteStep::ReadOldFile, readError_};
+        return SystemError{file_write_step::kReadOldFile, readError_.value()};
     document_.SetValue(section, key, value);
     const std::string_view pieces[] = {document_.Prefix(), document_.Body()};
     return ReplaceFileContents(file_, pieces);
@@ -118,14 +117,13 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
     return PrivateProfileFile(file).Read(section, key, defaultValue);
 }
 
-std::optional<FileWriteError> WriteProfileString(std::string_view section, std::string_view key,
-                                                 std::string_view value,
-                                                 const std::filesystem::path &file)
+std::optional<SystemError> WriteProfileString(std::string_view section, std::string_view key,
+                                              std::string_view value,
+                                              const std::filesystem::path &file)
 {
     // Names and values are checked before the file is read.
     if (!CanWrite(section, key, value))
-        return FileWriteError{FileWriteStep::CheckArguments,
-                              std::make_error_code(std::errc::invalid_argument)};
+        return SystemError{file_write_step::kCheckArguments, EINVAL};
     return PrivateProfileFile(file).Write(section, key, value);
 }
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/file_write_error.h"
+#include "platform/file_write_step.h"
 #include "platform/profile_document.h"
 
 namespace convtaux::platform {
@@ -52,13 +52,13 @@ public:
     // replaced whole through ReplaceFileContents, so a failure leaves it as it
     // was (the change stays in this object and goes out with the next write).
     // A missing file is created; a file that exists but could not be read is
-    // not overwritten (FileWriteStep::ReadOldFile).  Names and values that
+    // not overwritten (file_write_step::kReadOldFile).  Names and values that
     // cannot be written as asked (line breaks, invalid UTF-8, see
-    // IsValidKeyName) fail with FileWriteStep::CheckArguments and
-    // std::errc::invalid_argument.  Nothing on success.
-    [[nodiscard]] std::optional<FileWriteError> Write(std::string_view section,
-                                                      std::string_view key,
-                                                      std::string_view value);
+    // IsValidKeyName) fail with file_write_step::kCheckArguments and
+    // EINVAL.  Nothing on success.
+    [[nodiscard]] std::optional<SystemError> Write(std::string_view section,
+                                                   std::string_view key,
+                                                   std::string_view value);
 
 private:
     std::filesystem::path file_;
@@ -69,10 +69,10 @@ private:
 // One read or one write of a file, each opening it anew.
 std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view defaultValue, const std::filesystem::path &file);
-[[nodiscard]] std::optional<FileWriteError> WriteProfileString(std::string_view section,
-                                                               std::string_view key,
-                                                               std::string_view value,
-                                                               const std::filesystem::path &file);
+[[nodiscard]] std::optional<SystemError> WriteProfileString(std::string_view section,
+                                                            std::string_view key,
+                                                            std::string_view value,
+                                                            const std::filesystem::path &file);
 
 // The UTF-8 text of a profile file's bytes, by the encoding rules above.
 //   DecodeProfileText("[P]\nA=Fran\xE7" "ais\nB=\xC3\xA9\n") == "[P]\nA=Français\nB=é\n"

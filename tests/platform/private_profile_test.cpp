@@ -10,9 +10,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/atomic_file.h"
 #include "platform/utf8_text.h"
@@ -124,8 +126,8 @@ TEST_F(PrivateProfile, RefusedWritesLeaveTheFileAlone)
           {"Param", "K", "Fran\xE7" "ais"}}) {
         const auto error = WriteProfileString(section, key, value, Ini());
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->step, FileWriteStep::CheckArguments);
-        EXPECT_EQ(error->code, std::errc::invalid_argument);
+        EXPECT_STREQ(error->call, file_write_step::kCheckArguments);
+        EXPECT_EQ(error->code, EINVAL);
     }
     EXPECT_EQ(ReadBytes(Ini()), before);
 }
@@ -135,7 +137,7 @@ TEST_F(PrivateProfile, AnUnreadableOldFileIsNotOverwritten)
     fs::create_directory(Ini());
     const auto error = WriteProfileString("Param", "K", "1", Ini());
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->step, FileWriteStep::ReadOldFile);
+    EXPECT_STREQ(error->call, file_write_step::kReadOldFile);
     EXPECT_TRUE(fs::is_directory(Ini()));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
 }
@@ -154,7 +156,7 @@ TEST_F(PrivateProfile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
         const auto error = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
         if (!error)
             return "the write went through";
-        if (error->step != FileWriteStep::WriteTempFile || error->code != std::errc::file_too_large)
+        if (std::string_view(error->call) != file_write_step::kWriteTempFile || error->code != EFBIG)
             return "unexpected failure: " + error->Describe();
         return "";
     });
@@ -177,7 +179,8 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
         const auto error = WriteProfileString("Param", "K", "new", Ini());
         if (!error)
             return "the write went through (" + means + ")";
-        if (error->step != FileWriteStep::CheckOldFile && error->step != FileWriteStep::CreateTempFile)
+        const std::string_view step = error->call;
+        if (step != file_write_step::kCheckOldFile && step != file_write_step::kCreateTempFile)
             return "unexpected failure (" + means + "): " + error->Describe();
         return "";
     });
@@ -202,7 +205,7 @@ TEST_F(PrivateProfile, AFailedRenameRemovesTheTemporaryFile)
         const auto error = WriteProfileString("Param", "K", "new", Ini());
         if (!error)
             return "the write went through";
-        if (error->step != FileWriteStep::ReplaceOldFile || error->code != std::errc::device_or_resource_busy)
+        if (std::string_view(error->call) != file_write_step::kReplaceOldFile || error->code != EBUSY)
             return "unexpected failure: " + error->Describe();
         if (FolderEntries(folder.path()) != std::vector<std::string>{"Convtaux.ini", "other"})
             return "the temporary file was left behind";
@@ -306,7 +309,7 @@ TEST_F(PrivateProfile, AReadOnlyFileIsLeftAlone)
         const auto error = WriteProfileString("Param", "K", "new", Ini());
         if (!error)
             return "the write went through as " + user;
-        if (error->step != FileWriteStep::CheckOldFile || error->code != std::errc::permission_denied)
+        if (std::string_view(error->call) != file_write_step::kCheckOldFile || error->code != EACCES)
             return "unexpected failure: " + error->Describe();
         return "";
     });
@@ -385,8 +388,7 @@ TEST(TempFileName, MatchesOnlyTheWritersOwnPattern)
 
 TEST(FileWriteError, DescribesTheStepAndTheCause)
 {
-    const FileWriteError error{FileWriteStep::CreateTempFile,
-                               std::make_error_code(std::errc::read_only_file_system)};
+    const SystemError error{file_write_step::kCreateTempFile, EROFS};
     EXPECT_EQ(error.Describe(), "creating the temporary file: Read-only file system");
 }
 
