@@ -1,6 +1,7 @@
 #include "tools/cli/conversion.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "converter/conversion_rules.h"
 #include "converter/numbers/format_settings.h"
@@ -10,11 +11,19 @@
 namespace convtaux::cli {
 namespace {
 
-RateOrEuro StoredRate(CurrencyCode code)
+// The stored rates as the conversion rule takes them, made once: a batch
+// converts millions of lines, and building two of them per line (packed
+// six-byte values copied through the stack) cost a quarter of the line's time.
+const RateOrEuro &StoredRate(CurrencyCode code)
 {
-    if (code == kEuro)
-        return kTheEuro;
-    return Currency(code).StoredRate;
+    static const RateOrEuro euro = kTheEuro;
+    static const std::vector<RateOrEuro> rates = [] {
+        std::vector<RateOrEuro> all;
+        for (const LegacyCurrency &currency : LegacyCurrencies())
+            all.emplace_back(currency.StoredRate);
+        return all;
+    }();
+    return code == kEuro ? euro : rates.at(std::size_t(code));
 }
 
 std::string PaddedTo(std::string text, std::size_t width)
