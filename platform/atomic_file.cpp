@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/atomic_file_in_place.h"
 #include "platform/file_io.h"
 
 #include <dirent.h>
@@ -138,8 +139,15 @@ std::optional<SystemError> ReplaceFileContents(const fs::path &file,
     const std::string pattern = (folder / ("." + fileName + ".XXXXXX")).string();
     std::vector<char> tempName;
     auto created = CreateLockedTempFile(tempName, pattern);
-    if (!created)
-        return Failure(file_write_step::kCreateTempFile, created.error().code);
+    if (!created) {
+        // A folder its user may not write, holding a file they may: the file
+        // is written over, as the old platform always did.  Other failures
+        // (a read-only or full disk) would fail that way too.
+        const int error = created.error().code;
+        if (replacing && (error == EACCES || error == EPERM))
+            return WriteFileInPlace(target, pieces);
+        return Failure(file_write_step::kCreateTempFile, error);
+    }
     UniqueFd temp = std::move(*created);
     const int fd = temp.get();
 

@@ -25,5 +25,11 @@ inline constexpr const char kSyncTempFile[] = "flushing the temporary file";
 inline constexpr const char kReplaceOldFile[] = "replacing the old file";
 // The new file is in place; its folder entry may not be on disk.
 inline constexpr const char kSyncFolder[] = "flushing the folder";
+// The folder refused the temporary file (EACCES, EPERM): the file itself is
+// written over.  Opening or reserving room fails before any byte changes.
+inline constexpr const char kOpenInPlace[] = "opening the file to write it in place";
+inline constexpr const char kReserveInPlace[] = "reserving room to write the file in place";
+inline constexpr const char kWriteInPlace[] = "writing the file in place";
+inline constexpr const char kSyncInPlace[] = "flushing the file written in place";
 
 } // namespace convtaux::platform::file_write_step

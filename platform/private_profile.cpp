@@ -8,16 +8,11 @@
 #include <system_error>
 
 #include "platform/atomic_file.h"
-#include "platform/codepage_1252.h"
 #include "platform/file_io.h"
 #include "platform/utf8_text.h"
 
 namespace convtaux::platform {
 namespace {
-
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 
 // Reads the whole regular file `file` into `bytes`.
 std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &bytes)
@@ -55,32 +50,6 @@ bool CanWrite(std::string_view section, std::string_view key, std::string_view v
 
 } // namespace
 
-std::string DecodeProfileText(std::string bytes)
-{
-    const std::string_view all = bytes;
-    if (all.starts_with(kUtf16LittleMark))
-        return Utf16ToUtf8(all.substr(kUtf16LittleMark.size()), Utf16Order::LittleEndian);
-    if (all.starts_with(kUtf16BigMark))
-        return Utf16ToUtf8(all.substr(kUtf16BigMark.size()), Utf16Order::BigEndian);
-    if (IsValidUtf8(all))
-        return bytes;
-
-    const bool marked = all.starts_with(kUtf8Mark);
-    std::string text(marked ? kUtf8Mark : std::string_view());
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (std::size_t begin = text.size(); begin < all.size();) {
-        const std::size_t newline = all.find('\n', begin);
-        const std::size_t end = newline == std::string_view::npos ? all.size() : newline + 1;
-        const std::string_view line = all.substr(begin, end - begin);
-        if (IsValidUtf8(line))
-            text += line;
-        else
-            text += Cp1252ToUtf8(line);
-        begin = end;
-    }
-    return text;
-}
-
 PrivateProfileFile::PrivateProfileFile(std::filesystem::path file) : file_(std::move(file))
 {
     std::string bytes;
@@ -88,7 +57,7 @@ PrivateProfileFile::PrivateProfileFile(std::filesystem::path file) : file_(std::
     if (readError_ == std::errc::no_such_file_or_directory)
         readError_.clear();
     if (!readError_)
-        document_ = ProfileDocument::Parse(DecodeProfileText(std::move(bytes)));
+        document_ = ProfileDocument::Parse(std::move(bytes));
 }
 
 std::string PrivateProfileFile::Read(std::string_view section, std::string_view key,
@@ -107,7 +76,8 @@ std::optional<SystemError> PrivateProfileFile::Write(std::string_view section,
     if (readError_)
         return SystemError{file_write_step::kReadOldFile, readError_.value()};
     document_.SetValue(section, key, value);
-    const std::string_view pieces[] = {document_.Prefix(), document_.Body()};
+    std::string storage;
+    const auto pieces = document_.FilePieces(storage);
     return ReplaceFileContents(file_, pieces);
 }
 

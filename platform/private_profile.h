@@ -11,12 +11,15 @@
 //   if (auto error = ini.Write("Param", "FFTaux", "1.95583"))
 //       ...;   // error->step, error->code; the file is as it was
 //
-// Encoding, chosen line by line: a line that is valid UTF-8 is read as UTF-8,
-// any other as Windows-1252 (files from the old platform).  A UTF-8 byte order
-// mark is skipped (and kept by writes).  A file that starts with a UTF-16
-// byte order mark (FF FE or FE FF, as Windows editors write) is read as
-// UTF-16.  Names and values are UTF-8; a write stores the whole file as UTF-8,
-// so a Windows-1252 or UTF-16 file is converted by its first write.
+// Encoding (private_profile_encoding.h), chosen line by line: a line that is
+// valid UTF-8 is read as UTF-8, any other as Windows-1252 (files from the old
+// platform).  A UTF-8 byte order mark is skipped (and kept by writes).  A file
+// that starts with a UTF-16 byte order mark (FF FE or FE FF, as Windows
+// editors write), or has none but NUL bytes in every other place, is UTF-16.
+// Names and values are UTF-8.  A write changes only the bytes of its own key
+// (and of its section's header when it adds one), in the file's encoding:
+// Windows-1252 in a 1252 file where every character fits, UTF-16 with the
+// file's byte order in a UTF-16 file; every other line stays byte for byte.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -49,8 +52,9 @@ public:
     // Sets `key` in `section` to `value` and changes nothing else in the file:
     // the key's line is changed in place, or the key (and its section) added;
     // other lines, their order and their line endings stay.  The file is
-    // replaced whole through ReplaceFileContents, so a failure leaves it as it
-    // was (the change stays in this object and goes out with the next write).
+    // replaced whole through ReplaceFileContents (written in place when its
+    // folder refuses a temporary file), so a failure leaves it as it was (the
+    // change stays in this object and goes out with the next write).
     // A missing file is created; a file that exists but could not be read is
     // not overwritten (file_write_step::kReadOldFile).  Names and values that
     // cannot be written as asked (line breaks, invalid UTF-8, see
@@ -73,9 +77,5 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
                                                             std::string_view key,
                                                             std::string_view value,
                                                             const std::filesystem::path &file);
-
-// The UTF-8 text of a profile file's bytes, by the encoding rules above.
-//   DecodeProfileText("[P]\nA=Fran\xE7" "ais\nB=\xC3\xA9\n") == "[P]\nA=Français\nB=é\n"
-std::string DecodeProfileText(std::string bytes);
 
 } // namespace convtaux::platform

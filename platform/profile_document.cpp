@@ -7,8 +7,6 @@
 namespace convtaux::platform {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s)
@@ -88,27 +86,49 @@ std::size_t KeyEquals(std::string_view content, std::string_view *name)
     return name->empty() ? std::string_view::npos : equals;
 }
 
+Utf16Order Utf16OrderOf(ProfileEncoding encoding)
+{
+    return encoding == ProfileEncoding::Utf16BigEndian ? Utf16Order::BigEndian : Utf16Order::LittleEndian;
+}
+
 } // namespace
 
-ProfileDocument ProfileDocument::Parse(std::string text)
+ProfileDocument ProfileDocument::Parse(std::string bytes)
 {
     ProfileDocument doc;
-    if (text.starts_with(kByteOrderMark)) {
-        doc.prefix_ = kByteOrderMark;
-        text.erase(0, kByteOrderMark.size());
+    const ProfileForm form = DetectProfileForm(bytes);
+    doc.codec_ = ProfileLineCodec(form);
+    doc.prefix_ = bytes.substr(0, form.markLength);
+    if (form.encoding == ProfileEncoding::EightBit) {
+        bytes.erase(0, form.markLength);
+        doc.text_ = std::move(bytes);
+    } else {
+        std::string_view units = std::string_view(bytes).substr(form.markLength);
+        if (units.size() % 2 != 0) {
+            doc.suffix_ = units.back();
+            units.remove_suffix(1);
+        }
+        doc.text_ = Utf16ToLineText(units, Utf16OrderOf(form.encoding));
     }
-    doc.text_ = std::move(text);
     const std::string_view all = doc.text_;
     for (std::size_t begin = 0; begin < all.size();) {
         const LineSpan line = LineAt(all, begin);
-        if (const auto name = HeaderName(all.substr(line.begin, line.contentEnd - line.begin))) {
+        const std::string_view content = all.substr(line.begin, line.contentEnd - line.begin);
+        if (const auto name = HeaderName(content)) {
             if (!doc.sections_.empty())
                 doc.sections_.back().end = line.begin;
-            doc.sections_.push_back({line.begin, line.end, all.size(), std::string(*name)});
+            doc.sections_.push_back({line.begin, line.end, all.size(), doc.codec_.Decode(*name, content)});
         }
         begin = line.end;
     }
     return doc;
+}
+
+bool ProfileDocument::NameIs(std::string_view name, std::string_view line, std::string_view wanted) const
+{
+    if (codec_.DecodesToItself(name, line))
+        return EqualsIgnoringCase(name, wanted);
+    return EqualsIgnoringCase(codec_.Decode(name, line), wanted);
 }
 
 std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(std::string_view section,
@@ -121,10 +141,10 @@ std::optional<ProfileDocument::KeyLine> ProfileDocument::FindKey(std::string_vie
         for (std::size_t begin = s.body; begin < s.end;) {
             const LineSpan line = LineAt(all, begin);
             std::string_view name;
-            const std::size_t equals =
-                KeyEquals(all.substr(line.begin, line.contentEnd - line.begin), &name);
-            if (equals != std::string_view::npos && EqualsIgnoringCase(name, key))
-                return KeyLine{line.begin + equals + 1, line.contentEnd, line.end};
+            const std::string_view content = all.substr(line.begin, line.contentEnd - line.begin);
+            const std::size_t equals = KeyEquals(content, &name);
+            if (equals != std::string_view::npos && NameIs(name, content, key))
+                return KeyLine{line.begin, line.begin + equals + 1, line.contentEnd, line.end};
             begin = line.end;
         }
     }
@@ -143,7 +163,7 @@ std::optional<std::string> ProfileDocument::Value(std::string_view section,
     value = Trim(value);
     if (HasQuotePair(value))
         value = value.substr(1, value.size() - 2);
-    return std::string(value);
+    return codec_.Decode(value, std::string_view(text_).substr(line->begin, line->contentEnd - line->begin));
 }
 
 std::string ProfileDocument::LineEnding() const
@@ -181,7 +201,13 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key,
         written = '"' + written + '"';
 
     if (const std::optional<KeyLine> line = FindKey(section, key)) {
-        Splice(line->valueBegin, line->contentEnd - line->valueBegin, written);
+        // The line is written again in one encoding; its key's bytes stay
+        // unless its encoding must change for the value.
+        const std::string_view all = text_;
+        const std::string_view content = all.substr(line->begin, line->contentEnd - line->begin);
+        const std::string_view keyPart = all.substr(line->begin, line->valueBegin - line->begin);
+        const std::string newContent = codec_.Encode(codec_.Decode(keyPart, content) + written);
+        Splice(line->begin, content.size(), newContent);
         return;
     }
 
@@ -208,18 +234,34 @@ void ProfileDocument::SetValue(std::string_view section, std::string_view key,
         added = text_.back() == '\r' ? "\n" : ending;
     const std::size_t headerAt = insertAt + added.size();
     if (header == sections_.end())
-        added += "[" + std::string(section) + "]" + ending;
-    added += std::string(key) + "=" + written + ending;
+        added += codec_.Encode("[" + std::string(section) + "]") + ending;
+    const std::size_t bodyAt = insertAt + added.size();
+    added += codec_.Encode(std::string(key) + "=" + written) + ending;
     Splice(insertAt, 0, added);
     if (header == sections_.end()) {
         if (!sections_.empty())
             sections_.back().end = headerAt;
-        sections_.push_back({headerAt, headerAt + section.size() + 2 + ending.size(), text_.size(),
-                             std::string(section)});
+        sections_.push_back({headerAt, bodyAt, text_.size(), std::string(section)});
     }
 }
 
-std::string ProfileDocument::Text() const { return prefix_ + text_; }
+std::array<std::string_view, 3> ProfileDocument::FilePieces(std::string &storage) const
+{
+    const ProfileEncoding encoding = codec_.Form().encoding;
+    if (encoding == ProfileEncoding::EightBit)
+        return {prefix_, text_, suffix_};
+    storage = LineTextToUtf16(text_, Utf16OrderOf(encoding));
+    return {prefix_, storage, suffix_};
+}
+
+std::string ProfileDocument::Text() const
+{
+    std::string storage;
+    std::string text;
+    for (const std::string_view piece : FilePieces(storage))
+        text += piece;
+    return text;
+}
 
 bool IsValidSectionName(std::string_view name)
 {

@@ -21,19 +21,28 @@
 //   doc.SetValue("Param", "New", " x");       // "New=\" x\"\r\n" added after it
 //
 // Lines that are neither (blank lines, comments, lines without '=') are kept
-// as they are and ignored by lookups.  Text is UTF-8; the parser looks only at
-// ASCII characters, so any bytes pass through unchanged.
+// as they are and ignored by lookups.
+//
+// The document holds the file's bytes in their own encoding
+// (private_profile_encoding.h): names and values given and returned are
+// UTF-8, and a change writes only its own line, in the file's encoding
+// (Windows-1252 in a 1252 file where the text fits, UTF-16 in a UTF-16 file),
+// so every other line goes back to the file byte for byte.
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/private_profile_encoding.h"
+
 namespace convtaux::platform {
 
 class ProfileDocument {
 public:
-    static ProfileDocument Parse(std::string text);
+    // `bytes`: a whole file, in any of the encodings above.
+    static ProfileDocument Parse(std::string bytes);
 
     // The value of the first line of `key` in a section named `section`, as
     // described above; nothing when there is no such line.
@@ -52,32 +61,40 @@ public:
     // IsValidProfileValue): a line break would split the line.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
 
-    // The whole text, every untouched line byte for byte as parsed: Prefix()
-    // (a UTF-8 byte order mark, or nothing) followed by Body().
+    // The file's bytes, every untouched line byte for byte as parsed, its
+    // byte order mark (or none) as found.
     std::string Text() const;
-    std::string_view Prefix() const { return prefix_; }
-    const std::string &Body() const { return text_; }
+    // The same bytes as pieces to write one after the other, without a copy
+    // of an 8-bit file; `storage` keeps what had to be made (a UTF-16 body).
+    std::array<std::string_view, 3> FilePieces(std::string &storage) const;
+
+    const ProfileForm &Form() const { return codec_.Form(); }
 
 private:
     struct Section {
         std::size_t header = 0;  // offset of the header line
         std::size_t body = 0;    // offset of the line after it
         std::size_t end = 0;     // offset of the next header, or the text's end
-        std::string name;        // blanks trimmed
+        std::string name;        // UTF-8, blanks trimmed
     };
     struct KeyLine {
+        std::size_t begin;       // the line's first byte
         std::size_t valueBegin;  // just after the '='
         std::size_t contentEnd;  // before the line ending
         std::size_t end;         // after the line ending
     };
 
     std::optional<KeyLine> FindKey(std::string_view section, std::string_view key) const;
+    // Whether `name`, a piece of the line `line`, is `wanted` without regard to case.
+    bool NameIs(std::string_view name, std::string_view line, std::string_view wanted) const;
     std::string LineEnding() const;
     // Replaces `length` bytes at `offset` by `text` and moves the sections.
     void Splice(std::size_t offset, std::size_t length, std::string_view text);
 
-    std::string prefix_;
-    std::string text_;
+    ProfileLineCodec codec_;
+    std::string prefix_;   // the byte order mark as found, or nothing
+    std::string text_;     // line text (private_profile_encoding.h)
+    std::string suffix_;   // a last odd byte of a UTF-16 file
     std::vector<Section> sections_;
 };
 

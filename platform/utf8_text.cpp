@@ -49,7 +49,7 @@ std::string CutUtf8(std::string_view text, std::size_t maxCharacters)
     return std::string(text);
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order)
+std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order, LoneSurrogate lone)
 {
     const std::size_t units = bytes.size() / 2;
     const auto unit = [&](std::size_t i) -> char32_t {
@@ -65,7 +65,7 @@ std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order)
         if (IsHighSurrogate(u) && i + 1 < units && IsLowSurrogate(unit(i + 1))) {
             AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
-        } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
+        } else if ((IsHighSurrogate(u) || IsLowSurrogate(u)) && lone == LoneSurrogate::Replace) {
             AppendUtf8(out, kReplacement);
         } else {
             AppendUtf8(out, u);
@@ -73,6 +73,38 @@ std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order)
     }
     if (bytes.size() % 2 != 0)
         AppendUtf8(out, kReplacement);
+    return out;
+}
+
+std::string Utf8ToUtf16(std::string_view text, Utf16Order order)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    const auto append = [&](char32_t unit) {
+        const char high = static_cast<char>((unit >> 8) & 0xFF);
+        const char low = static_cast<char>(unit & 0xFF);
+        out += order == Utf16Order::LittleEndian ? low : high;
+        out += order == Utf16Order::LittleEndian ? high : low;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length > text.size()) {
+            append(kReplacement);
+            break;
+        }
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            append(0xD800 + (cp >> 10));
+            append(0xDC00 + (cp & 0x3FF));
+        } else {
+            append(cp);
+        }
+        i += length;
+    }
     return out;
 }
 

@@ -23,8 +23,22 @@ void AppendUtf8(std::string &out, char32_t cp);
 
 enum class Utf16Order { LittleEndian, BigEndian };
 
+// What becomes of a surrogate code unit without its other half.
+enum class LoneSurrogate {
+    Replace,  // U+FFFD: valid UTF-8
+    Keep,     // the three bytes of its own value, which Utf8ToUtf16 gives back
+};
+
 // The UTF-8 form of UTF-16 code units (no byte order mark expected).  A lone
-// surrogate and a last odd byte each become U+FFFD; never fails.
-std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order);
+// surrogate is replaced or kept as asked, a last odd byte becomes U+FFFD;
+// never fails.
+std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order,
+                        LoneSurrogate lone = LoneSurrogate::Replace);
+
+// The UTF-16 code units of UTF-8 text, lone surrogates kept as above.  A
+// sequence cut short at the end becomes U+FFFD.
+//   Utf8ToUtf16(Utf16ToUtf8(units, order, LoneSurrogate::Keep), order) == units
+//   (for an even number of bytes)
+std::string Utf8ToUtf16(std::string_view text, Utf16Order order);
 
 } // namespace convtaux::platform

@@ -266,6 +266,8 @@ TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
         const std::string means = test::MakeFolderUnwritable(Config());
         if (means.empty())
             return SkipChild("neither a private mount namespace nor another user is available");
+        if (means == "permission bits")
+            return SkipChild("a 0555 folder of one's own with a file one may write is written in place");
         try {
             SaveSettings(Sample());
         } catch (const std::runtime_error &e) {
@@ -280,6 +282,47 @@ TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(ReadBytes(Ini()), before);
     EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// The user's own writable file in a configuration folder they may not write
+// (0555): the save writes the file in place, and keeps what else it holds.
+TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderIsSaved)
+{
+    WriteIni("[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Lire ITALIE\r\n");
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string user = test::BecomeOrdinaryUser(folder_.path());
+        if (user.empty() || ::chmod(Config().c_str(), 0555) != 0 || ::access(Config().c_str(), W_OK) == 0)
+            return SkipChild("cannot become an ordinary user in a 0555 folder");
+        try {
+            SaveSettings(Sample());
+        } catch (const std::runtime_error &e) {
+            return "the save failed as " + user + ": " + e.what();
+        }
+        return "";
+    });
+    ::chmod(Config().c_str(), 0700);
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), "[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Francs FRANCAIS\r\n"
+                                "LabelDevDest=Mark ALLEMAND\r\nFFTaux=6.55956999999762\r\n"
+                                "DevDestTaux=1.95583000000079\r\n");
+    EXPECT_EQ(FolderEntries(Config()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// A settings file in Windows-1252 shared with another program: the save
+// writes the label in Windows-1252 and leaves the other section's bytes.
+TEST_F(SettingsFile, AWindows1252FileStaysWindows1252)
+{
+    WriteIni("[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n");
+    ConverterState state = Loaded();
+    EXPECT_EQ(state.LabelDevise, "Fran\xC3\xA7" "ais");
+    state.LabelDevDest = "Schilling \xC3\x96sterreich";
+    SaveSettings(state);
+    EXPECT_EQ(ReadBytes(Ini()), "[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n"
+                                "LabelDevDest=Schilling \xD6sterreich\r\nFFTaux=6.55956999999762\r\n"
+                                "DevDestTaux=0\r\n");
+    EXPECT_EQ(Loaded().LabelDevDest, "Schilling \xC3\x96sterreich");
 }
 
 // A read-only settings file in a folder its user may write: "Yes" must not

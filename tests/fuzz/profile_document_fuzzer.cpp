@@ -2,17 +2,17 @@
 //   section NUL key NUL value NUL document
 // (without three NULs the whole input is the document, and the key is
 // FFTaux of [Param] set to "1.95583").  Checked:
-//   - the file's bytes decode to valid UTF-8, unchanged when they were UTF-8
-//     already (else read as Windows-1252);
-//   - an untouched document gives back its text byte for byte;
+//   - an untouched document gives back its bytes, whatever their encoding;
+//   - every value read is valid UTF-8, the file's own bytes when they were
+//     UTF-8 already;
 //   - for names and value the writer accepts, after SetValue the key reads
 //     back as the value, also from the text written and parsed again;
-//   - every other line is kept byte for byte with its line ending: either the
-//     key's own line changed after its '=', or one or two lines (the key, and
+//   - in an 8-bit file every other line is kept byte for byte with its line
+//     ending: either the key's own line changed after its '=' (or, written
+//     in another encoding, reads the same before it), or one or two lines (the key, and
 //     its section header when there was none) were inserted, and only a last
 //     line without a line ending may have gained one.
 #include "platform/codepage_1252.h"
-#include "platform/private_profile.h"
 #include "platform/profile_document.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -25,6 +25,7 @@
 namespace {
 
 using convtaux::platform::ProfileDocument;
+using convtaux::platform::ProfileLineCodec;
 
 struct Lines {
     std::vector<std::string_view> contents;
@@ -52,7 +53,7 @@ Lines SplitLines(std::string_view text)
     return lines;
 }
 
-void CheckChangedInPlace(const Lines &before, const Lines &after)
+void CheckChangedInPlace(const Lines &before, const Lines &after, const ProfileLineCodec &codec)
 {
     FUZZ_CHECK(before.endings == after.endings);
     int changed = 0;
@@ -63,7 +64,9 @@ void CheckChangedInPlace(const Lines &before, const Lines &after)
         const std::string_view old = before.contents[i];
         const std::size_t equals = old.find('=');
         FUZZ_CHECK(equals != std::string_view::npos);
-        FUZZ_CHECK(after.contents[i].starts_with(old.substr(0, equals + 1)));
+        const std::string_view now = after.contents[i];
+        FUZZ_CHECK(now.starts_with(old.substr(0, equals + 1))
+                   || codec.Decode(now, now).starts_with(codec.Decode(old.substr(0, equals + 1), old)));
     }
     FUZZ_CHECK(changed <= 1);
 }
@@ -73,7 +76,7 @@ std::string FullLine(const Lines &lines, std::size_t i)
     return std::string(lines.contents[i]) + std::string(lines.endings[i]);
 }
 
-void CheckInserted(const Lines &before, const Lines &after, std::string_view key)
+void CheckInserted(const Lines &before, const Lines &after, std::string_view key, const ProfileLineCodec &codec)
 {
     const std::size_t oldCount = before.contents.size();
     const std::size_t added = after.contents.size() - oldCount;
@@ -91,7 +94,7 @@ void CheckInserted(const Lines &before, const Lines &after, std::string_view key
     for (std::size_t i = at; i < oldCount; ++i)
         FUZZ_CHECK(FullLine(before, i) == FullLine(after, i + added));
     const std::string_view keyLine = after.contents[at + added - 1];
-    FUZZ_CHECK(keyLine.starts_with(std::string(key) + "="));
+    FUZZ_CHECK(codec.Decode(keyLine, keyLine).starts_with(std::string(key) + "="));
 }
 
 } // namespace
@@ -119,16 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const auto [section, key, value] = fields;
 
-    const std::string decoded = convtaux::platform::DecodeProfileText(std::string(document));
-    FUZZ_CHECK(convtaux::platform::IsValidUtf8(decoded));
-    if (convtaux::platform::IsValidUtf8(document))
-        FUZZ_CHECK(decoded == document);
-
+    using namespace convtaux::platform;
     ProfileDocument doc = ProfileDocument::Parse(std::string(document));
     FUZZ_CHECK(doc.Text() == document);
-    doc.Value(section, key);
-
-    using namespace convtaux::platform;
+    if (const auto read = doc.Value(section, key)) {
+        FUZZ_CHECK(IsValidUtf8(*read));
+        if (IsValidUtf8(document) && doc.Form().encoding == ProfileEncoding::EightBit)
+            FUZZ_CHECK(document.find(*read) != std::string_view::npos);
+    }
     if (!IsValidSectionName(section) || !IsValidKeyName(key) || !IsValidProfileValue(value))
         return 0;
     const bool existed = doc.Value(section, key).has_value();
@@ -138,12 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(ProfileDocument::Parse(written).Value(section, key) == std::string(value));
     FUZZ_CHECK(ProfileDocument::Parse(written).Text() == written);
 
+    if (doc.Form().encoding != ProfileEncoding::EightBit)
+        return 0;
+    const ProfileLineCodec codec(doc.Form());
     const Lines before = SplitLines(document);
     const Lines after = SplitLines(written);
     FUZZ_CHECK(document.starts_with("\xEF\xBB\xBF") == written.starts_with("\xEF\xBB\xBF"));
     if (existed)
-        CheckChangedInPlace(before, after);
+        CheckChangedInPlace(before, after, codec);
     else
-        CheckInserted(before, after, key);
+        CheckInserted(before, after, key, codec);
     return 0;
 }

@@ -74,15 +74,41 @@ TEST_F(PrivateProfile, ValuesAreCutTo1023Characters)
     EXPECT_EQ(ReadProfileString("Param", "Missing", std::string(2000, 'z'), Ini()), std::string(1023, 'z'));
 }
 
-TEST_F(PrivateProfile, Windows1252FileLoadsWithItsAccentsAndIsRewrittenAsUtf8)
+// Another program's section in Windows-1252 beside ours: a save changes only
+// the bytes of its own keys, and writes them in the file's code page.
+TEST_F(PrivateProfile, AWindows1252FileKeepsItsBytesAndItsCodePage)
 {
-    WriteBytes(Ini(), "[Param]\r\nLabelDevise=Fran\xE7" "ais\r\nLabelDevDest=\x80uro l\xE9ger\r\n");
+    const std::string autre = "[Autre]\r\nTitre=M\xE9" "daille d'or\r\n; \xAB r\xE9glages \xBB\r\n";
+    WriteBytes(Ini(), autre + "[Param]\r\nLabelDevise=Fran\xE7" "ais\r\nLabelDevDest=\x80uro l\xE9ger\r\n");
     EXPECT_EQ(ReadProfileString("Param", "LabelDevise", "", Ini()), "Fran\xC3\xA7" "ais");
     EXPECT_EQ(ReadProfileString("Param", "LabelDevDest", "", Ini()), "\xE2\x82\xAC" "uro l\xC3\xA9ger");
 
-    ASSERT_FALSE(WriteProfileString("Param", "FFTaux", "1", Ini()));
-    EXPECT_EQ(ReadBytes(Ini()), "[Param]\r\nLabelDevise=Fran\xC3\xA7" "ais\r\n"
-                                "LabelDevDest=\xE2\x82\xAC" "uro l\xC3\xA9ger\r\nFFTaux=1\r\n");
+    PrivateProfileFile ini(Ini());
+    ASSERT_FALSE(ini.Write("Param", "FFTaux", "1"));
+    EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n"
+                                "LabelDevDest=\x80uro l\xE9ger\r\nFFTaux=1\r\n");
+    ASSERT_FALSE(ini.Write("Param", "LabelDevise", "\xC3\x89" "cu \xE2\x82\xAC"));  // "Écu €"
+    ASSERT_FALSE(ini.Write("Neuf", "Cl\xC3\xA9", "\xC3\xA9t\xC3\xA9"));              // Clé=été
+    EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\r\nLabelDevise=\xC9" "cu \x80\r\n"
+                                "LabelDevDest=\x80uro l\xE9ger\r\nFFTaux=1\r\n[Neuf]\r\nCl\xE9=\xE9t\xE9\r\n");
+    EXPECT_EQ(ReadProfileString("Autre", "Titre", "", Ini()), "M\xC3\xA9" "daille d'or");
+    EXPECT_EQ(ReadProfileString("Neuf", "Cl\xC3\xA9", "", Ini()), "\xC3\xA9t\xC3\xA9");
+}
+
+// Text that Windows-1252 cannot hold, or whose 1252 bytes would read as
+// UTF-8, goes in UTF-8 on that line alone, and every value reads back.
+TEST_F(PrivateProfile, TextThat1252CannotCarryGoesInUtf8OnItsOwnLine)
+{
+    const std::string autre = "[Autre]\nTitre=M\xE9" "daille\n";
+    for (const auto &[value, line] :
+         {std::pair<std::string, std::string>{"\xE6\x97\xA5" "en", "K=\xE6\x97\xA5" "en"},  // 日en
+          {"\xC3\x83\xC2\xA9", "K=\xC3\x83\xC2\xA9"},  // "Ã©": C3 A9 in 1252 would read as "é"
+          {"\xC3\xA9", "K=\xE9"}}) {
+        WriteBytes(Ini(), autre + "[Param]\nK=old\n");
+        ASSERT_FALSE(WriteProfileString("Param", "K", value, Ini()));
+        EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\n" + line + "\n");
+        EXPECT_EQ(ReadProfileString("Param", "K", "", Ini()), value);
+    }
 }
 
 TEST_F(PrivateProfile, Utf8FileIsReadAsUtf8)
@@ -174,6 +200,8 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
         const std::string means = convtaux::test::MakeFolderUnwritable(folder.path());
         if (means.empty())
             return SkipChild("neither a private mount namespace nor another user is available");
+        if (means == "permission bits")
+            return SkipChild("a 0555 folder of one's own with a file one may write is written in place");
         if (ReadProfileString("Param", "K", "", Ini()) != "old")
             return "the old value does not read (" + means + ")";
         const auto error = WriteProfileString("Param", "K", "new", Ini());
@@ -184,6 +212,88 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
             return "unexpected failure (" + means + "): " + error->Describe();
         return "";
     });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), before);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// Makes the test's folder unwritable (0555) for an ordinary user who may
+// write the file in it; "" when that cannot be had.  In a child.
+std::string LockFolderAsOrdinaryUser(const fs::path &folder)
+{
+    const std::string user = convtaux::test::BecomeOrdinaryUser(folder);
+    if (user.empty() || ::chmod(folder.c_str(), 0555) != 0 || ::access(folder.c_str(), W_OK) == 0)
+        return "";
+    return user;
+}
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity IdentityOf(const fs::path &file)
+{
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? FileIdentity{info.st_dev, info.st_ino} : FileIdentity{};
+}
+
+// A 0555 folder that holds a file its user may write: the temporary file
+// cannot be made, so the file is written in place, shorter then longer, and
+// keeps its inode, its mode and the right length.
+TEST_F(PrivateProfile, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
+{
+    WriteBytes(Ini(), "[Autre]\nTitre=M\xE9" "daille\n[Param]\nK=" + std::string(100, 'o') + "\nL=1\n");
+    ::chmod(Ini().c_str(), 0640);
+    const FileIdentity identity = IdentityOf(Ini());
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string user = LockFolderAsOrdinaryUser(folder.path());
+        if (user.empty())
+            return SkipChild("cannot become an ordinary user in a 0555 folder");
+        PrivateProfileFile ini(Ini());
+        if (const auto error = ini.Write("Param", "K", "court"))
+            return "the shorter write failed as " + user + ": " + error->Describe();
+        if (ReadBytes(Ini()) != "[Autre]\nTitre=M\xE9" "daille\n[Param]\nK=court\nL=1\n")
+            return "after the shorter write: " + ReadBytes(Ini());
+        if (const auto error = ini.Write("Param", "M", std::string(300, 'm')))
+            return "the longer write failed as " + user + ": " + error->Describe();
+        return "";
+    });
+    ::chmod(folder.path().c_str(), 0755);
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+    EXPECT_EQ(ReadBytes(Ini()), "[Autre]\nTitre=M\xE9" "daille\n[Param]\nK=court\nL=1\nM=" + std::string(300, 'm') + "\n");
+    EXPECT_EQ(IdentityOf(Ini()), identity);
+    EXPECT_EQ(Mode(Ini()), 0640u);
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
+}
+
+// When the write in place cannot be done either (the file size limit), the
+// failure is reported and the file keeps every byte: the room is checked
+// before the first byte is written.
+TEST_F(PrivateProfile, AFailedWriteInPlaceIsReportedAndChangesNothing)
+{
+    const std::string before = "[Param]\nK=old\n";
+    WriteBytes(Ini(), before);
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        const std::string user = LockFolderAsOrdinaryUser(folder.path());
+        if (user.empty())
+            return SkipChild("cannot become an ordinary user in a 0555 folder");
+        const rlimit limit{64, 64};  // the signal's default action would end the child
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return "setrlimit failed";
+        const auto error = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
+        if (!error)
+            return "the write went through as " + user;
+        if (std::string_view(error->call) != file_write_step::kReserveInPlace || error->code != EFBIG)
+            return "unexpected failure: " + error->Describe();
+        return "";
+    });
+    ::chmod(folder.path().c_str(), 0755);
     if (outcome.skipped)
         GTEST_SKIP() << outcome.message;
     EXPECT_EQ(outcome.message, "");
@@ -258,20 +368,44 @@ TEST_F(PrivateProfile, AByteOrderMarkIsSkippedAndTheSectionKept)
     EXPECT_EQ(ReadBytes(Ini()), "\xEF\xBB\xBF[Param]\r\nLabelDevise=Mark\r\n");
 }
 
-// What Windows editors write: UTF-16 with its byte order mark.  It reads, and
-// the first write stores the whole file as UTF-8.
-TEST_F(PrivateProfile, Utf16FilesReadAndAreRewrittenAsUtf8)
+// UTF-16 bytes of `text`, after a byte order mark or without one.
+std::string Utf16Bytes(std::u16string_view text, Utf16Order order, bool marked)
 {
+    const std::string bytes = Utf16Bytes(text, order);
+    return marked ? bytes : bytes.substr(2);
+}
+
+// What Windows editors write: UTF-16, with or without a byte order mark.  It
+// reads, and a write keeps it UTF-16 in its own byte order with its mark as
+// found; the other lines keep their bytes, even a lone surrogate.
+TEST_F(PrivateProfile, Utf16FilesStayUtf16)
+{
+    const std::u16string other = u"; mine \xD800 \u00AB\r\n[Param]\r\nLabelDevise=Fran\u00E7ais \u20AC\r\n";
     for (const Utf16Order order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
-        WriteBytes(Ini(), Utf16Bytes(u"; mine\r\n[Param]\r\nLabelDevise=Fran\u00E7ais \u20AC\r\n"
-                                     u"FFTaux=2,5\r\n", order));
-        PrivateProfileFile ini(Ini());
-        EXPECT_EQ(ini.Read("Param", "LabelDevise", ""), "Fran\xC3\xA7" "ais \xE2\x82\xAC");
-        EXPECT_EQ(ini.Read("Param", "FFTaux", ""), "2,5");
-        ASSERT_FALSE(ini.Write("Param", "FFTaux", "1.5"));
-        EXPECT_EQ(ReadBytes(Ini()), "; mine\r\n[Param]\r\nLabelDevise=Fran\xC3\xA7" "ais \xE2\x82\xAC\r\n"
-                                    "FFTaux=1.5\r\n");
+        for (const bool marked : {true, false}) {
+            SCOPED_TRACE(std::string(order == Utf16Order::LittleEndian ? "LE" : "BE") + (marked ? " marked" : ""));
+            WriteBytes(Ini(), Utf16Bytes(other + u"FFTaux=2,5\r\n", order, marked));
+            PrivateProfileFile ini(Ini());
+            EXPECT_EQ(ini.Read("Param", "LabelDevise", ""), "Fran\xC3\xA7" "ais \xE2\x82\xAC");
+            EXPECT_EQ(ini.Read("Param", "FFTaux", ""), "2,5");
+            ASSERT_FALSE(ini.Write("Param", "FFTaux", "1.5"));
+            ASSERT_FALSE(ini.Write("Param", "LabelDevDest", "\xF0\x9D\x84\x9E \xC3\xA9"));  // U+1D11E é
+            EXPECT_EQ(ReadBytes(Ini()), Utf16Bytes(other + u"FFTaux=1.5\r\nLabelDevDest=\U0001D11E \u00E9\r\n",
+                                                   order, marked));
+            EXPECT_EQ(ReadProfileString("Param", "LabelDevDest", "", Ini()), "\xF0\x9D\x84\x9E \xC3\xA9");
+        }
     }
+}
+
+// A UTF-16 file cut after an odd number of bytes keeps that last byte.
+TEST_F(PrivateProfile, AnOddLastByteOfAUtf16FileStays)
+{
+    const std::string before = Utf16Bytes(u"[Param]\r\nK=1\r\n", Utf16Order::LittleEndian, false) + "X";
+    WriteBytes(Ini(), before);
+    ASSERT_FALSE(WriteProfileString("Param", "K", "2", Ini()));
+    std::string after = before;
+    after[after.size() - 7] = '2';
+    EXPECT_EQ(ReadBytes(Ini()), after);
 }
 
 TEST(Utf16Text, DecodesPairsAndReplacesWhatIsBroken)
@@ -281,6 +415,17 @@ TEST(Utf16Text, DecodesPairsAndReplacesWhatIsBroken)
               "\xF0\x9D\x84\x9E" "A");
     EXPECT_EQ(Utf16ToUtf8(std::string("\xD8\x34\0A", 4), Utf16Order::BigEndian), "\xEF\xBF\xBD" "A");
     EXPECT_EQ(Utf16ToUtf8(std::string("A\0B", 3), Utf16Order::LittleEndian), "A\xEF\xBF\xBD");
+}
+
+// Kept, lone surrogates go back to the same code units, in either order.
+TEST(Utf16Text, LoneSurrogatesKeptGoBackUnchanged)
+{
+    const std::string units("\x34\xD8\x1E\xDD" "A\0" "\x00\xD8" "B\0" "\x1E\xDD" "\x00\xD8" "\xE9\0", 16);
+    for (const Utf16Order order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
+        const std::string text = Utf16ToUtf8(units, order, LoneSurrogate::Keep);
+        EXPECT_EQ(Utf8ToUtf16(text, order), units);
+    }
+    EXPECT_EQ(Utf16ToUtf8(std::string("\0\xD8", 2), Utf16Order::LittleEndian, LoneSurrogate::Keep), "\xED\xA0\x80");
 }
 
 // A value with a NUL reads up to it, so it can be written back.

@@ -217,6 +217,55 @@ TEST(ProfileWriteEdges, ChangesKeepTheDocumentConsistent)
                           "w=after the last line\n[D]\nd=appended\ne=second\n");
 }
 
+// Names and values of Windows-1252 lines are found and read as UTF-8 text;
+// a change writes that line alone and leaves every other byte.
+TEST(ProfileEncodings, Windows1252LinesMatchAndStay)
+{
+    const std::string text = "[M\xE9" "daille]\nTitre=Or\n[Param]\nCl\xE9=\xE9t\xE9\n";
+    ProfileDocument doc = ProfileDocument::Parse(text);
+    EXPECT_TRUE(doc.Form().windows1252);
+    EXPECT_EQ(doc.Value("m\xC3\xA9" "daille", "titre"), "Or");
+    EXPECT_EQ(doc.Value("Param", "Cl\xC3\xA9"), "\xC3\xA9t\xC3\xA9");
+    doc.SetValue("Param", "Cl\xC3\xA9", "Hiver \xE2\x82\xAC");
+    EXPECT_EQ(doc.Text(), "[M\xE9" "daille]\nTitre=Or\n[Param]\nCl\xE9=Hiver \x80\n");
+    // A value 1252 cannot hold: the key's line goes in UTF-8, key and all.
+    doc.SetValue("Param", "Cl\xC3\xA9", "\xE6\x97\xA5");
+    EXPECT_EQ(doc.Text(), "[M\xE9" "daille]\nTitre=Or\n[Param]\nCl\xC3\xA9=\xE6\x97\xA5\n");
+    EXPECT_EQ(doc.Value("Param", "Cl\xC3\xA9"), "\xE6\x97\xA5");
+    // A new section in a 1252 file: its header in 1252 too, and found again.
+    doc.SetValue("\xC3\x89t\xC3\xA9", "K", "1");
+    EXPECT_EQ(doc.Text(), "[M\xE9" "daille]\nTitre=Or\n[Param]\nCl\xC3\xA9=\xE6\x97\xA5\n[\xC9t\xE9]\nK=1\n");
+    doc.SetValue("\xC3\x89T\xC3\xA9", "k", "2");
+    EXPECT_EQ(doc.Text(), "[M\xE9" "daille]\nTitre=Or\n[Param]\nCl\xC3\xA9=\xE6\x97\xA5\n[\xC9t\xE9]\nK=2\n");
+}
+
+TEST(ProfileEncodings, TheFileFormIsRecognised)
+{
+    const struct {
+        std::string bytes;
+        ProfileEncoding encoding;
+        std::size_t mark;
+        bool windows1252;
+    } cases[] = {
+        {"", ProfileEncoding::EightBit, 0, false},
+        {"[P]\nK=\xC3\xA9\n", ProfileEncoding::EightBit, 0, false},
+        {"[P]\nK=\xE9\n", ProfileEncoding::EightBit, 0, true},
+        {"\xEF\xBB\xBF[P]\nK=\xE9\n", ProfileEncoding::EightBit, 3, false},  // the mark says UTF-8
+        {std::string("[P]\nK=Ecu\0junk\n", 15), ProfileEncoding::EightBit, 0, false},
+        {"\xFF\xFE[\0", ProfileEncoding::Utf16LittleEndian, 2, false},
+        {"\xFE\xFF\0[", ProfileEncoding::Utf16BigEndian, 2, false},
+        {std::string("[\0P\0]\0\n\0", 8), ProfileEncoding::Utf16LittleEndian, 0, false},
+        {std::string("\0[\0P\0]\0\n", 8), ProfileEncoding::Utf16BigEndian, 0, false},
+        {std::string("[\0\xE9\0\0\x4E]\0\r\0\n\0", 12), ProfileEncoding::Utf16LittleEndian, 0, false},  // [é一]
+    };
+    for (const auto &c : cases) {
+        const ProfileForm form = DetectProfileForm(c.bytes);
+        EXPECT_EQ(form.encoding, c.encoding) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(form.markLength, c.mark) << ::testing::PrintToString(c.bytes);
+        EXPECT_EQ(form.windows1252, c.windows1252) << ::testing::PrintToString(c.bytes);
+    }
+}
+
 TEST(ProfileNames, WhatCanBeWritten)
 {
     EXPECT_TRUE(IsValidSectionName("Param"));
