@@ -16,10 +16,11 @@
 // platform).  A UTF-8 byte order mark is skipped (and kept by writes).  A file
 // that starts with a UTF-16 byte order mark (FF FE or FE FF, as Windows
 // editors write), or has none but NUL bytes in every other place, is UTF-16.
-// Names and values are UTF-8.  A write changes only the bytes of its own key
-// (and of its section's header when it adds one), in the file's encoding:
-// Windows-1252 in a 1252 file where every character fits, UTF-16 with the
-// file's byte order in a UTF-16 file; every other line stays byte for byte.
+// Names and values are UTF-8.  A write changes only the bytes of its own key's
+// line (and of its section's header when it adds one), in the file's
+// encoding: Windows-1252 in a 1252 file where every character fits (else
+// that line in UTF-8), UTF-16 with the file's byte order in a UTF-16 file;
+// every other line stays byte for byte.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
