@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libqt6dbus6
   qt6-svg-dev libxcb1-dev imagemagick
   xvfb xauth xdotool x11-utils
+  weston qt6-wayland
   dbus dbus-daemon
   fonts-liberation fonts-dejavu-core
   locales util-linux

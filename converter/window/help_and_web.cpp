@@ -28,9 +28,7 @@ QString FindHelpPage(const QString &helpFileName)
 
 void OpenHelpContents(const QString &helpFileName, QWidget *parent)
 {
-    const QString page = FindHelpPage(helpFileName);
-    if (!page.isEmpty() && !QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        ShowHelpBrowser(page, parent);
+    ShowHelpBrowser(FindHelpPage(helpFileName), parent, helpFileName);
 }
 
 QString WebAddress() { return QStringLiteral(CONVTAUX_WEB_ADDRESS); }

@@ -1,16 +1,18 @@
 #pragma once
-// The help file and the program's web site, opened with the desktop's
-// default viewer and browser (QDesktopServices::openUrl).
+// The help file, shown in the program's own help window (help_browser.h),
+// and the program's web site, opened with the desktop's default browser
+// (QDesktopServices::openUrl).
 //
 // The help keeps the name the program gives it ("Aidev.hlp") and ships as an
 // HTML page with the same base name, looked up in this order:
 //   <folder of the executable>/help/Aidev.html          (the build tree)
 //   <folder of the executable>/../share/convtaux/help/Aidev.html  (installed)
-// When no desktop viewer can be launched (openUrl fails, as on a machine
-// without xdg-open or a browser) the page opens in the program's own help
-// window (help_browser.h).  A help file that is not found is not reported.
+// The help window is the viewer: a desktop launcher that starts but shows
+// nothing (xdg-open without a browser) cannot leave the user without help.
+// The window carries a link that opens the page in the desktop's browser.
+// A help file that is not found is said so in the help window.
 //
-//   OpenHelpContents("Aidev.hlp", &Euro);   // opens file:///.../help/Aidev.html
+//   OpenHelpContents("Aidev.hlp", &Euro);   // shows .../help/Aidev.html
 //   OpenWebAddress();                // opens CONVTAUX_WEB_ADDRESS
 #include <QString>
 
@@ -21,8 +23,8 @@ namespace convtaux {
 // The HTML page for `helpFileName`, or an empty string when there is none.
 QString FindHelpPage(const QString &helpFileName);
 
-// Opens the contents page of the help file, in the built-in help window (a
-// child of `parent`) when the desktop cannot; says nothing when it is missing.
+// Shows the contents page of the help file in the help window, a child of
+// `parent`.
 void OpenHelpContents(const QString &helpFileName, QWidget *parent);
 
 // The program's web address (a build setting).

@@ -1,29 +1,92 @@
 #include "converter/window/help_browser.h"
 
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
 
 namespace convtaux {
+namespace {
 
-void ShowHelpBrowser(const QString &page, QWidget *parent)
-{
-    auto *browser = parent ? parent->findChild<QTextBrowser *>(QString::fromLatin1(kHelpBrowserName),
-                                                               Qt::FindDirectChildrenOnly)
-                           : nullptr;
-    if (!browser) {
-        browser = new QTextBrowser(parent);
-        browser->setWindowFlag(Qt::Window);
-        browser->setAttribute(Qt::WA_DeleteOnClose, parent == nullptr);
-        browser->setObjectName(QString::fromLatin1(kHelpBrowserName));
-        browser->setWindowTitle(QStringLiteral("Aide de Convtaux"));
-        browser->setAccessibleName(QStringLiteral("Aide"));
-        browser->setOpenExternalLinks(true);
-        browser->resize(560, 460);
+// Escape closes the window, from wherever the focus is in it.
+class HelpWindow : public QWidget {
+public:
+    explicit HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+            close();
+        else
+            QWidget::keyPressEvent(event);
     }
-    browser->setSource(QUrl::fromLocalFile(page));
-    browser->show();
-    browser->raise();
-    browser->activateWindow();
+};
+
+QWidget *CreateHelpWindow(QWidget *parent)
+{
+    auto *window = new HelpWindow(parent);
+    window->setAttribute(Qt::WA_DeleteOnClose, parent == nullptr);
+    window->setObjectName(QString::fromLatin1(kHelpWindowName));
+    window->setWindowTitle(QStringLiteral("Aide de Convtaux"));
+    window->resize(560, 480);
+
+    auto *link = new QLabel(window);
+    link->setObjectName(QString::fromLatin1(kHelpBrowserLinkName));
+    link->setTextFormat(Qt::RichText);
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    // The desktop's browser may be missing or broken: the page stays shown
+    // here whatever the launch gives.
+    QObject::connect(link, &QLabel::linkActivated, link,
+                     [](const QString &url) { QDesktopServices::openUrl(QUrl(url)); });
+
+    auto *browser = new QTextBrowser(window);
+    browser->setObjectName(QString::fromLatin1(kHelpBrowserName));
+    browser->setAccessibleName(QStringLiteral("Aide"));
+    browser->setOpenExternalLinks(true);
+
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(link);
+    layout->addWidget(browser, 1);
+
+    return window;
+}
+
+void ShowPage(QWidget *window, const QString &page, const QString &missingName)
+{
+    auto *browser = window->findChild<QTextBrowser *>(QString::fromLatin1(kHelpBrowserName));
+    auto *link = window->findChild<QLabel *>(QString::fromLatin1(kHelpBrowserLinkName));
+    if (page.isEmpty()) {
+        browser->setSource(QUrl());
+        browser->setPlainText(QStringLiteral("Le fichier d'aide %1 est introuvable.").arg(missingName));
+        link->clear();
+        link->hide();
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(page);
+    browser->setSource(url);
+    link->setText(QStringLiteral("<a href=\"%1\">Ouvrir cette page dans le navigateur</a>")
+                      .arg(url.toString(QUrl::FullyEncoded).toHtmlEscaped()));
+    link->show();
+}
+
+} // namespace
+
+QWidget *ShowHelpBrowser(const QString &page, QWidget *parent, const QString &missingName)
+{
+    QWidget *window = parent ? parent->findChild<QWidget *>(QString::fromLatin1(kHelpWindowName),
+                                                            Qt::FindDirectChildrenOnly)
+                             : nullptr;
+    if (!window)
+        window = CreateHelpWindow(parent);
+    ShowPage(window, page, missingName);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
 }
 
 } // namespace convtaux

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <memory>
 
 #include "converter/globale.h"
 #include "converter/numbers/format_settings.h"
@@ -13,7 +14,9 @@
 #include "messaging/library_start_up.h"
 #include "messaging/link_module.h"
 #include "platform/application_messages.h"
+#include "platform/fixed_window_state.h"
 #include "platform/message_box.h"
+#include "platform/wayland_frame.h"
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +26,9 @@ int main(int argc, char *argv[])
     // Qt gets the program name only: the program takes no arguments.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    // The desktop matches the window to org.convtaux.Convtaux.desktop by it
+    // (the Wayland app id; on X11 the class "convtaux" does it).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.convtaux.Convtaux"));
     convtaux::platform::SetMessageHandler(convtaux::ShowMessageDialog);
 
     // 1. Number text module: separators from the user's locale (Qt has just
@@ -38,8 +44,14 @@ int main(int argc, char *argv[])
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
+    //    On Wayland the window gets a frame of the program's own; a fixed
+    //    window never takes the maximised or full-screen state.
+    std::unique_ptr<QWidget> frame;  // destroyed after Euro, which it holds
     convtaux::TEuro Euro(convtaux::Globale());
-    Euro.show();
+    frame = convtaux::platform::FrameOnWayland(&Euro);
+    QWidget &shown = frame ? *frame : Euro;
+    convtaux::platform::KeepWindowStateNormal(&shown);
+    shown.show();
     Euro.activateWindow();  // becomes the active window even with no window manager
     convtaux::platform::StartApplicationMessageQueue();
     const int status = application.exec();

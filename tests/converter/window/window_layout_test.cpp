@@ -1,5 +1,5 @@
 // The window as it comes up: controls, bounds, captions, fonts, tab order,
-// accessible names, the one activation, help and logo.
+// accessible names, the one activation and the logo.
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QLabel>
@@ -13,29 +13,11 @@
 
 #include "converter/numbers/real48.h"
 #include "converter/window/message_box_dialog.h"
+#include "url_catcher.h"
 #include "window_harness.h"
 
 using namespace convtaux;
 using namespace convtaux::test;
-
-// Catches the URLs the window asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    UrlCatcher()
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "Open");
-    }
-    ~UrlCatcher() override
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    QList<QUrl> urls;
-public slots:
-    void Open(const QUrl &url) { urls.append(url); }
-};
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT
@@ -287,49 +269,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
         QCOMPARE(rate->text(), QStringLiteral("6.559577"));
         QCOMPARE(h.Find<QLabel>("CHXDev")->text(), QStringLiteral("Devise Principale"));
-    }
-
-    void helpButtonOpensTheHelpPage()
-    {
-        UrlCatcher urls;
-        WindowHarness h;
-        QTest::mouseClick(h.Find<QPushButton>("BbtnHelp"), Qt::LeftButton);
-        QCOMPARE(urls.urls.size(), 1);
-        QVERIFY(urls.urls[0].isLocalFile());
-        QVERIFY(urls.urls[0].toLocalFile().endsWith(QStringLiteral("/help/Aidev.html")));
-        QVERIFY(QFileInfo::exists(urls.urls[0].toLocalFile()));
-        QVERIFY(h.messages.empty());
-        QVERIFY(!h.window->findChild<QTextBrowser *>());
-    }
-
-    // No viewer can be launched (no xdg-open, no browser on the PATH): the
-    // page opens in the program's own help window, once however often asked.
-    void helpOpensInItsOwnWindowWithoutAViewer()
-    {
-        QTemporaryDir emptyBin;
-        ScopedEnvVar path("PATH", emptyBin.path().toLocal8Bit());
-        ScopedEnvVar noBrowser("BROWSER", QByteArray());
-        WindowHarness h;
-        QPushButton *help = h.Find<QPushButton>("BbtnHelp");
-        QTest::mouseClick(help, Qt::LeftButton);
-        QTest::mouseClick(help, Qt::LeftButton);
-        const QList<QTextBrowser *> browsers = h.window->findChildren<QTextBrowser *>();
-        QCOMPARE(browsers.size(), 1);
-        QTextBrowser *browser = browsers.front();
-        QVERIFY(browser->isVisible());
-        QVERIFY(browser->isWindow());
-        QVERIFY(browser->source().toLocalFile().endsWith(QStringLiteral("/help/Aidev.html")));
-        QVERIFY(!browser->toPlainText().trimmed().isEmpty());
-        QVERIFY(h.messages.empty());
-    }
-
-    void missingHelpPageIsNotReported()
-    {
-        UrlCatcher urls;
-        WindowHarness h;
-        h.window->ShowHelpContents(QStringLiteral("Absent.hlp"));
-        QVERIFY(urls.urls.isEmpty());
-        QVERIFY(h.messages.empty());
     }
 
     void logoOpensTheWebAddress()

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The real program under a real Wayland compositor (weston from Debian, its
+# x11 backend inside Xvfb so that xdotool gives it real key and mouse
+# events), and the desktop's view of who the window is:
+#  - the window identifies itself: Wayland app id org.convtaux.Convtaux, X11
+#    class equal to StartupWMClass of the .desktop file, whose name is the
+#    app id;
+#  - it tells the compositor its size is fixed (minimum = maximum) and sets
+#    the whole title;
+#  - weston's own bindings ask it to go maximised (Super+Shift+M) and full
+#    screen (Super+Shift+F): the program lives, asks to be normal again,
+#    never commits a frame bigger than its own, and keeps its size on the
+#    screen (the same count of its blue pixels before and after);
+#  - the close button of its title strip closes it;
+#  - on X11 (Xvfb), its class is the StartupWMClass of the .desktop file.
+#   wayland_window_test.sh CONVTAUX DESKTOP_FILE XVFB_SCRIPT WESTON_SCRIPT
+set -u
+program=$1
+desktop_file=$2
+source "$3"
+source "$4"
+work=$(mktemp -d)
+app_pid=
+xvfb_pid=
+weston_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+checks=0
+check() {  # check DESCRIPTION COMMAND...: one check, failed when COMMAND fails
+  local what=$1; shift
+  checks=$((checks + 1))
+  "$@" || { echo "FAIL: $what"; failures=$((failures + 1)); }
+}
+title="Programme de conversion rapide pour l'EURO Win 95 V2.0"
+app_id=$(basename "$desktop_file" .desktop)
+
+start_xvfb || exit 1
+export DISPLAY=:$display_number
+mkdir -p "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+export XDG_RUNTIME_DIR=$work/runtime
+run_program() {  # run_program PLATFORM [VAR=VALUE...]: the program in the background
+  local platform=$1; shift
+  env -u DBUS_SESSION_BUS_ADDRESS -u WAYLAND_DISPLAY XDG_CONFIG_HOME="$work/config" \
+      QT_QPA_PLATFORM="$platform" "$@" "$program" >"$work/out" 2>"$work/err" &
+  app_pid=$!
+}
+stop_program() {
+  kill -9 "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
+  app_pid=
+}
+
+# --- Wayland.
+start_weston x11 || exit 1
+protocol=$work/err
+run_program wayland WAYLAND_DISPLAY="$wayland_socket" WAYLAND_DEBUG=client
+# The window is up once the activation has set its final title.
+for _ in $(seq 200); do
+  grep -qF "set_title(\"$title\")" "$protocol" 2>/dev/null && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.05
+done
+check "the window sets its whole title" grep -qF "set_title(\"$title\")" "$protocol"
+check "the Wayland app id is $app_id" grep -qF "set_app_id(\"$app_id\")" "$protocol"
+sizes=$(grep -oE 'xdg_toplevel@[0-9]+\.set_(min|max)_size\([0-9]+, [0-9]+\)' "$protocol" | tail -n2)
+min=$(echo "$sizes" | sed -n 's/.*set_min_size(\(.*\))/\1/p')
+max=$(echo "$sizes" | sed -n 's/.*set_max_size(\(.*\))/\1/p')
+check "the compositor is told the size is fixed (min $min, max $max)" test -n "$min" -a "$min" = "$max" -a "$min" != "0, 0"
+
+blue_pixels() {  # how many pixels of the screen show the window's blue
+  import -window root "$work/shot.png" 2>/dev/null
+  convert "$work/shot.png" -fill black +opaque 'rgb(0,0,255)' -fill white -opaque 'rgb(0,0,255)' \
+          -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+sleep 0.5
+before=$(blue_pixels)
+check "the window is drawn ($before blue pixels)" test "${before:-0}" -gt 50000
+
+# Weston's keyboard bindings act on the focused window: the program's.
+xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
+for binding in super+shift+m super+shift+f super+shift+m; do
+  configures=$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")
+  xdotool key "$binding"
+  sleep 1.5
+  check "$binding: the program lives" kill -0 "$app_pid"
+  kill -0 "$app_pid" 2>/dev/null || { cat "$work/err" | grep -v '^\[' | tail -n5; break; }
+  # The request reached the program: a configure with two states (activated
+  # and maximised or full screen), and the program asked to be normal again.
+  asked=$(tail -n +1 "$protocol" | grep 'xdg_toplevel@[0-9]*\.configure(' | tail -n +$((configures + 1)) \
+          | grep -c 'array\[8\]')
+  check "$binding: the compositor asked for the large state" test "$asked" -ge 1
+  check "$binding: the program asked to be normal again" \
+    grep -qE "xdg_toplevel@[0-9]+\.unset_(maximized|fullscreen)\(\)" "$protocol"
+  last=$(grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1)
+  check "$binding: the last state is normal ($last)" bash -c '! grep -q "array\[8\]" <<<"$1"' _ "$last"
+  after=$(blue_pixels)
+  check "$binding: the window keeps its size ($before blue pixels before, $after after)" test "$after" = "$before"
+done
+too_big=$(grep -oE 'create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, [0-9]+, [0-9]+' "$protocol" \
+          | awk -F', ' -v max="$max" 'BEGIN { split(max, m, ", ") } $3 > m[1] + 8 || $4 > m[2] + 8' | head -n1)
+check "no frame bigger than the window was drawn ($too_big)" test -z "$too_big"
+
+# The close button at the right end of the title strip, just above the
+# window's 430 x 307 blue client area (found from its bottom right corner:
+# the icon in the strip is blue too): the program ends (nothing was changed,
+# so nothing is asked).
+if kill -0 "$app_pid" 2>/dev/null; then
+  box=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: 2>/dev/null)
+  read -r w h x y <<<"$box"
+  right=$((${x#+} + w)) client_top=$((${y#+} + h - 307))
+  xdotool mousemove $((right - 12)) $((client_top - 12)) click 1
+  for _ in $(seq 60); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    check "the close button of the title strip closes the program" false
+  else
+    wait "$app_pid" 2>/dev/null
+    app_pid=
+  fi
+fi
+
+# --- X11 (after weston: an X client before it leaves weston deaf to keys):
+# the class the desktop file names.
+run_program xcb
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Programme de conversion rapide' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  sleep 0.05
+done
+wm_class=$(xprop -id "${window:-0}" WM_CLASS 2>/dev/null | sed -E 's/.*= *"[^"]*", *"([^"]*)".*/\1/')
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_file")
+check "X11 class ($wm_class) is the desktop file's StartupWMClass ($startup_class)" \
+  test -n "$wm_class" -a "$wm_class" = "$startup_class"
+stop_program
+
+echo "$((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
