@@ -28,10 +28,16 @@ function(convtaux_target_defaults target)
 endfunction()
 
 # A static library of one area of the project.  Sources are relative to the
-# calling folder; the project root is the include root ("converter/...").
+# calling folder; the project root is the include root ("converter/...") and
+# include/ that of the public headers (<convtaux/...>).  The code is
+# position-independent and its symbols hidden unless marked for export
+# (<convtaux/export.h>): the public shared libraries are made of these
+# objects (cmake/ConvtauxLibraries.cmake).
 function(convtaux_add_library target)
   add_library(${target} STATIC ${ARGN})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   convtaux_target_defaults(${target})
 endfunction()
 

@@ -1,6 +1,12 @@
-# The Debian package (cpack -G DEB, or cpack --preset release): everything
-# cmake --install puts in place, under /usr.  Depends is computed from the
-# programs' shared libraries by dpkg-shlibdeps (package dpkg-dev, and file).
+# The Debian packages (cpack -G DEB, or cpack --preset release): everything
+# cmake --install puts in place, under /usr, in four packages, one per
+# install component:
+#   convtaux                   the programs and desktop files
+#   libconvtaux-diagnostics2   libconvtaux-diagnostics.so.2
+#   libconvtaux-messaging2     libconvtaux-messaging.so.2
+#   libconvtaux-dev            headers, .so links, CMake and pkg-config files
+# Depends is computed from the shared libraries each package holds by
+# dpkg-shlibdeps (package dpkg-dev, and file).
 
 set(CONVTAUX_PACKAGE_MAINTAINER "Convtaux developers <dev@convtaux.example.org>" CACHE STRING
     "Maintainer field of the Debian package")
@@ -30,5 +36,54 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin (xcb, wayland) at run time: no library link shows it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+# One package per component (cmake/ConvtauxLibraries.cmake names the
+# library components; everything else installs as "convtaux").
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL convtaux ${CONVTAUX_DIAGNOSTICS_COMPONENT} ${CONVTAUX_MESSAGING_COMPONENT}
+                         ${CONVTAUX_DEV_COMPONENT})
+set(CPACK_DEBIAN_CONVTAUX_PACKAGE_NAME convtaux)
+set(CPACK_DEBIAN_CONVTAUX_PACKAGE_SECTION utils)
+set(CPACK_COMPONENT_CONVTAUX_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# The libraries' packages: shlibs files (">=" the version) and ldconfig
+# through dpkg triggers, both written by CPack.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+set(CONVTAUX_DEB_VERSION ${CPACK_PACKAGE_VERSION})
+set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_NAME libconvtaux-diagnostics${CONVTAUX_SOVERSION})
+set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_DEPENDS "")
+set(CPACK_COMPONENT_LIBCONVTAUX-DIAGNOSTICS_DESCRIPTION
+"diagnostics library of the Convtaux programs
+The library keeps a 720-byte status record for each module and object of a
+program, with its call path, and reports failures to a binary log file
+(NAME.LOG in the current folder) or, through libconvtaux-messaging, to a
+collecting message server.  It also lists the running tasks and reads the
+log file back.
+.
+This package holds the shared library.")
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_NAME libconvtaux-messaging${CONVTAUX_SOVERSION})
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_DEPENDS
+    "libconvtaux-diagnostics${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION})")
+set(CPACK_COMPONENT_LIBCONVTAUX-MESSAGING_DESCRIPTION
+"messaging library of the Convtaux programs
+The library links a program to the collecting message server MSG_SERV.EXE
+(package convtaux) through shared memory and the session bus, so that the
+failures of many programs end in one log.  Its C entry point convtaux_report
+reports one failure from C, or from any language that calls C.
+.
+This package holds the shared library.")
+set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_NAME libconvtaux-dev)
+set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_DEPENDS
+    "libconvtaux-diagnostics${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION}), libconvtaux-messaging${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION})")
+set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_COMPONENT_LIBCONVTAUX-DEV_DESCRIPTION
+"development files of the Convtaux diagnostics and messaging libraries
+Headers (include/convtaux), the CMake package Convtaux (find_package(Convtaux
+2.0) gives Convtaux::diagnostics and Convtaux::messaging), the pkg-config
+files convtaux-diagnostics and convtaux-messaging, and the C header
+convtaux/report.h for reporting from C and other languages.")
 
 include(CPack)

@@ -1,33 +1,3 @@
 #pragma once
-// What the status dispatch needs of the error-report link.  The messaging
-// library plugs its link in at start-up; until then there is none and every
-// reported record goes to the log file.
-
-namespace convtaux {
-
-class ErrorReportLink {
-public:
-    virtual ~ErrorReportLink() = default;
-
-    virtual bool IsLinked() const = 0;
-    // Reserves a slot and returns its data area (720 bytes), or nullptr when
-    // no slot is free.  Returns the same area again until Send().
-    virtual void *GetBuffer() = 0;
-    // Marks the reserved slot sent and tells the receiver; false on failure.
-    virtual bool Send() = 0;
-    // Makes the link's message handler the application's message hook.
-    virtual void InstallMessageHook() = 0;
-};
-
-// The global link (VGErrorMsg), or nullptr while it does not exist.
-ErrorReportLink *CurrentErrorReportLink();
-void SetCurrentErrorReportLink(ErrorReportLink *link);
-
-// Switch that lets PSetMsgHook install the link's hook; false from start-up on.
-extern bool VGMsgHook;
-
-// Installs the error link's handler as the application's message hook when
-// VGMsgHook is true and a link exists; does nothing otherwise.
-void PSetMsgHook();
-
-} // namespace convtaux
+// The declarations are public: <convtaux/error_report_link.h>.
+#include <convtaux/error_report_link.h>

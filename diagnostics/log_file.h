@@ -1,4 +1,7 @@
 #pragma once
+// The public part of the log file is <convtaux/log_file.h>; here, where
+// the writer reaches its files.
+//
 // The log file: headerless 720-byte status records, one after the other
 // (docs/formats/log-file.md).  Named after the record's ExeName with the
 // extension forced to "LOG" ("convtaux" -> "convtaux.LOG", "NAME.EXE" ->
@@ -23,6 +26,8 @@
 //   LogFolder folder("/tmp/run-7");
 //   ScopedLogFiles use(folder);
 //   FWriteErrFile(rec);           // /tmp/run-7/convtaux.LOG grows by 720 bytes
+
+#include <convtaux/log_file.h>
 
 #include "diagnostics/status_record.h"
 #include "platform/record_file.h"
@@ -75,33 +80,5 @@ public:
 private:
     LogFiles *previous_;
 };
-
-// Forces the extension of the short-string `name` to the first three bytes of
-// `ext`.  An extension is recognised only as a dot followed by exactly three
-// characters at the end, and is then replaced; otherwise "." + ext is
-// appended.  `maxLen` is the capacity of the name's buffer including its
-// length byte (256 for a full short string): when the result would be longer
-// than maxLen - 1 the name is left as it was and the result is false.
-//   "NAME.EXE" -> "NAME.LOG"   "PROG" -> "PROG.LOG"   "DATA.HTML" -> "DATA.HTML.LOG"
-bool FForceExt(std::string &name, std::uint16_t maxLen, std::string_view ext);
-
-// The log file's name for `rec`, in Windows-1252 like the record's texts.
-std::string LogFileName(const TPError &rec);
-
-// The messages FWriteErrFile shows when a record could not be written.
-inline constexpr std::string_view kLogCreateFailedText = " Création du fichier d'erreur IMPOSSIBLE !";
-inline constexpr std::string_view kLogWriteFailedText = " Ecriture dans le fichier d'erreur IMPOSSIBLE !";
-
-// Appends the 720 bytes of `rec` to its log file among ProgramLogFiles().  On failure shows
-// kLogCreateFailedText (cannot create, open or position) or
-// kLogWriteFailedText (cannot write) through platform::ShowMessage and
-// returns false.
-bool FWriteErrFile(const TPError &rec) noexcept;
-
-// Appends the 720 bytes of `rec` to the log file at `path` (UTF-8), the same
-// way and under the same lock as FWriteErrFile, but silently and following a
-// symbolic link (the path is named by the program's user): for programs that
-// keep a log of records received from others.  True when written.
-bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept;
 
 } // namespace convtaux

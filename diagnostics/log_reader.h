@@ -12,6 +12,8 @@
 // Records are decoded field by field (status_record_codec.h); nothing is
 // checked or changed, a length byte over 100 included.
 
+#include <convtaux/log_reader.h>
+
 #include "diagnostics/status_record.h"
 #include "platform/input_file.h"
 
@@ -45,23 +47,6 @@ private:
     bool ended_ = false;
     std::string error_;
 };
-
-// The whole log at `path` in memory, for tests and small logs:
-//
-//   LogContents log = ReadLogFile("convtaux.LOG");
-//   if (!log.error.empty())  -> could not be read (message says why)
-//   log.records              -> every whole 720-byte record, in file order
-//   log.tailBytes            -> bytes of an incomplete last record (0..719)
-struct LogContents {
-    std::vector<TPError> records;
-    std::size_t tailBytes = 0;
-    std::string error; // empty when the file was read
-};
-LogContents ReadLogFile(const std::string &path);
-
-// The last whole record of the log at `path`, read in constant memory;
-// nothing when the log is missing, unreadable or holds no whole record.
-std::optional<TPError> ReadLastLogRecord(const std::string &path);
 
 // A reader's words for a system error: "No such file or directory", and
 // "is a folder" for a folder.

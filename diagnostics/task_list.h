@@ -22,6 +22,8 @@
 // The fields of the picture are public so that callers can read it; only
 // the task list writes them.  Its working state is private.
 
+#include <convtaux/export.h>
+
 #include "diagnostics/status_record.h"
 #include "platform/task_snapshot.h"
 
@@ -56,7 +58,8 @@ struct TaskListEnvironment {
     std::function<void(TaskNameList &)> setUpNameList;                 // empty: clear it
 };
 
-class TCTaskList {
+// Exported for libconvtaux-messaging, which lists the tasks it links to.
+class CONVTAUX_DIAGNOSTICS_EXPORT TCTaskList {
 public:
     static constexpr std::size_t kMaxTasks = 30;
     static constexpr std::size_t kMaxThreads = 100;

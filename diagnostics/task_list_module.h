@@ -35,7 +35,7 @@ TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2Fil
                const std::function<TCTaskList *()> &create) noexcept;
 
 // The module's start-up: VGTask := nullptr, then FInit(1, 0, 1).
-void StartUp() noexcept;
+CONVTAUX_DIAGNOSTICS_EXPORT void StartUp() noexcept;
 
 } // namespace task_list_module
 } // namespace convtaux

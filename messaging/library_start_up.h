@@ -1,22 +1,3 @@
 #pragma once
-// The start-up of the library's modules, in their fixed order, by explicit
-// calls (no static initialiser runs any of it):
-//   1. shared buffer module: its module record "U_BUFFER";
-//   2. task list module: its record "U_TaskL", then VGTask;
-//   3. the platform's automation support (the session bus);
-//   4. message link module: VGLinkTask, then the server object VGMapServ
-//      unless the program is the message server itself;
-//   5. error module: VGMsgHook off, the error-report link VGErrorMsg.
-// A program calls it once, before anything uses the library: after reading
-// its locale's separators (LoadFormatSettings), before its own settings.  At
-// the end it calls FinalizeMessageLinkModule().
-//
-//   QApplication application(argc, argv);
-//   LoadFormatSettings();
-//   StartLibraryModules();
-//   InitGlobale();
-namespace convtaux {
-
-void StartLibraryModules();
-
-} // namespace convtaux
+// The declarations are public: <convtaux/library_start_up.h>.
+#include <convtaux/library_start_up.h>

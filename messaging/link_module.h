@@ -10,6 +10,8 @@
 //
 // VGLinkTask and VGErrorMsg live until the process ends.
 
+#include <convtaux/library_start_up.h>
+
 #include "messaging/link_environment.h"
 #include "platform/automation.h"
 
@@ -47,7 +49,6 @@ void RetryMapServerIfEmpty();
 // (CErrEnabled, CErrTraceAll, CErr2File, mode 0, 100 items, "U_ERROR") and
 // plugged into the status dispatch.
 void InitErrorReportLink();
-// Releases VGMapServ.
-void FinalizeMessageLinkModule();
+// FinalizeMessageLinkModule (<convtaux/library_start_up.h>) releases VGMapServ.
 
 } // namespace convtaux

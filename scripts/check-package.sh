@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# check-package.sh BUILD_DIR: makes the Debian package of a configured and
+# check-package.sh BUILD_DIR: makes the Debian packages of a configured and
 # built tree (the release preset's in CI), lists it, unpacks it in a temporary
 # folder and checks the unpacked programs and desktop files, then runs
-# lintian on it (errors fail, warnings are shown).  Also installs the tree with
+# lintian on them (errors and warnings fail).  Also installs the tree with
 # cmake --install under another prefix and checks that the installed D-Bus
 # service names the server there.
 set -euo pipefail
@@ -13,11 +13,14 @@ work=$(mktemp -d /tmp/convtaux-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null
-deb=$(echo "$work"/out/*.deb)
-[ -f "$deb" ] || { echo "cpack made no .deb" >&2; exit 1; }
+debs=("$work"/out/*.deb)
+deb=$(echo "$work"/out/convtaux_*.deb)
+[ -f "$deb" ] || { echo "cpack made no convtaux .deb" >&2; exit 1; }
 version=$(dpkg-deb --field "$deb" Version)
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+for package in "${debs[@]}"; do
+  dpkg-deb --info "$package"
+  dpkg-deb --contents "$package"
+done
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -35,8 +38,23 @@ grep -qx 'Exec=/usr/bin/MSG_SERV.EXE' "$service" || fail "the D-Bus service does
 desktop-file-validate "$root/usr/share/applications/org.convtaux.Convtaux.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.convtaux.Convtaux.metainfo.xml"
 
-# lintian refuses nothing here but prints every tag; errors fail the check.
-lintian --fail-on error --tag-display-limit 0 "$deb"
+# lintian prints every tag; errors and warnings fail the check.
+lintian --fail-on error,warning --tag-display-limit 0 "${debs[@]}"
+
+# The libraries' packages: the names Debian's policy gives their SONAMEs,
+# shlibs and ldconfig triggers, and the Depends that tie them together.
+for name in diagnostics messaging; do
+  lib_deb=$(echo "$work"/out/libconvtaux-${name}2_*.deb)
+  [ -f "$lib_deb" ] || fail "no package libconvtaux-${name}2"
+  dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./shlibs | grep -qx "libconvtaux-$name 2 libconvtaux-${name}2 (>= $version)" \
+    || fail "libconvtaux-${name}2 has no shlibs line for libconvtaux-$name.so.2"
+  dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig' \
+    || fail "libconvtaux-${name}2 does not run ldconfig through a trigger"
+done
+dpkg-deb --field "$work"/out/libconvtaux-messaging2_*.deb Depends | grep -q "libconvtaux-diagnostics2 (= $version)" \
+  || fail "libconvtaux-messaging2 does not depend on libconvtaux-diagnostics2"
+dpkg-deb --field "$work"/out/libconvtaux-dev_*.deb Depends | grep -q "libconvtaux-messaging2 (= $version)" \
+  || fail "libconvtaux-dev does not depend on libconvtaux-messaging2"
 
 # cmake --install under another prefix: the service follows the prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null

@@ -16,6 +16,7 @@ packages=(
   libcli11-dev scdoc
   clang libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
+  abigail-tools python3
 )
 
 missing=()

@@ -58,3 +58,4 @@ stage asan build_and_test asan
 stage clang build_and_test clang
 stage fuzz fuzz
 stage package bash scripts/check-package.sh build-release
+stage library bash scripts/check-library.sh build

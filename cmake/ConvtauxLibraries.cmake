@@ -1,0 +1,98 @@
+# The public libraries for other programs: libconvtaux-diagnostics (no Qt)
+# and libconvtaux-messaging (Qt Core and D-Bus inside), their headers
+# (include/convtaux), the CMake package Convtaux and the pkg-config files.
+#
+#   find_package(Convtaux 2.0 CONFIG REQUIRED)
+#   target_link_libraries(app PRIVATE Convtaux::messaging)
+#
+# Shared by default (BUILD_SHARED_LIBS, ON unless the builder says OFF); the
+# project's own programs and tests link the static archives of the same
+# objects.  Only what <convtaux/export.h> marks is exported.
+
+include(CMakePackageConfigHelpers)
+
+set(CONVTAUX_SOVERSION 2)
+set(CONVTAUX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Convtaux)
+
+# Runtime parts of the Debian packages, one per library, and the
+# development part (headers, .so links, CMake and pkg-config files).
+set(CONVTAUX_DIAGNOSTICS_COMPONENT libconvtaux-diagnostics)
+set(CONVTAUX_MESSAGING_COMPONENT libconvtaux-messaging)
+set(CONVTAUX_DEV_COMPONENT libconvtaux-dev)
+
+function(convtaux_public_library target export_name)
+  set_target_properties(${target} PROPERTIES
+    EXPORT_NAME ${export_name}
+    VERSION ${PROJECT_VERSION}.0
+    SOVERSION ${CONVTAUX_SOVERSION}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINKER_LANGUAGE CXX)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    target_link_options(${target} PRIVATE LINKER:--no-undefined LINKER:--as-needed)
+  endif()
+  add_library(Convtaux::${export_name} ALIAS ${target})
+endfunction()
+
+# A shared library takes what it needs of the platform layer from its static
+# archive; a static one carries the whole layer with it, once.
+if(BUILD_SHARED_LIBS)
+  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics>)
+  target_link_libraries(convtaux-diagnostics PRIVATE $<BUILD_INTERFACE:convtaux_platform>)
+  add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
+  # The diagnostics library comes first: what it exports (the message
+  # handler) is taken from it, not copied out of the platform archive.
+  target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics
+                        PRIVATE $<BUILD_INTERFACE:convtaux_platform> Qt6::Core Qt6::DBus)
+else()
+  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>)
+  add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
+  target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics PRIVATE Qt6::Core Qt6::DBus)
+endif()
+convtaux_public_library(convtaux-diagnostics diagnostics)
+convtaux_public_library(convtaux-messaging messaging)
+
+install(TARGETS convtaux-diagnostics EXPORT ConvtauxTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DIAGNOSTICS_COMPONENT}
+                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+                NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+install(TARGETS convtaux-messaging EXPORT ConvtauxTargets
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_MESSAGING_COMPONENT}
+                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+                NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/convtaux DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT ${CONVTAUX_DEV_COMPONENT} FILES_MATCHING PATTERN "*.h")
+install(EXPORT ConvtauxTargets NAMESPACE Convtaux:: DESTINATION ${CONVTAUX_CMAKE_DIR}
+        COMPONENT ${CONVTAUX_DEV_COMPONENT})
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ConvtauxConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/package/ConvtauxConfig.cmake INSTALL_DESTINATION ${CONVTAUX_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/ConvtauxConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/package/ConvtauxConfig.cmake
+              ${PROJECT_BINARY_DIR}/package/ConvtauxConfigVersion.cmake
+        DESTINATION ${CONVTAUX_CMAKE_DIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+
+# pkg-config: the prefix is found from the .pc file's own folder, so an
+# installed tree can be moved.
+set(CONVTAUX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH CONVTAUX_PC_TO_PREFIX /root/${CONVTAUX_PKGCONFIG_DIR} /root)
+string(REGEX REPLACE "/$" "" CONVTAUX_PC_TO_PREFIX "${CONVTAUX_PC_TO_PREFIX}")
+if(BUILD_SHARED_LIBS)
+  set(CONVTAUX_PC_MESSAGING_PRIVATE "-lQt6DBus -lQt6Core")
+else()
+  set(CONVTAUX_PC_MESSAGING_PRIVATE "-lQt6DBus -lQt6Core -lstdc++")
+endif()
+foreach(name IN ITEMS diagnostics messaging)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/convtaux-${name}.pc.in
+                 ${PROJECT_BINARY_DIR}/package/convtaux-${name}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/package/convtaux-${name}.pc DESTINATION ${CONVTAUX_PKGCONFIG_DIR}
+          COMPONENT ${CONVTAUX_DEV_COMPONENT})
+endforeach()

@@ -1,0 +1,16 @@
+#pragma once
+// The Qt application object the link's event loop needs.  A Qt program has
+// its own; a program that is not written with Qt (a C program, a Python
+// script through the C entry point) gets one made here, which lives until the
+// process ends.
+//
+//   if (!EnsureApplicationInstance()) -> called off the application's thread
+
+namespace convtaux {
+
+// Makes a QCoreApplication when there is none, keeping the C library's
+// locale as the program had it (Qt would set it from the environment).
+// False when an application object exists and belongs to another thread.
+bool EnsureApplicationInstance();
+
+} // namespace convtaux

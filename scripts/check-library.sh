@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# check-library.sh [BUILD_DIR]: the public libraries as another program's
+# developer uses them.  Installs the build (default: build) into a temporary
+# prefix, builds the examples against that prefix only (never the source or
+# build tree), runs each with a message server on a private session bus and
+# without one, and finds each record in the server's log or in the example's
+# own log file.  Then compares the libraries' ABI with the committed
+# baseline (abi/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+build_dir=$(realpath "${1:-build}")
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "check-library: $*" >&2; exit 1; }
+
+prefix=$work/prefix
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+libdir=$(dirname "$(find "$prefix" -name 'libconvtaux-messaging.so.2' -print -quit)")
+[[ -d $libdir ]] || fail "libconvtaux-messaging.so.2 was not installed"
+
+# Nothing of the build or source tree may be named by the installed files.
+if grep -rlI -e "$build_dir" -e "$source_dir" "$prefix/include" "$libdir/cmake" "$libdir/pkgconfig"; then
+  fail "installed CMake or pkg-config files name the build tree"
+fi
+
+# The examples get copies, so that nothing next to them can be found.
+cp -r examples "$work/examples"
+export LD_LIBRARY_PATH=$libdir
+export PKG_CONFIG_PATH=$libdir/pkgconfig
+export PKG_CONFIG_LIBDIR=$libdir/pkgconfig   # no system .pc files either
+
+echo "check-library: C++ example, CMake and find_package"
+cmake -S "$work/examples/report-a-failure" -B "$work/cxx-build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$work/cxx-build" >/dev/null
+cxx_example=$work/cxx-build/report-a-failure
+
+echo "check-library: C example, pkg-config"
+make -s -C "$work/examples/report-from-c" >/dev/null
+c_example=$work/examples/report-from-c/report-from-c
+
+# A moved prefix still builds through pkg-config and CMake (relocatable).
+mv "$prefix" "$work/moved"
+PKG_CONFIG_PATH=$work/moved/${libdir#"$prefix"/}/pkgconfig PKG_CONFIG_LIBDIR=$work/moved/${libdir#"$prefix"/}/pkgconfig \
+  pkg-config --cflags --libs convtaux-diagnostics convtaux-messaging | grep -q -- "-I$work/moved/include" \
+  || fail "pkg-config does not follow a moved prefix"
+cmake -S "$work/examples/report-a-failure" -B "$work/cxx-moved" -DCMAKE_PREFIX_PATH="$work/moved" >/dev/null \
+  || fail "find_package does not follow a moved prefix"
+mv "$work/moved" "$prefix"
+
+# The log of a record's text, decoded by the installed library itself.
+python_decoder() {
+  python3 - "$libdir/libconvtaux-diagnostics.so.2" "$@" <<'PY'
+import ctypes, sys
+lib = ctypes.CDLL(sys.argv[1])
+class Record(ctypes.Structure):
+    _fields_ = [("enabled", ctypes.c_ubyte), ("trace_all", ctypes.c_ubyte), ("err2file", ctypes.c_ubyte),
+                ("code", ctypes.c_ubyte), ("sub_code", ctypes.c_uint)] + \
+               [(n, ctypes.c_char * 301) for n in ("module_info", "exe_name", "module_name", "call_path",
+                                                  "object_name", "object_info", "err_text")]
+size = lib.convtaux_record_size()
+data = open(sys.argv[2], "rb").read()
+for i in range(0, len(data) - size + 1, size):
+    record = Record()
+    chunk = (ctypes.c_ubyte * size).from_buffer_copy(data[i:i + size])
+    assert lib.convtaux_decode_record(chunk, size, ctypes.byref(record)) == 0
+    print(f"{record.code} {record.sub_code} {record.err_text.decode()}")
+PY
+}
+
+# Runs "$@" in $work/run with a unique text; finds the record in `where`
+# (server: the server's log; own: the program's own log file).
+run_example() {
+  local where=$1 log_name=$2 code_sub=$3; shift 3
+  local text="check $RANDOM$RANDOM"
+  rm -rf "$work/run"; mkdir -p "$work/run"
+  (cd "$work/run" && "$@" "$text") >"$work/out" 2>&1 || { cat "$work/out"; fail "$* failed"; }
+  local log
+  if [[ $where == server ]]; then log=$work/server.LOG; else log=$work/run/$log_name; fi
+  [[ -f $log ]] || { cat "$work/out"; fail "$1: no log $log"; }
+  python_decoder "$log" | grep -qx "$code_sub $text" || { cat "$work/out"; fail "$1: record '$text' not in $log"; }
+  if [[ $where == server && -f $work/run/$log_name ]]; then fail "$1: record also in its own log"; fi
+  echo "check-library:   $(basename "$1"): found in the $where log"
+}
+
+python_example() { python3 "$work/examples/python/report.py" "$@"; }
+cxx_example_with_text() { "$cxx_example"; }   # its text is its own
+
+run_all() {
+  local where=$1
+  run_example "$where" report-from-c.LOG "8 2" "$c_example"
+  run_example "$where" python3.LOG "8 3" python_example
+  # The C++ example writes a fixed text; look for it.
+  rm -rf "$work/run"; mkdir -p "$work/run"
+  (cd "$work/run" && "$cxx_example") >"$work/out" 2>&1 || { cat "$work/out"; fail "report-a-failure failed"; }
+  local log=$work/run/report-a-failure.LOG
+  [[ $where == server ]] && log=$work/server.LOG
+  python_decoder "$log" | grep -qx "8 2 disk full" || { cat "$work/out"; fail "report-a-failure: record not in $log"; }
+  echo "check-library:   report-a-failure: found in the $where log"
+}
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+echo "check-library: without a message server"
+dbus-run-session -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
+  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'; run_all own"
+
+echo "check-library: with a message server on a private bus"
+dbus-run-session -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
+  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'
+  '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
+  for i in \$(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
+    sleep 0.05
+  done
+  run_all server; status=\$?
+  kill \$server; wait \$server 2>/dev/null; exit \$status"
+
+echo "check-library: ABI against abi/"
+bash scripts/check-abi.sh "$prefix" "$libdir"
+echo "check-library: ok"
