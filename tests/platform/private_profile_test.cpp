@@ -301,6 +301,41 @@ TEST_F(PrivateProfile, AFailedWriteInPlaceIsReportedAndChangesNothing)
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
 }
 
+// The same on a full disk: the room for the longer file is reserved first,
+// so the failure comes before the first byte is written over.  Root mounts a
+// small file system of its own, then the child writes as an ordinary user.
+TEST_F(PrivateProfile, AFullDiskFailsAWriteInPlaceBeforeItStarts)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const fs::path disk = folder.path() / "disk";
+    fs::create_directory(disk);
+    const fs::path ini = disk / "Convtaux.ini";
+    const std::string before = "[Param]\nK=old\n";
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+        if (!convtaux::test::EnterPrivateMountNamespace()
+            || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return SkipChild("no private mount namespace");
+        WriteBytes(ini, before);
+        const int fill = ::open((disk / "fill").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::string page(4096, 'f');
+        while (fill >= 0 && ::write(fill, page.data(), page.size()) > 0) {
+        }
+        ::close(fill);
+        if (LockFolderAsOrdinaryUser(disk).empty())
+            return SkipChild("cannot become an ordinary user in a 0555 folder");
+        const auto error = WriteProfileString("Param", "K", std::string(5000, 'n'), ini);
+        if (!error)
+            return "the write went through";
+        if (std::string_view(error->call) != file_write_step::kReserveInPlace || error->code != ENOSPC)
+            return "unexpected failure: " + error->Describe();
+        return ReadBytes(ini) == before ? "" : "the file changed: " + ReadBytes(ini).substr(0, 40);
+    });
+    if (outcome.skipped)
+        GTEST_SKIP() << outcome.message;
+    EXPECT_EQ(outcome.message, "");
+}
+
 // The rename itself fails (the file is a mount point, EBUSY): the temporary
 // file, already written, must go.
 TEST_F(PrivateProfile, AFailedRenameRemovesTheTemporaryFile)

@@ -71,6 +71,12 @@ write("fuzz_profile_document", "byte_order_mark",
       "Param\0FFTaux\x000.5\0\ufeff[Param]\r\n  fftaux = \"7\" \r\n\r\n[Param]\r\nX=1")
 write("fuzz_profile_document", "cp1252_bytes",
       b"Param\0LabelDevise\0Schilling\0[Param]\r\nLabelDevise=Fran\xe7ais\r\n")
+write("fuzz_profile_document", "cp1252_other_section",
+      b"Param\0LabelDevise\0\xc3\x89cu\0[Autre]\r\nTitre=M\xe9daille\r\n[Param]\r\nLabelDevise=x\r\n")
+write("fuzz_profile_document", "utf16_marked",
+      b"Param\0FFTaux\0" + "\u20ac\0".encode() + "\ufeff[Param]\r\nFFTaux=2,5\r\n".encode("utf-16-le"))
+write("fuzz_profile_document", "utf16_unmarked_lone_surrogate",
+      b"Param\0K\0v\0" + "[Param]\r\nK=1\r\n".encode("utf-16-be") + b"\xd8\x00")
 
 # -- fuzz_status_record: a log file of 720-byte records -----------------------
 def short_string(text, stale=b""):
