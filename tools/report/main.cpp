@@ -3,8 +3,10 @@
 //   convtaux-report --code 8 --sub-code 2 sauvegarde ratée
 //
 // It starts the library as the converter does (shared buffer, task list,
-// automation, message link, error link), turns the error link's hook on and
-// waits up to --wait milliseconds for a receiver's announcement.  Then it
+// automation, message link, error link), turns the error link's hook on,
+// has the session bus start the message server when none runs and the bus
+// can start it, and waits up to --wait milliseconds for a receiver's
+// announcement.  Then it
 // reports the record with Err2File 0 through FSetError: to the receiver when
 // the link formed, otherwise to its log file.  One line on standard error
 // says where the record went.
@@ -95,6 +97,8 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
     const bool queueOpen = platform::StartApplicationMessageQueue();
     VGMsgHook = true;
     PSetMsgHook();
+    if (queueOpen && options.waitMs > 0)
+        VGErrorMsg->FStartReceiver();   // no server runs: the bus may start one, which announces itself
     const bool linked = queueOpen && WaitForLink(application, options.waitMs);
 
     report::ObservedLink observed(*VGErrorMsg);
