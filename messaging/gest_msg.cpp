@@ -212,6 +212,7 @@ void TCGestMsg::DropLink()
     if (Reserved_)
         Buffer_.ChangeItemState(*reservation_, {1, kSentNot}, {0, kSentNot});
     Reserved_ = false;
+    reservation_.reset();   // it named an item of the block let go
     Linked_ = false;
     platform::UnmapSharedMemoryView(emitterView_, viewSize_);
     emitterView_ = nullptr;

@@ -124,7 +124,8 @@ struct TOBuffer {
     ItemState ItemStateOf(std::uint16_t Id) const;
     // Changes item Id from state `from` to `to` in one atomic step, keeping
     // UsedItems true; false when the item was not in state `from`.  The
-    // steps the link takes besides reserve, send and release:
+    // steps the link takes besides reserving and releasing:
+    //   emitter sending (FSendItemFrom)          {1,0} -> {1,4} -> {1,1}
     //   emitter whose 1134 could not be posted   {1,1} -> {0,0}
     //   receiver taking a sent item              {1,1} -> {1,2} -> {0,0}
     //   next receiver, block of a dead receiver  {1,1} -> {1,2} -> {1,3}
