@@ -43,6 +43,8 @@ bool LinkErrorReports(int waitMs)
     const bool queueOpen = platform::StartApplicationMessageQueue();
     VGMsgHook = true;
     PSetMsgHook();
+    if (queueOpen && waitMs > 0)
+        VGErrorMsg->FStartReceiver();   // no server runs: the bus may start one, which announces itself
     return queueOpen && WaitForLink(waitMs);
 }
 

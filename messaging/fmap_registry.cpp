@@ -1,19 +1,32 @@
 #include "messaging/fmap_registry.h"
 
 namespace convtaux {
+namespace {
+
+// A map name travels as Latin-1 bytes: one character, one byte.
+bool IsMapName(const QString &name)
+{
+    if (name.size() > FMapRegistry::kMaxNameLength)
+        return false;
+    for (const QChar c : name)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
+} // namespace
 
 int FMapRegistry::FNewFMapHandle(const QString &name, int size)
 {
-    if (size <= 0 || size > kMaxSize)
+    if (size <= 0 || !IsMapName(name))
         return 0;
-    const QString key = name.left(kMaxNameLength);
-    if (const auto it = handles_.constFind(key); it != handles_.constEnd())
+    if (const auto it = handles_.constFind(name); it != handles_.constEnd())
         return *it;   // the registered size stays: emitters map with it
-    if (entries_.size() >= static_cast<std::size_t>(kMaxHandle))
+    if (entries_.size() >= static_cast<std::size_t>(kMaxNames))
         return 0;
-    entries_.push_back({key, size});
+    entries_.push_back({name, size});
     const int handle = static_cast<int>(entries_.size());
-    handles_.insert(key, handle);
+    handles_.insert(name, handle);
     return handle;
 }
 

@@ -10,9 +10,13 @@
 //   registry.FReadFMapName(9);   // "" (unknown handle), FReadFMapSize(9) == 0
 //
 // A name registered again gets its handle back; its registered size stays.
-// A size of 0 or less, or above 64 KiB, is refused with 0.  Handles run from
-// 1 to 65535, the values a link message can carry; when they are all taken a
-// new name gets 0, which names nothing.
+// Every size from 1 to 2,147,483,647 is accepted (the registry keeps the
+// number only; a block of 79 records of 720 bytes is 65,699 bytes); a size
+// of 0 or less is refused with 0.  What a caller can make it keep is bounded
+// instead: at most kMaxNames names, each of at most kMaxNameLength
+// characters of Latin-1 (the bytes of a map name); a longer name, one
+// outside Latin-1 or one more name gets 0, which names nothing.  Handles run
+// from 1 up, well inside the 16 bits a link message carries.
 
 #include "diagnostics/status_record.h"
 #include "platform/automation.h"
@@ -26,9 +30,8 @@ namespace convtaux {
 
 class FMapRegistry {
 public:
-    static constexpr int kMaxHandle = 65535;
+    static constexpr int kMaxNames = 4096;
     static constexpr int kMaxNameLength = static_cast<int>(kShortStringCapacity);
-    static constexpr int kMaxSize = 64 * 1024;
 
     int FNewFMapHandle(const QString &name, int size);
     QString FReadFMapName(int handle) const;

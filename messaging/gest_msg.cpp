@@ -59,6 +59,7 @@ void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8
     TaskName_ = Cut255(name);
     privateArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
     PtPrivate_ = privateArea_.get();
+    fillArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
     // Every area handed out must hold a whole record, whatever a block says.
     Buffer_.MinItemBytes_ = RecSize_;
 
@@ -110,7 +111,13 @@ bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platf
         }
         blockLock_ = *lock;
     }
-    if (auto old = platform::OpenSharedMemory(mapName, 0)) {
+    auto old = platform::OpenSharedMemory(mapName, 0);
+    if (!old && old.error().code == ENOSPC) {
+        // Its records stay for a receiver that finds room.
+        mapError_ = old.error().Describe();
+        return false;
+    }
+    if (old) {
         auto oldView = platform::MapSharedMemoryView(*old, old->size);
         if (oldView && onAbandonedBlock_) {
             TOBuffer abandoned;
@@ -141,18 +148,20 @@ void TCGestMsg::ReleaseBlockName()
 
 std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
 {
+    constexpr ItemState kReserved{1, kSentNot};
     std::size_t released = 0;
     const std::uint16_t count = Buffer_.StateItemCount();
     for (std::uint16_t i = 0; i < kMaxItems; ++i) {
-        const ItemState state = i < count ? Buffer_.ItemStateOf(i) : ItemState{};
-        if (state != ItemState{1, kSentNot}) {
-            reservedSweeps_[i] = 0;
-            continue;
-        }
-        if (++reservedSweeps_[i] < sweeps)
+        const ItemWord word = i < count ? Buffer_.ItemWordOf(i) : ItemWord{};
+        // The same reservation each time: one released and reserved again
+        // between two sweeps has a new generation and starts counting anew.
+        const bool sameReservation = word.state == kReserved && word == sweptWords_[i];
+        sweptWords_[i] = word;
+        reservedSweeps_[i] = word.state != kReserved ? 0 : sameReservation ? reservedSweeps_[i] + 1 : 1;
+        if (reservedSweeps_[i] < sweeps)
             continue;
         reservedSweeps_[i] = 0;
-        released += Buffer_.ChangeItemState(i, {1, kSentNot}, {0, kSentNot});
+        released += Buffer_.ChangeItemState(ItemToken{i, word.generation}, kReserved, {0, kSentNot});
     }
     return released;
 }
@@ -201,8 +210,9 @@ bool TCGestMsg::PeerIsGone() const
 void TCGestMsg::DropLink()
 {
     if (Reserved_)
-        Buffer_.ChangeItemState(ItemId_, {1, kSentNot}, {0, kSentNot});
+        Buffer_.ChangeItemState(*reservation_, {1, kSentNot}, {0, kSentNot});
     Reserved_ = false;
+    reservation_.reset();   // it named an item of the block let go
     Linked_ = false;
     platform::UnmapSharedMemoryView(emitterView_, viewSize_);
     emitterView_ = nullptr;
@@ -267,8 +277,18 @@ std::uint8_t *TCGestMsg::FGetBuffer()
         return nullptr;
     }
     Reserved_ = true;
-    PtReserved_ = address;
-    return address;
+    reservation_ = ItemToken{ItemId_, Buffer_.ReservedGeneration_};
+    PtReserved_ = fillArea_.get();
+    return PtReserved_;
+}
+
+bool TCGestMsg::FStartReceiver()
+{
+    try {
+        return environment_.Server().StartIfActivatable();
+    } catch (const platform::AutomationError &) {
+        return false;
+    }
 }
 
 bool TCGestMsg::FSend()
@@ -277,13 +297,16 @@ bool TCGestMsg::FSend()
         platform::ShowMessage(kNotLinkedText);
         return false;
     }
-    if (Buffer_.FSendItem(ItemId_)->Code == 0) {
+    // Without a new reservation, the last one again, which FSendItemFrom
+    // refuses (before any, an index no block has).
+    const ItemToken token = reservation_.value_or(ItemToken{kMaxItems, 0});
+    if (Buffer_.FSendItemFrom(token, fillArea_.get(), RecSize_)->Code == 0) {
         Reserved_ = false;
         if (platform::PostThreadMessage(PeerThread_, {kItemMessage, ItemId_, Kind_}))
             return true;
         // The receiver cannot be told (gone, or its queue is full): take the
         // item back, unless a receiver has collected it meanwhile.
-        const bool takenBack = Buffer_.ChangeItemState(ItemId_, {1, kSentYes}, {0, kSentNot});
+        const bool takenBack = Buffer_.ChangeItemState(token, {1, kSentYes}, {0, kSentNot});
         if (PeerIsGone())
             DropLink();
         return !takenBack;

@@ -47,6 +47,12 @@
 //   meanwhile leaves it unlinked and has the bus start no other server.
 // - An emitter told a name that no longer exists maps nameless zero-filled
 //   memory instead, so it leaves nothing behind.
+// - A reservation is a token (item and generation, global_mem_codec.h): a
+//   sender fills an area of its own and FSend copies it in only while it
+//   still holds its item.  One that stalled longer than the owner waits for
+//   (SweepLongReservations) finds its item taken back, maybe reserved by
+//   another sender: FSend then returns false, its record goes to its log
+//   file and the other sender's record is untouched.
 
 #include "messaging/link_environment.h"
 #include "messaging/tobuffer.h"
@@ -59,6 +65,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace convtaux {
@@ -101,10 +108,19 @@ public:
     void PBroadcast(std::int32_t handle);
     // Emitter: the application's message hook.
     void PMsgHandler(platform::ThreadMessage &message, bool &handled);
-    // Emitter: the data area of a reserved item, or nullptr when none is free.
+    // Emitter: the area to fill for a reserved item, or nullptr when none is
+    // free.  The area is the emitter's own (PtReserved_): FSend copies it
+    // into the item, so a sender whose item was taken back meanwhile never
+    // writes into another sender's record.
     std::uint8_t *FGetBuffer();
-    // Emitter: marks the reserved item sent and posts 1134; false on failure.
+    // Emitter: copies the area into the reserved item, marks it sent and
+    // posts 1134; false on failure (also when the item was taken back).
     bool FSend();
+    // Emitter waiting for a receiver: when none runs and the session bus can
+    // start the message server, asks the bus to start it (it then announces
+    // its block to this process).  Returns at once; false when nothing was
+    // asked.
+    bool FStartReceiver();
 
     // The map name: TaskName_ followed by Name, cut to 255 bytes.
     std::string MapName() const;
@@ -150,10 +166,14 @@ private:
 
     LinkEnvironment &environment_;
     std::unique_ptr<std::uint8_t[]> privateArea_;
+    std::unique_ptr<std::uint8_t[]> fillArea_;   // what FGetBuffer hands out while linked
+    std::optional<ItemToken> reservation_;   // the last one
     std::function<void(TOBuffer &)> onAbandonedBlock_;
     std::string mapError_;
     int blockLock_ = -1;
     std::unique_ptr<platform::ThreadQueueWatcher> queueWatcher_;
+    // Per item, the reservation the sweep last saw and how often in a row.
+    std::array<ItemWord, kMaxItems> sweptWords_{};
     std::array<std::uint8_t, kMaxItems> reservedSweeps_{};
     void *emitterView_ = nullptr;
     // Bytes mapped at PtView_ (receiver) or at the emitter's view.

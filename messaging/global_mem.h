@@ -17,8 +17,8 @@
 //                   +0 4  PtItem  where the item's data lies, 0 = no data area
 //                   +4 1  Used    1 reserved, 0 free
 //                   +5 1  Sent    1 sent, 0 not (2, 3: taken by the receiver,
-//                                  see docs/formats/shared-block.md)
-//                   +6 2  reserved
+//                                  4: being written; docs/formats/shared-block.md)
+//                   +6 2  Generation  counts the item's releases
 //     8816      2  UsedItems     items reserved and not yet released
 //     8818  N*S    data          item i at 8818 + i * BuffSize (shared block)
 //
@@ -48,6 +48,9 @@ inline constexpr std::uint8_t kSentNot = 0;
 inline constexpr std::uint8_t kSentYes = 1;
 inline constexpr std::uint8_t kSentCollecting = 2;
 inline constexpr std::uint8_t kSentCollected = 3;
+// A sender copies its record into its item while the item is in this state,
+// which only the sender ends (Sent 1) and nobody takes back.
+inline constexpr std::uint8_t kSentWriting = 4;
 inline constexpr std::uint16_t kMaxItems = 1100;
 inline constexpr std::uint8_t kMaxSubscribers = 200;
 inline constexpr std::int32_t kMaxSharedTotalSize = 65535;

@@ -34,12 +34,29 @@ static_assert(sizeof(TItemDesc) % kStateWordAlignment == 0);
 static_assert(offsetof(TItemDesc, Used) % kStateWordAlignment == 0);
 static_assert(offsetof(TItemDesc, Sent) == offsetof(TItemDesc, Used) + 1,
               "Used and Sent form one 16-bit state word");
+// Used, Sent and the item's generation (the descriptor's last two bytes) form
+// one 32-bit word, changed in one atomic step.
+static_assert(std::atomic_ref<std::uint32_t>::is_always_lock_free);
+static_assert(offsetof(TGlobalMem, Items) % std::atomic_ref<std::uint32_t>::required_alignment == 0);
+static_assert(offsetof(TItemDesc, Used) % std::atomic_ref<std::uint32_t>::required_alignment == 0);
+static_assert(offsetof(TItemDesc, Reserved) == offsetof(TItemDesc, Used) + 2,
+              "the generation follows Used and Sent");
 
 // The Used and Sent bytes of one descriptor, read and changed together.
 struct ItemState {
     std::uint8_t used = 0;
     std::uint8_t sent = 0;
     friend bool operator==(ItemState, ItemState) = default;
+};
+
+// An item's state with its generation.  The generation goes up by one each
+// time the item is released, so that a reservation is a token: (index,
+// generation) names one reservation, and a sender whose item was taken back
+// and reserved again by another no longer holds it.
+struct ItemWord {
+    ItemState state;
+    std::uint16_t generation = 0;
+    friend bool operator==(ItemWord, ItemWord) = default;
 };
 
 class BlockView {
@@ -104,27 +121,45 @@ public:
         AtomicAt<std::uint8_t>(ItemOffset(index) + offsetof(TItemDesc, Sent)).store(v, std::memory_order_release);
     }
     // Takes a free item for this process: Used 0 -> 1 in one atomic step, so
-    // two processes never reserve the same item.
-    bool TryReserveItem(std::uint16_t index)
+    // two processes never reserve the same item.  `generation` receives the
+    // reservation's generation.
+    bool TryReserveItem(std::uint16_t index, std::uint16_t &generation)
     {
-        std::uint8_t expected = 0;
-        return AtomicAt<std::uint8_t>(ItemOffset(index) + offsetof(TItemDesc, Used))
-            .compare_exchange_strong(expected, std::uint8_t{1}, std::memory_order_acq_rel,
-                                     std::memory_order_acquire);
+        const std::atomic_ref<std::uint32_t> word = Word(index);
+        std::uint32_t seen = word.load(std::memory_order_acquire);
+        while ((seen & 0xFF) == 0) {
+            if (word.compare_exchange_weak(seen, seen | 1u, std::memory_order_acq_rel, std::memory_order_acquire)) {
+                generation = static_cast<std::uint16_t>(seen >> 16);
+                return true;
+            }
+        }
+        return false;
     }
-    ItemState LoadState(std::uint16_t index) const
-    {
-        const std::uint16_t both = StateWord(index).load(std::memory_order_acquire);
-        return {static_cast<std::uint8_t>(both & 0xFF), static_cast<std::uint8_t>(both >> 8)};
-    }
-    // Changes Used and Sent from `from` to `to` in one atomic step; false
-    // (and nothing changed) when the item is not in state `from`.
+    ItemState LoadState(std::uint16_t index) const { return LoadWord(index).state; }
+    ItemWord LoadWord(std::uint16_t index) const { return Unpack(Word(index).load(std::memory_order_acquire)); }
+    // Changes Used and Sent from `from` to `to` in one atomic step, whatever
+    // the generation; false (and nothing changed) when the item is not in
+    // state `from`.  A change to Used 0 (a release) starts a new generation.
     bool TryChangeState(std::uint16_t index, ItemState from, ItemState to)
     {
-        std::uint16_t expected = static_cast<std::uint16_t>(from.used | (from.sent << 8));
-        return StateWord(index).compare_exchange_strong(
-            expected, static_cast<std::uint16_t>(to.used | (to.sent << 8)), std::memory_order_acq_rel,
-            std::memory_order_acquire);
+        const std::atomic_ref<std::uint32_t> word = Word(index);
+        std::uint32_t seen = word.load(std::memory_order_acquire);
+        for (;;) {
+            const ItemWord current = Unpack(seen);
+            if (current.state != from)
+                return false;
+            if (word.compare_exchange_weak(seen, Pack(Next(current, to)), std::memory_order_acq_rel,
+                                           std::memory_order_acquire))
+                return true;
+        }
+    }
+    // The same for one reservation: only while the item is in state `from`
+    // with the generation `generation`.
+    bool TryChangeState(std::uint16_t index, std::uint16_t generation, ItemState from, ItemState to)
+    {
+        std::uint32_t expected = Pack({from, generation});
+        return Word(index).compare_exchange_strong(expected, Pack(Next({from, generation}, to)),
+                                                   std::memory_order_acq_rel, std::memory_order_acquire);
     }
     // Adds `delta` to UsedItems in one atomic step (modulo 2^16, as the
     // field's own arithmetic).
@@ -162,10 +197,27 @@ public:
     }
 
 private:
-    // Used (low byte) and Sent (high byte) lie side by side at an even offset.
-    std::atomic_ref<std::uint16_t> StateWord(std::uint16_t index) const
+    // Used (lowest byte), Sent and the generation (highest 16 bits) lie side
+    // by side at a multiple of four.
+    std::atomic_ref<std::uint32_t> Word(std::uint16_t index) const
     {
-        return AtomicAt<std::uint16_t>(ItemOffset(index) + offsetof(TItemDesc, Used));
+        return AtomicAt<std::uint32_t>(ItemOffset(index) + offsetof(TItemDesc, Used));
+    }
+    static std::uint32_t Pack(ItemWord w)
+    {
+        return static_cast<std::uint32_t>(w.state.used) | (static_cast<std::uint32_t>(w.state.sent) << 8)
+               | (static_cast<std::uint32_t>(w.generation) << 16);
+    }
+    static ItemWord Unpack(std::uint32_t w)
+    {
+        return {{static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>((w >> 8) & 0xFF)},
+                static_cast<std::uint16_t>(w >> 16)};
+    }
+    // The word after a change to `to`: a release starts a new generation.
+    static ItemWord Next(ItemWord current, ItemState to)
+    {
+        const bool release = current.state.used != 0 && to.used == 0;
+        return {to, static_cast<std::uint16_t>(current.generation + (release ? 1 : 0))};
     }
     static std::size_t ItemOffset(std::uint16_t index)
     {

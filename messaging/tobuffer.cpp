@@ -8,6 +8,7 @@
 #include "messaging/tobuffer_status.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace convtaux {
@@ -217,7 +218,7 @@ std::uint16_t TOBuffer::DefaultFGetItem(TOBuffer &self, std::uint8_t *&address)
         if (desc.Used != 0)
             continue;
         std::uint8_t *data = ResolveItem(self, desc);
-        if (data == nullptr || !block.TryReserveItem(i))
+        if (data == nullptr || !block.TryReserveItem(i, self.ReservedGeneration_))
             continue;
         block.AddUsedItems(1);
         address = data;
@@ -245,6 +246,32 @@ TPError *TOBuffer::FSendItem(std::uint16_t Id)
     if (!block.TryChangeState(Id, {1, kSentNot}, {1, kSentYes}))
         return Report(*this, block.LoadState(Id).used == 0 ? tobuffer_status::kItemNotReserved
                                                            : tobuffer_status::kItemAlreadySent);
+    return Report(*this, kSucceeded);
+}
+
+TPError *TOBuffer::FSendItemFrom(ItemToken token, const std::uint8_t *data, std::size_t bytes)
+{
+    WritePrototype(*this, kFSendItemPrototype);
+    BlockView block = View(*this);
+    const std::uint16_t count = block.HeaderInView() ? ClampToTable(block.BuffNumber()) : 0;
+    if (token.id >= count)
+        return Report(*this, tobuffer_status::kItemOutOfRange);
+    const TItemDesc desc = block.LoadItem(token.id);
+    std::uint8_t *area = ResolveItem(*this, desc);
+    constexpr ItemState kReserved{1, kSentNot};
+    constexpr ItemState kWriting{1, kSentWriting};
+    // Ours while it is reserved with our generation; the owner may have taken
+    // it back (a reservation left for seconds) and another sender taken it.
+    if (area == nullptr || !block.TryChangeState(token.id, token.generation, kReserved, kWriting)) {
+        const ItemWord now = block.LoadWord(token.id);
+        if (now.state.used == 0 || now.generation != token.generation)
+            return Report(*this, tobuffer_status::kItemNotReserved);
+        if (now.state.sent != kSentNot)
+            return Report(*this, tobuffer_status::kItemAlreadySent);
+        return Report(*this, tobuffer_status::kItemWithoutData);
+    }
+    std::memcpy(area, data, std::min(bytes, ItemBytes(*this)));
+    block.TryChangeState(token.id, token.generation, kWriting, {1, kSentYes});
     return Report(*this, kSucceeded);
 }
 
@@ -332,6 +359,22 @@ bool TOBuffer::ChangeItemState(std::uint16_t Id, ItemState from, ItemState to)
     if (from.used != to.used)
         block.AddUsedItems(to.used ? 1 : -1);
     return true;
+}
+
+bool TOBuffer::ChangeItemState(ItemToken token, ItemState from, ItemState to)
+{
+    BlockView block = View(*this);
+    if (token.id >= StateCount(block) || !block.TryChangeState(token.id, token.generation, from, to))
+        return false;
+    if (from.used != to.used)
+        block.AddUsedItems(to.used ? 1 : -1);
+    return true;
+}
+
+ItemWord TOBuffer::ItemWordOf(std::uint16_t Id) const
+{
+    const BlockView block = View(*this);
+    return Id < StateCount(block) ? block.LoadWord(Id) : ItemWord{};
 }
 
 ItemState TOBuffer::ItemStateOf(std::uint16_t Id) const

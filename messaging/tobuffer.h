@@ -64,6 +64,13 @@ inline constexpr const char *kFRestorBootStatePrototype = "$TOBuffer.FRestorBoot
 inline constexpr const char *kFSendItemPrototype = "$TOBuffer.FSendItem ( Id : UWord ) : TPError;$";
 inline constexpr const char *kFKillItemPrototype = "$TOBuffer.FKillItem ( Id : UWord ) : TPError;$";
 
+// One reservation of an item: its index and the item's generation when it
+// was reserved (global_mem_codec.h).
+struct ItemToken {
+    std::uint16_t id = 0;
+    std::uint16_t generation = 0;
+};
+
 struct TOBuffer {
     TPError Err{};
     std::uint8_t FileFlag = 0;
@@ -77,6 +84,8 @@ struct TOBuffer {
     // Bytes every item's data area must offer inside the block before it is
     // handed out (at least BuffSize; a link raises it to its record size).
     std::size_t MinItemBytes_ = 0;
+    // The generation of the item the last FGetItem reserved.
+    std::uint16_t ReservedGeneration_ = 0;
     const TOBufferVmt *Vmt_ = &kTOBufferVmt;
 
     // Constructor: sets the object up in place (see tobuffer.cpp for the
@@ -102,6 +111,12 @@ struct TOBuffer {
     // the number of bytes mapped at Pt.
     TPError *FSubscribe(void *Pt, std::size_t viewSize);
     TPError *FSendItem(std::uint16_t Id);
+    // FSendItem for a sender that still holds `token`: copies `bytes` bytes
+    // of `data` (at most the item's size) into the item and marks it sent.
+    // Outcomes as FSendItem's; an item released and reserved again since
+    // counts as not reserved (10, 5), and then nothing is copied.  The copy
+    // is made in state (1, kSentWriting), from which nobody takes the item.
+    TPError *FSendItemFrom(ItemToken token, const std::uint8_t *data, std::size_t bytes);
     // Counts one more subscriber in the block; false at 200 or without block.
     bool FAddSubscriber();
 
@@ -109,12 +124,17 @@ struct TOBuffer {
     ItemState ItemStateOf(std::uint16_t Id) const;
     // Changes item Id from state `from` to `to` in one atomic step, keeping
     // UsedItems true; false when the item was not in state `from`.  The
-    // steps the link takes besides reserve, send and release:
+    // steps the link takes besides reserving and releasing:
+    //   emitter sending (FSendItemFrom)          {1,0} -> {1,4} -> {1,1}
     //   emitter whose 1134 could not be posted   {1,1} -> {0,0}
     //   receiver taking a sent item              {1,1} -> {1,2} -> {0,0}
     //   next receiver, block of a dead receiver  {1,1} -> {1,2} -> {1,3}
     //   owner, a reservation left for seconds    {1,0} -> {0,0}
     bool ChangeItemState(std::uint16_t Id, ItemState from, ItemState to);
+    // The same for the reservation `token` only.
+    bool ChangeItemState(ItemToken token, ItemState from, ItemState to);
+    // Item Id's state with its generation ({} outside the block).
+    ItemWord ItemWordOf(std::uint16_t Id) const;
     // Items whose state the calls above may look at.
     std::uint16_t StateItemCount() const;
 

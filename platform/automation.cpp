@@ -78,6 +78,23 @@ QVariant AutomationObject::CallRunning(const QString &member, const QVariantList
     return Invoke(member, args, /*startService=*/false);
 }
 
+bool AutomationObject::StartIfActivatable(int findTimeoutMs) const
+{
+    if (!target_ || target_->dispatch)
+        return false;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    const QString &service = target_->address.service;
+    if (BusNames(bus, "ListNames", findTimeoutMs).contains(service)
+        || !BusNames(bus, "ListActivatableNames", findTimeoutMs).contains(service))
+        return false;
+    QDBusMessage request = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                          "org.freedesktop.DBus", "StartServiceByName");
+    request.setArguments({service, 0u});
+    return bus.send(request);   // the reply, once the service runs, is not waited for
+}
+
 QVariant AutomationObject::Invoke(const QString &member, const QVariantList &args, bool startService) const
 {
     if (!target_)

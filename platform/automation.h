@@ -67,6 +67,11 @@ public:
     // when it does not run.  For calls about what a running service handed
     // out, which a newly started one would not know.
     QVariant CallRunning(const QString &member, const QVariantList &args = {}) const;
+    // When the service does not run and the bus can start it (its name is
+    // among the activatable ones), asks the bus to start it
+    // (StartServiceByName) without waiting for it.  False when nothing was
+    // asked: the service runs, cannot be started, or is served in-process.
+    bool StartIfActivatable(int findTimeoutMs = 1000) const;
 
     // Time a remote call may take, service start-up included.
     static constexpr int kCallTimeoutMs = 25000;

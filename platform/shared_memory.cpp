@@ -6,6 +6,7 @@
 #include "platform/sha256.h"
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -38,6 +39,17 @@ bool IsPrivateToUs(const struct stat &st)
     return st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && S_ISREG(st.st_mode);
 }
 
+// Gives the first `size` bytes of the file their space now (and makes it at
+// least that long), so that a full folder is an error here, never a SIGBUS
+// when a view of the block is written.
+std::optional<SystemError> GiveSpace(int fd, std::size_t size, const std::string &path)
+{
+    const int code = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+    if (code != 0)
+        return SystemError{"posix_fallocate", code, path};
+    return std::nullopt;
+}
+
 SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size)
 {
     auto fd = OpenFile(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
@@ -49,10 +61,10 @@ SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size
     const std::size_t existing = static_cast<std::size_t>(st.st_size);
     if (size == 0)
         size = existing;
-    if (existing < size && ::ftruncate(fd->get(), static_cast<off_t>(size)) != 0)
-        return SystemError{"ftruncate", errno, path};
     if (size == 0)
         return SystemError{"open", EINVAL, path};
+    if (auto failed = GiveSpace(fd->get(), size, path))
+        return *failed;
     return SharedMemoryHandle{fd->Release(), size};
 }
 
@@ -129,11 +141,10 @@ SysResult<SharedMemoryHandle> CreateFreshSharedMemory(std::string_view mapName, 
     auto fd = OpenFile(*path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (!fd)
         return fd.error();
-    if (::ftruncate(fd->get(), static_cast<off_t>(size)) != 0) {
-        const int code = errno;
+    if (auto failed = GiveSpace(fd->get(), size, *path)) {
         fd->Close();
         ::unlink(path->c_str());
-        return SystemError{"ftruncate", code, *path};
+        return *failed;
     }
     return SharedMemoryHandle{fd->Release(), size};
 }

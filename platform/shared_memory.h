@@ -21,7 +21,10 @@
 // A block is only opened when it is a regular file of the current user that
 // grants nothing to group or others.  One smaller than asked for is grown
 // (the new bytes read as zero), so that a view never reaches past its end.
-// Views are never unmapped unless the caller says so.
+// Every byte of a block gets its space when the block is made or opened
+// (posix_fallocate): in a full folder that is an error (ENOSPC) of the call,
+// never a SIGBUS when a view is written later.  Views are never unmapped
+// unless the caller says so.
 
 #include "platform/system_call.h"
 

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <filesystem>
 #include <string>
@@ -565,6 +566,106 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     // Its emitter was alive after all: marking the released item fails.
     EXPECT_FALSE(emitter.FSend());
     EXPECT_EQ(shown_, std::vector<std::string>{"PB _Buffer.FSendItem ! SOFT PAS TERMINE ! "});
+}
+
+// Stands in front of a sender's link and stalls it where a real sender may
+// stall for longer than the owner waits: after its item was reserved, before
+// its record is copied (the status dispatch copies it into GetBuffer's area).
+class StallingLink : public ErrorReportLink {
+public:
+    StallingLink(ErrorReportLink &link, std::function<void()> stall) : link_(link), stall_(std::move(stall)) {}
+    bool IsLinked() const override { return link_.IsLinked(); }
+    void *GetBuffer() override
+    {
+        void *area = link_.GetBuffer();
+        stall_();
+        return area;
+    }
+    bool Send() override { return link_.Send(); }
+    void InstallMessageHook() override {}
+
+private:
+    ErrorReportLink &link_;
+    std::function<void()> stall_;
+};
+
+// Sender A reserves item 0 and stalls; the owner takes the item back; sender
+// B reserves it, fills and sends it; then A goes on.  A no longer holds the
+// item: its record goes to its own log file, and B's record stays whole.
+TEST_F(LinkTest, StalledSenderNeitherOverwritesNorDoublesAnotherSendersRecord)
+{
+    testing::ScopedTempFolder folder;
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 1);
+    TCErrorMsg a;
+    TCErrorMsg b;
+    for (TCErrorMsg *emitter : {&a, &b}) {
+        emitter->PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+        auto link = LinkMessage(receiver.Handle_, 2);
+        bool handled = false;
+        emitter->PMsgHandler(link, handled);
+        ASSERT_TRUE(emitter->Linked_);
+    }
+    TPError recordB{};
+    PInitModuleErr(recordB, "", "U_SENDER_B");
+    recordB.ErrText.Assign("record of B");
+
+    StallingLink stalledA(a, [&] {
+        for (int sweep = 0; sweep < TCGestMsg::kSweepsBeforeRelease; ++sweep)
+            receiver.SweepLongReservations();
+        ASSERT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0})) << "taken back";
+        void *slot = b.FGetBuffer();
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(b.ItemId_, 0);
+        std::memcpy(slot, &recordB, sizeof recordB);
+        ASSERT_TRUE(b.FSend());
+    });
+    ErrorReportLink *previous = CurrentErrorReportLink();
+    SetCurrentErrorReportLink(&stalledA);
+    TPError recordA{};
+    PInitModuleErr(recordA, "", "U_SENDER_A");
+    recordA.Err2File = 0;
+    FSetError(0, recordA, 10, "record of A", 1);
+    SetCurrentErrorReportLink(previous);
+
+    TItemDesc desc{};
+    std::uint8_t *data = nullptr;
+    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_EQ(std::memcmp(data, &recordB, sizeof recordB), 0) << "B's record was overwritten";
+    EXPECT_EQ(std::filesystem::file_size(LogFileName(recordA)), 720u) << "A's record is in its log file";
+    EXPECT_EQ(shown_, std::vector<std::string>{"PB _Buffer.FSendItem ! SOFT PAS TERMINE ! "});
+}
+
+// The owner takes back one reservation seen in every sweep, not an item
+// that different senders reserved again and again between the sweeps, nor
+// one whose sender is copying its record in.
+TEST_F(LinkTest, OnlyTheSameReservationLeftForSecondsIsTakenBack)
+{
+    TCErrorMsg receiver;
+    StartReceiver(receiver, 2);
+    TCErrorMsg emitter;
+    emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
+    auto link = LinkMessage(receiver.Handle_, 2);
+    bool handled = false;
+    emitter.PMsgHandler(link, handled);
+
+    for (int sweep = 0; sweep < 2 * TCGestMsg::kSweepsBeforeRelease; ++sweep) {
+        ASSERT_NE(emitter.FGetBuffer(), nullptr);
+        ASSERT_EQ(emitter.ItemId_, 0);
+        EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
+        ASSERT_TRUE(emitter.FSend());
+        Drain();
+        ASSERT_TRUE(receiver.Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));   // collected
+    }
+
+    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    std::uint16_t generation = 0;
+    ASSERT_TRUE(block.TryReserveItem(1, generation));
+    ASSERT_TRUE(block.TryChangeState(1, generation, {1, 0}, {1, kSentWriting}));
+    for (int sweep = 0; sweep < 2 * TCGestMsg::kSweepsBeforeRelease; ++sweep)
+        EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
+    EXPECT_EQ(block.LoadState(1), (ItemState{1, kSentWriting}));
 }
 
 } // namespace

@@ -44,31 +44,43 @@ TEST(FMapRegistry, HandsOutSmallHandlesAndGivesNamesAndSizesBack)
         EXPECT_EQ(registry.FReadFMapName(unknown), "");
         EXPECT_EQ(registry.FReadFMapSize(unknown), 0);
     }
-    EXPECT_EQ(registry.FNewFMapHandle(QString(300, 'x'), 1), 3);
-    EXPECT_EQ(registry.FReadFMapName(3).size(), 255);
 
     EXPECT_EQ(registry.Invoke("FReadFMapName", {2}).toString(), "b");
     EXPECT_THROW(registry.Invoke("FReadFMapName", {}), platform::AutomationError);
     EXPECT_THROW(registry.Invoke("Other", {1}), platform::AutomationError);
 }
 
-TEST(FMapRegistry, SizesOutsideOneTo64KiBAreRefused)
+// Every size a block can have is kept (79 records of 720 bytes make a
+// block of 65,699 bytes); 0 and less name no block.
+TEST(FMapRegistry, AcceptsEverySizeFromOneToTheLargestInt)
 {
     FMapRegistry registry;
-    for (int size : {0, -1, 65537, 1 << 30})
+    for (int size : {0, -1, -2147483647 - 1})
         EXPECT_EQ(registry.FNewFMapHandle("bad", size), 0) << size;
     EXPECT_EQ(registry.FReadFMapName(1), "");   // nothing was registered
-    EXPECT_EQ(registry.FNewFMapHandle("edge", 65536), 1);
-    EXPECT_EQ(registry.FNewFMapHandle("edge", 0), 0);   // refused even for a known name
-    EXPECT_EQ(registry.FReadFMapSize(1), 65536);
+    const int sizes[] = {1, 65535, 65536, 65699, 1 << 30, 2147483647};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = "size" + QString::number(i);
+        ASSERT_EQ(registry.FNewFMapHandle(name, sizes[i]), i + 1) << sizes[i];
+        EXPECT_EQ(registry.FReadFMapName(i + 1), name);
+        EXPECT_EQ(registry.FReadFMapSize(i + 1), sizes[i]);
+    }
+    EXPECT_EQ(registry.FNewFMapHandle("size0", 0), 0);   // refused even for a known name
 }
 
-TEST(FMapRegistry, RunsOutOfHandlesAt65535)
+// What a hostile caller can make the registry keep: 4,096 names of at most
+// 255 Latin-1 characters.  Known names still get their handle back.
+TEST(FMapRegistry, KeepsAtMost4096NamesOfAtMost255Characters)
 {
     FMapRegistry registry;
-    for (int i = 1; i <= 65535; ++i)
+    EXPECT_EQ(registry.FNewFMapHandle(QString(256, 'x'), 1), 0);
+    EXPECT_EQ(registry.FNewFMapHandle(QString::fromUtf8("MSG_SERV.EXE\u20ac"), 1), 0);   // outside Latin-1
+    EXPECT_EQ(registry.FNewFMapHandle(QString(255, QChar(0xE9)), 1), 1);   // 255 bytes in Latin-1
+    EXPECT_EQ(registry.FReadFMapName(1), QString(255, QChar(0xE9)));
+    for (int i = 2; i <= 4096; ++i)
         ASSERT_EQ(registry.FNewFMapHandle(QString::number(i), i), i);
     EXPECT_EQ(registry.FNewFMapHandle("one more", 1), 0);
+    EXPECT_EQ(registry.FReadFMapName(4097), "");
     EXPECT_EQ(registry.FNewFMapHandle("7", 8), 7);
 }
 

@@ -124,6 +124,30 @@ TEST_F(SharedMemoryTest, SmallerExistingBlockIsGrownWithZeros)
     EXPECT_EQ(static_cast<unsigned char *>(*view)[8999], 0);
 }
 
+// Every byte of a block has its space once it is made or opened: a view
+// written later never meets a full folder (that would be a SIGBUS).  A
+// block made sparse by another program is given its space on opening.
+TEST_F(SharedMemoryTest, BlocksHaveTheirSpaceWhenMadeAndWhenOpened)
+{
+    auto allocatedBytes = [this] {
+        struct stat st {};
+        EXPECT_EQ(::stat(Path().c_str(), &st), 0);
+        return static_cast<long long>(st.st_blocks) * 512;
+    };
+    auto made = CreateFreshSharedMemory(name_, 65699);
+    ASSERT_TRUE(made) << made.error().Describe();
+    EXPECT_GE(allocatedBytes(), 65699);
+    CloseSharedMemory(*made);
+
+    RemoveSharedMemory(name_);
+    PreCreate(0600, 65699);   // sparse: no space behind it yet
+    ASSERT_LT(allocatedBytes(), 65699);
+    auto opened = OpenSharedMemory(name_, 65699);
+    ASSERT_TRUE(opened) << opened.error().Describe();
+    EXPECT_GE(allocatedBytes(), 65699);
+    CloseSharedMemory(*opened);
+}
+
 TEST_F(SharedMemoryTest, UnnamedMemoryIsZeroFilledAndLeavesNoFile)
 {
     auto handle = UnnamedSharedMemory(64979);

@@ -1,8 +1,9 @@
 // convtaux-report and the message server of this build in processes of their
 // own, on this machine as it is (no PID namespace) with 200 more idle
-// processes of the user, on a private session bus.  CTest runs it on a bus
-// that can activate the server and on a plain bus that cannot: a report
-// started before the server links to it either way.
+// processes of the user, on a private session bus that cannot start the
+// server (on one that can, a waiting report has the bus start it: see
+// report_starts_server_test.sh): a report started before the server links
+// to it.
 //
 // Every report's text is its own, so each record can be counted: it must be
 // once in MSG_SERV.LOG or once in convtaux-report.LOG, never in both, never

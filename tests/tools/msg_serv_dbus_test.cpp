@@ -8,6 +8,9 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -82,11 +85,13 @@ TEST_F(MsgServBusTest, CreatingFindsTheServerWithoutStartingItAndTheFirstCallSta
     // The same name again gets its handle back; the registered size stays.
     EXPECT_EQ(server.Call("FNewFMapHandle", {QString("test-map"), 99}).toInt(), 2);
     EXPECT_EQ(server.Call("FReadFMapSize", {2}).toInt(), 1234);
-    EXPECT_EQ(server.Call("FNewFMapHandle", {QString("too-big"), 65537}).toInt(), 0);
-    EXPECT_EQ(server.Call("FNewFMapHandle", {QString("caf\u00e9 map"), 7}).toInt(), 3);
-    EXPECT_EQ(server.Call("FReadFMapName", {3}).toString(), QString("caf\u00e9 map"));
+    EXPECT_EQ(server.Call("FNewFMapHandle", {QString("79 records"), 65699}).toInt(), 3);
+    EXPECT_EQ(server.Call("FReadFMapSize", {3}).toInt(), 65699);
+    EXPECT_EQ(server.Call("FNewFMapHandle", {QString("caf\u00e9 map"), 7}).toInt(), 4);
+    EXPECT_EQ(server.Call("FReadFMapName", {4}).toString(), QString("caf\u00e9 map"));
+    EXPECT_EQ(server.Call("FNewFMapHandle", {QString(256, 'x'), 7}).toInt(), 0);
 
-    for (int unknown : {0, -1, 4, 65535}) {
+    for (int unknown : {0, -1, 5, 65535}) {
         EXPECT_EQ(server.Call("FReadFMapName", {unknown}).toString(), "") << unknown;
         EXPECT_EQ(server.Call("FReadFMapSize", {unknown}).toInt(), 0) << unknown;
     }
@@ -112,6 +117,58 @@ TEST_F(MsgServBusTest, UnknownMembersAndWrongTypesGetTheStandardError)
     }
     AutomationObject server = AutomationObject::Create("TCFMapServ");
     EXPECT_THROW(server.Call("Nope"), AutomationError);
+}
+
+// Runs the server of this build by hand; its standard output and error.
+struct ServerRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+ServerRun RunServer(const QStringList &args, const QString &waitFor)
+{
+    QTemporaryDir folder;   // for its logs
+    QProcess server;
+    server.setWorkingDirectory(folder.path());
+    server.start(CONVTAUX_MSG_SERV, QStringList{"--log", folder.filePath("MSG_SERV.LOG")} + args);
+    EXPECT_TRUE(server.waitForStarted(5000));
+    ServerRun run;
+    for (int waited = 0; waited < 20000 && server.state() == QProcess::Running; waited += 50) {
+        server.waitForReadyRead(50);
+        run.out += QString::fromUtf8(server.readAllStandardOutput());
+        if (run.out.contains(waitFor))
+            server.terminate();
+    }
+    if (!server.waitForFinished(10000))
+        server.kill();
+    run.out += QString::fromUtf8(server.readAllStandardOutput());
+    run.err = QString::fromUtf8(server.readAllStandardError());
+    run.status = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : 99;
+    return run;
+}
+
+// A block of 79 records (65,699 bytes) is registered and announced like any
+// other: emitters can link to it.
+TEST_F(MsgServBusTest, ServerOf79ItemsGetsAHandle)
+{
+    const ServerRun run = RunServer({"--items", "79", "--map-suffix", "-79"}, "ready handle");
+    const QRegularExpressionMatch ready = QRegularExpression("ready handle (\\d+) map MSG_SERV.EXE-79").match(run.out);
+    ASSERT_TRUE(ready.hasMatch()) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_NE(ready.captured(1).toInt(), 0) << run.out.toStdString();
+}
+
+// A second server on the bus says why it cannot start.
+TEST_F(MsgServBusTest, SecondServerSaysWhyItCannotStart)
+{
+    AutomationObject running = AutomationObject::Create("TCFMapServ");
+    running.Call("FReadFMapName", {1});   // the bus starts the first one
+    ASSERT_TRUE(ServerRuns());
+    const ServerRun second = RunServer({"--map-suffix", "-second"}, "ready handle");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_TRUE(second.err.startsWith("MSG_SERV.EXE: cannot offer org.convtaux.TCFMapServ on the session bus: "
+                                      "another message server owns the name (process "))
+        << second.err.toStdString();
+    EXPECT_FALSE(second.out.contains("ready")) << second.out.toStdString();
 }
 
 TEST_F(MsgServBusTest, ClassWithoutServiceCannotBeCreated)

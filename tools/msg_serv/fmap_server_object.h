@@ -10,6 +10,7 @@
 // server's gets org.freedesktop.DBus.Error.AccessDenied.
 
 #include "messaging/fmap_registry.h"
+#include "platform/automation.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -59,5 +60,26 @@ private:
 
     FMapRegistry &registry_;
 };
+
+// Offers `object` on `bus` at `address`: "" when done, else why not (another
+// server holds the name, no bus, ...), for the server's error line.
+inline QString OfferOnBus(QDBusConnection &bus, FMapServerObject &object,
+                          const platform::AutomationAddress &address)
+{
+    if (!bus.isConnected())
+        return "no session bus (" + bus.lastError().message() + ")";
+    if (!bus.registerObject(address.path, &object, QDBusConnection::ExportAllSlots))
+        return "the object path " + address.path + " is already in use in this process";
+    QDBusConnectionInterface *busInterface = bus.interface();
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = busInterface->registerService(
+        address.service, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid())
+        return reply.error().message();
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return {};
+    const QDBusReply<uint> owner = busInterface->servicePid(address.service);
+    return "another message server owns the name"
+           + (owner.isValid() ? " (process " + QString::number(owner.value()) + ")" : QString());
+}
 
 } // namespace convtaux
