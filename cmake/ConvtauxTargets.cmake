@@ -6,6 +6,31 @@ if(CONVTAUX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Debian's hardening flags, as dpkg-buildflags gives them with
+# DEB_BUILD_MAINT_OPTIONS=hardening=+all: the release preset (the build the
+# package is made from) turns them on; a plain build keeps the compiler's
+# defaults.  _FORTIFY_SOURCE needs an optimised build, so a Debug build goes
+# without it.
+option(CONVTAUX_HARDENING "Build with Debian's hardening flags (fortify, stack protector, PIE, relro, now)" OFF)
+if(CONVTAUX_HARDENING)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security -Wdate-time
+                      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
+
+# Stripping (cmake --install --strip, and CPack for the package) also drops
+# the compiler's .comment and .note sections, as Debian's dh_strip does.
+if(CMAKE_STRIP)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/strip-for-package.sh.in
+                 ${PROJECT_BINARY_DIR}/strip-for-package.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_STRIP ${PROJECT_BINARY_DIR}/strip-for-package.sh)
+endif()
+
 # Our own targets build with these warnings on.  Turning them into errors is
 # the builder's choice: CMAKE_COMPILE_WARNING_AS_ERROR=ON (the test script sets
 # it).  Third-party headers (Qt, GoogleTest) come in as system headers and are

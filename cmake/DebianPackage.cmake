@@ -20,11 +20,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter between the euro and the former
 set(CPACK_PACKAGE_DESCRIPTION
 "Convtaux converts amounts between the euro and the eleven national currencies
 it replaced (French franc, German mark, peseta, lira...) at the fixed official
-rates, in a small desktop window in French.
+rates, in a small desktop window in French (convtaux).
 .
-The package also holds convtaux-cli, which converts from the command line or
-in batches, convtaux-log, which lists the program's diagnostics log, and
-MSG_SERV.EXE, the message server of its inter-process link.")
+The package holds five programs:
+ - convtaux, the converter window;
+ - convtaux-cli, which converts from the command line, in batches or in
+   columns of CSV files;
+ - convtaux-log, which lists the records of a diagnostics log file;
+ - convtaux-report, which reports a status record to the message server;
+ - MSG_SERV.EXE, the message server of the inter-process link, started on
+   demand by the D-Bus session bus.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -35,6 +40,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin (xcb, wayland) at run time: no library link shows it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# The message server is started by the session bus: without one its D-Bus
+# service file does nothing.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # One package per component (cmake/ConvtauxLibraries.cmake names the

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and checks the project in every
-# configuration the presets describe, warnings as errors:
+# test.sh [--all]: installs what is missing, then builds and checks the
+# project, warnings as errors.
+#
+# Without options: one build, the default preset (RelWithDebInfo with GCC),
+# and the whole test suite on it.
+#
+# With --all, every configuration the presets describe, one after the other:
 #   default   RelWithDebInfo with GCC: build, whole test suite
-#   release   -O3 with GCC: build (tests and benchmarks compiled, not run)
+#   release   -O3 with Debian's hardening flags: the programs only
 #   asan      AddressSanitizer and UndefinedBehaviorSanitizer: build, test suite
 #   clang     Clang: build, test suite
 #   fuzz      libFuzzer targets (clang): each over its corpus plus 30 s of new inputs
-#   package   the Debian package of the release build, installed files checked
+#   package   the Debian package of the release build, installed files checked,
+#             left in build-release/package/
 # Each stage's time is printed as it ends, and all of them at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case ${1-} in
+  "") all=false ;;
+  --all) all=true ;;
+  *) echo "usage: $0 [--all]" >&2; exit 2 ;;
+esac
 
 stage_times=()
 report_times() {
@@ -36,11 +48,7 @@ build_and_test() {
 }
 fuzz() {
   build fuzz
-  if [ -f scripts/fuzz.sh ]; then
-    bash scripts/fuzz.sh build-fuzz 30
-  else
-    echo "No scripts/fuzz.sh: no fuzz targets to run."
-  fi
+  bash scripts/fuzz.sh build-fuzz 30
 }
 
 stage deps bash scripts/install-deps.sh
@@ -53,6 +61,7 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; report_times' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 stage default build_and_test default
+$all || exit 0
 stage release build release
 stage asan build_and_test asan
 stage clang build_and_test clang
