@@ -52,16 +52,25 @@ set(CPACK_COMPONENTS_ALL convtaux ${CONVTAUX_DIAGNOSTICS_COMPONENT} ${CONVTAUX_M
                          ${CONVTAUX_DEV_COMPONENT})
 set(CPACK_DEBIAN_CONVTAUX_PACKAGE_NAME convtaux)
 set(CPACK_DEBIAN_CONVTAUX_PACKAGE_SECTION utils)
-set(CPACK_COMPONENT_CONVTAUX_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
-# The libraries' packages: shlibs files (">=" the version) and ldconfig
-# through dpkg triggers, both written by CPack.
+set(CPACK_DEBIAN_CONVTAUX_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# The libraries' packages: shlibs files (">=" the version) written by CPack,
+# and ldconfig through a dpkg trigger.  CPack would write postinst and postrm
+# scripts that call ldconfig unless the control files name scripts of their
+# own: naming ones that do not exist leaves the packages without any.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CONVTAUX_LIBRARY_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/library/triggers
+    ${PROJECT_BINARY_DIR}/packaging/no-script/postinst ${PROJECT_BINARY_DIR}/packaging/no-script/postrm)
+set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_CONTROL_EXTRA ${CONVTAUX_LIBRARY_CONTROL_EXTRA})
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_CONTROL_EXTRA ${CONVTAUX_LIBRARY_CONTROL_EXTRA})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CONVTAUX_DEB_VERSION ${CPACK_PACKAGE_VERSION})
+# dpkg-shlibdeps finds libconvtaux-diagnostics.so.2 (needed by the messaging
+# library) in the build tree; its package is named in Depends below.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_NAME libconvtaux-diagnostics${CONVTAUX_SOVERSION})
 set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_DEPENDS "")
-set(CPACK_COMPONENT_LIBCONVTAUX-DIAGNOSTICS_DESCRIPTION
+set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_DESCRIPTION
 "diagnostics library of the Convtaux programs
 The library keeps a 720-byte status record for each module and object of a
 program, with its call path, and reports failures to a binary log file
@@ -74,7 +83,7 @@ set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_NAME libconvtaux-messaging${CONVT
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_DEPENDS
     "libconvtaux-diagnostics${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION})")
-set(CPACK_COMPONENT_LIBCONVTAUX-MESSAGING_DESCRIPTION
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_DESCRIPTION
 "messaging library of the Convtaux programs
 The library links a program to the collecting message server MSG_SERV.EXE
 (package convtaux) through shared memory and the session bus, so that the
@@ -87,11 +96,15 @@ set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_DEPENDS
     "libconvtaux-diagnostics${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION}), libconvtaux-messaging${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION})")
 set(CPACK_DEBIAN_LIBCONVTAUX-DEV_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_COMPONENT_LIBCONVTAUX-DEV_DESCRIPTION
+set(CPACK_DEBIAN_LIBCONVTAUX-DEV_DESCRIPTION
 "development files of the Convtaux diagnostics and messaging libraries
 Headers (include/convtaux), the CMake package Convtaux (find_package(Convtaux
 2.0) gives Convtaux::diagnostics and Convtaux::messaging), the pkg-config
 files convtaux-diagnostics and convtaux-messaging, and the C header
 convtaux/report.h for reporting from C and other languages.")
+
+# Each package's summary is the first line of its own description: CPack
+# would put the project's summary in front of every one of them.
+unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
 
 include(CPack)

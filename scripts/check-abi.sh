@@ -54,8 +54,14 @@ for library in "${libraries[@]}"; do
     cat "$prefix/abidiff.txt" >&2
     echo "check-abi: $library: incompatible ABI change; move the SONAME or keep the old ABI" >&2
     status=1
+  elif (( result & 4 )) && grep -qE '[1-9][0-9]* Changed' "$prefix/abidiff.txt"; then
+    # A changed function or variable (its parameters, a type it uses): old
+    # programs would call it the old way.
+    cat "$prefix/abidiff.txt" >&2
+    echo "check-abi: $library: changed ABI; move the SONAME or keep the old ABI" >&2
+    status=1
   elif (( result & 4 )); then
-    echo "check-abi: $library: compatible change"; cat "$prefix/abidiff.txt"
+    echo "check-abi: $library: symbols added (compatible)"; cat "$prefix/abidiff.txt"
   else
     echo "check-abi: $library: ABI unchanged"
   fi

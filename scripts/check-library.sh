@@ -12,12 +12,7 @@ source_dir=$PWD
 build_dir=$(realpath "${1:-build}")
 
 work=$(mktemp -d)
-server_pid=
-cleanup() {
-  if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+trap 'rm -rf "$work"' EXIT
 fail() { echo "check-library: $*" >&2; exit 1; }
 
 prefix=$work/prefix
@@ -43,14 +38,16 @@ cmake --build "$work/cxx-build" >/dev/null
 cxx_example=$work/cxx-build/report-a-failure
 
 echo "check-library: C example, pkg-config"
-make -s -C "$work/examples/report-from-c" >/dev/null
+make -s -C "$work/examples/report-from-c" >/dev/null && [[ -x $work/examples/report-from-c/report-from-c ]] \
+  || fail "the C example did not build"
 c_example=$work/examples/report-from-c/report-from-c
 
 # A moved prefix still builds through pkg-config and CMake (relocatable).
 mv "$prefix" "$work/moved"
-PKG_CONFIG_PATH=$work/moved/${libdir#"$prefix"/}/pkgconfig PKG_CONFIG_LIBDIR=$work/moved/${libdir#"$prefix"/}/pkgconfig \
-  pkg-config --cflags --libs convtaux-diagnostics convtaux-messaging | grep -q -- "-I$work/moved/include" \
-  || fail "pkg-config does not follow a moved prefix"
+moved_pc=$work/moved/${libdir#"$prefix"/}/pkgconfig
+include_dir=$(PKG_CONFIG_PATH=$moved_pc PKG_CONFIG_LIBDIR=$moved_pc pkg-config --cflags-only-I convtaux-messaging |
+              awk '{print substr($1, 3)}')
+[[ $(realpath -m "$include_dir") == "$work/moved/include" ]] || fail "pkg-config does not follow a moved prefix"
 cmake -S "$work/examples/report-a-failure" -B "$work/cxx-moved" -DCMAKE_PREFIX_PATH="$work/moved" >/dev/null \
   || fail "find_package does not follow a moved prefix"
 mv "$work/moved" "$prefix"
@@ -91,12 +88,13 @@ run_example() {
 }
 
 python_example() { python3 "$work/examples/python/report.py" "$@"; }
-cxx_example_with_text() { "$cxx_example"; }   # its text is its own
 
 run_all() {
   local where=$1
   run_example "$where" report-from-c.LOG "8 2" "$c_example"
-  run_example "$where" python3.LOG "8 3" python_example
+  local python_log
+  python_log=$(python3 -c 'import os, sys; print(os.path.basename(os.path.realpath(sys.executable)))').LOG
+  run_example "$where" "$python_log" "8 3" python_example
   # The C++ example writes a fixed text; look for it.
   rm -rf "$work/run"; mkdir -p "$work/run"
   (cd "$work/run" && "$cxx_example") >"$work/out" 2>&1 || { cat "$work/out"; fail "report-a-failure failed"; }
@@ -108,22 +106,38 @@ run_all() {
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A private bus that activates nothing: an installed MSG_SERV.EXE may not
+# answer in place of the one this script starts.
+cat >"$work/bus.conf" <<'CONF'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
 
 echo "check-library: without a message server"
-dbus-run-session -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
+dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
   work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'; run_all own"
 
 echo "check-library: with a message server on a private bus"
-dbus-run-session -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
+dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
   work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'
   '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
+  trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
   for i in \$(seq 100); do
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
       org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
     sleep 0.05
   done
-  run_all server; status=\$?
-  kill \$server; wait \$server 2>/dev/null; exit \$status"
+  run_all server"
 
 echo "check-library: ABI against abi/"
 bash scripts/check-abi.sh "$prefix" "$libdir"
