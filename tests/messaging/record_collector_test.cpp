@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,6 +198,46 @@ TEST_F(RecordCollectorTest, AnEmitterThatCouldNotPostGetsNothingTakenTwice)
     collector.PMsgHandler(back, handled);
     EXPECT_FALSE(handled);
     EXPECT_EQ(collector.Collected(), 1u);
+}
+
+// A log that cannot be written: no item is released, the reason is said
+// once, and the records reach the log in the order they were sent once it
+// can be written, except one that its emitter took back meanwhile.
+TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
+{
+    testing::ScopedTempFolder folder;
+    std::vector<std::string> warnings;
+    RecordCollector collector(receiver_, "later/collected.LOG", LinesTo(out_),
+                              [&](const std::string &line) { warnings.push_back(line); });
+    const platform::ThreadMessage sent[] = {SendRecord("un"), SendRecord("deux"), SendRecord("trois")};
+    for (platform::ThreadMessage m : sent) {
+        bool handled = false;
+        collector.PMsgHandler(m, handled);
+        EXPECT_TRUE(handled);
+    }
+    collector.Retry();
+    EXPECT_EQ(collector.Collected(), 0u);
+    EXPECT_EQ(collector.Waiting(), 3u);
+    for (platform::ThreadMessage m : sent)
+        EXPECT_EQ(receiver_.Buffer_.ItemStateOf(static_cast<std::uint16_t>(m.wParam)), (ItemState{1, 1}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "MSG_SERV.EXE: cannot write the log later/collected.LOG (open later/collected.LOG: "
+                           "No such file or directory); the records wait in the block and are tried again");
+    EXPECT_EQ(Printed(), "");
+
+    // Its emitter takes "deux" back (it writes it to its own log).
+    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(sent[1].wParam), {1, 1}, {0, 0}));
+    std::filesystem::create_directory("later");
+    collector.Retry();
+    const LogContents log = ReadLogFile("later/collected.LOG");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].ErrText.View(), "un");
+    EXPECT_EQ(log.records[1].ErrText.View(), "trois");
+    EXPECT_EQ(collector.Collected(), 2u);
+    EXPECT_EQ(collector.Waiting(), 0u);
+    EXPECT_EQ(BlockView(receiver_.PtView_, TCGestMsgTestPeer::ViewSize(receiver_)).UsedItems(), 0);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1], "MSG_SERV.EXE: the log later/collected.LOG takes records again");
 }
 
 // A receiver of the same name died and left its block: the next one collects

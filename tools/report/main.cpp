@@ -6,12 +6,17 @@
 // automation, message link, error link), turns the error link's hook on and
 // waits up to --wait milliseconds for a receiver's announcement.  Then it
 // reports the record with Err2File 0 through FSetError: to the receiver when
-// the link formed, otherwise to its log file.  One line on standard error
-// says where the record went.
+// the link formed, otherwise to its log file.  A record handed to the
+// receiver stays the report's until the receiver has it in its log: when it
+// is not collected within --wait milliseconds more, the report takes it back
+// and writes it to its own log file instead (collection_wait.h), so that a
+// record is in exactly one of the two.  One line on standard error says
+// where the record went.
 #include "convtaux_version.h"
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_record_codec.h"
 #include "diagnostics/status_routines.h"
 #include "messaging/error_msg.h"
 #include "messaging/library_start_up.h"
@@ -19,6 +24,7 @@
 #include "platform/application_messages.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
+#include "tools/report/collection_wait.h"
 #include "tools/report/observed_link.h"
 #include "tools/report/report_arguments.h"
 
@@ -26,6 +32,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -105,11 +113,26 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
     rec.TraceAll = 1;      // code 0 is reported too
     const std::vector<std::string> startUpMessages = std::exchange(messages, {});
     FSetError(0, rec, options.code, platform::Utf8ToCp1252(options.text), options.subCode);
+    report::Collection collection = report::Collection::TakenBack;
+    if (observed.Delivered()) {
+        collection = report::AwaitCollection(VGErrorMsg->Buffer_, VGErrorMsg->ItemId_, observed.SentBytes(),
+                                             std::chrono::milliseconds(options.waitMs));
+        if (collection == report::Collection::TakenBack) {
+            StatusRecordBytes bytes;
+            std::copy(observed.SentBytes().begin(), observed.SentBytes().end(), bytes.begin());
+            FWriteErrFile(DecodeStatusRecord(bytes));
+        }
+    }
     StopLibrary();
 
-    if (observed.Delivered()) {
+    if (collection == report::Collection::Collected) {
         std::fprintf(stderr, "convtaux-report: record sent to the message server\n");
         return kRecorded;
+    }
+    if (collection == report::Collection::Unknown) {
+        std::fprintf(stderr, "convtaux-report: record not recorded: the message server stopped while writing it "
+                             "to its log; a server started later collects it\n");
+        return kNotRecorded;
     }
     const std::string logName = platform::Cp1252ToUtf8(LogFileName(rec));
     for (const std::string &text : messages) {
@@ -119,8 +142,10 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
             return kNotRecorded;
         }
     }
-    std::string why = linked ? "the message server did not take it"
-                             : "no message server linked within " + std::to_string(options.waitMs) + " ms";
+    std::string why = observed.Delivered()
+                          ? "the message server did not collect it within " + std::to_string(options.waitMs) + " ms"
+                      : linked ? "the message server did not take it"
+                               : "no message server linked within " + std::to_string(options.waitMs) + " ms";
     std::vector<std::string> notes = startUpMessages;
     notes.insert(notes.end(), messages.begin(), messages.end());
     if (!notes.empty())
