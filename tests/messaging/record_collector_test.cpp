@@ -312,5 +312,59 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     VGLinkTask = previousTasks;
 }
 
+// What a dead receiver left, when the log cannot take it: copied into the
+// new block as waiting records, and logged in their order once it can.
+TEST(RecordCollectorTakeOver, KeepsWhatTheLogRefusesInTheNewBlock)
+{
+    InitSharedBufferModule();
+    testing::ScopedRuntimeDir runtime;
+    testing::ScopedTempFolder folder;
+    testing::FakeMapServer server;
+    TCTaskList noTasks;
+    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
+    const std::string name = "refused" + std::to_string(::getpid());
+    const std::size_t size = 4 * 720 + 8819;
+    auto file = platform::CreateFreshSharedMemory(name, size);
+    ASSERT_TRUE(file);
+    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
+    TOBuffer dead;
+    TPError *err = nullptr;
+    dead.Pinit(0, 0, 1, 4, 720, bmShared, err);
+    dead.FAlloc(view);
+    for (const char *text : {"premier", "second"}) {
+        std::uint8_t *data = nullptr;
+        const std::uint16_t id = dead.FGetItem(data);
+        TPError rec{};
+        PInitModuleErr(rec, "", "U_TEST");
+        rec.ErrText.Assign(text);
+        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
+        std::memcpy(data, bytes.data(), bytes.size());
+        ASSERT_TRUE(dead.ChangeItemState(id, {1, 0}, {1, 1}));
+    }
+
+    std::vector<std::string> warnings;
+    TCErrorMsg receiver;
+    RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr),
+                              [&](const std::string &line) { warnings.push_back(line); });
+    receiver.PInitMsg(0, 0, 1, 1, 4, name);
+    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    collector.Retry();
+    EXPECT_EQ(collector.Waiting(), 2u);
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{1, 1}));
+    EXPECT_EQ(warnings.size(), 1u);
+
+    std::filesystem::create_directory("later");
+    collector.Retry();
+    const LogContents log = ReadLogFile("later/collected.LOG");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].ErrText.View(), "premier");
+    EXPECT_EQ(log.records[1].ErrText.View(), "second");
+    EXPECT_EQ(collector.Waiting(), 0u);
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
+    receiver.ReleaseBlockName();
+    VGLinkTask = previousTasks;
+}
+
 } // namespace
 } // namespace convtaux

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kPoll{1};
 // How long an item being written ({1,2}) is waited for past `wait`.
-constexpr std::chrono::seconds kWritingPatience{10};
+constexpr std::chrono::seconds kWritingPatience{3};
 
 constexpr ItemState kSent{1, kSentYes};
 constexpr ItemState kFree{0, kSentNot};

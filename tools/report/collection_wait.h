@@ -7,7 +7,8 @@
 //   switch (AwaitCollection(link.Buffer_, link.ItemId_, sentBytes, 1000ms)) {
 //   case Collection::Collected:  ...   // in the server's log
 //   case Collection::TakenBack:  ...   // ours again: write it to our own log
-//   case Collection::Unknown:    ...   // the server took it and stopped there
+//   case Collection::Unknown:    ...   // the server took it and stopped there:
+//                                      // the next server collects it
 //   }
 //
 // An item is ours while it is sent and still holds our bytes: a freed item

@@ -113,7 +113,7 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
     rec.TraceAll = 1;      // code 0 is reported too
     const std::vector<std::string> startUpMessages = std::exchange(messages, {});
     FSetError(0, rec, options.code, platform::Utf8ToCp1252(options.text), options.subCode);
-    report::Collection collection = report::Collection::TakenBack;
+    auto collection = report::Collection::TakenBack;   // not handed over: in the log file
     if (observed.Delivered()) {
         collection = report::AwaitCollection(VGErrorMsg->Buffer_, VGErrorMsg->ItemId_, observed.SentBytes(),
                                              std::chrono::milliseconds(options.waitMs));
@@ -125,14 +125,11 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
     }
     StopLibrary();
 
-    if (collection == report::Collection::Collected) {
+    // A record the server had taken when it stopped is the next server's to
+    // collect, as after a crash: it is not the report's any more.
+    if (collection != report::Collection::TakenBack) {
         std::fprintf(stderr, "convtaux-report: record sent to the message server\n");
         return kRecorded;
-    }
-    if (collection == report::Collection::Unknown) {
-        std::fprintf(stderr, "convtaux-report: record not recorded: the message server stopped while writing it "
-                             "to its log; a server started later collects it\n");
-        return kNotRecorded;
     }
     const std::string logName = platform::Cp1252ToUtf8(LogFileName(rec));
     for (const std::string &text : messages) {
