@@ -15,7 +15,6 @@ packages=(
   libcli11-dev scdoc
   clang libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
-  python3-minimal   # a one-page pipe in tests/tools/msg_serv_log_test.sh
 )
 
 missing=()

@@ -109,28 +109,23 @@ kill "$headed" || fail "the server died with its reader"
 for _ in $(seq 200); do kill -0 "$headed" 2>/dev/null || break; sleep 0.05; done
 mv "$work/plain/MSG_SERV.LOG" "$work/plain/first.LOG"
 reset_reports
-# A pipe of one page that nobody reads.
-python3 - "$server" "$work/plain" "$work/stalled.pid" <<'PY' &
-import fcntl, os, subprocess, sys, time
-r, w = os.pipe()
-fcntl.fcntl(w, 1031, 4096)   # F_SETPIPE_SZ
-p = subprocess.Popen([sys.argv[1]], cwd=sys.argv[2], stdout=w, stderr=subprocess.DEVNULL)
-os.close(w)
-open(sys.argv[3], "w").write(str(p.pid))
-p.wait()
-PY
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/stalled.pid" ] && break; sleep 0.05; done
-sleep 1
+# A pipe that nobody reads, full before the server writes a line.
+mkfifo "$work/stalled.fifo"
+exec 3<>"$work/stalled.fifo"
+timeout 5 head -c 1048576 /dev/zero >&3 || true
+(cd "$work/plain" && exec "$server" >&3 2>/dev/null) &
+echo $! >"$work/stalled.pid"
+sleep 2
 first=$((n + 1))
-for _ in $(seq 60); do run_report 5000; done
+for _ in $(seq 5); do run_report 5000; done
 stalled=$(cat "$work/stalled.pid"); rm "$work/stalled.pid"
 kill "$stalled" || fail "the stalled server died"
-for _ in $(seq 200); do kill -0 "$stalled" 2>/dev/null || break; sleep 0.05; done
+wait "$stalled" || true
+exec 3>&-
 for i in $(seq "$first" "$n"); do
   grep -qx "convtaux-report: record sent to the message server" "$work/reports/$i.err" || fail "stalled: rapport-$i: $(cat "$work/reports/$i.err")"
 done
-[ "$(count_in 'rapport-[0-9]*' "$work/plain/MSG_SERV.LOG")" = 60 ] || fail "stalled: $(count_in 'rapport-[0-9]*' "$work/plain/MSG_SERV.LOG") of 60 in the log"
+[ "$(count_in 'rapport-[0-9]*' "$work/plain/MSG_SERV.LOG")" = 5 ] || fail "stalled: $(count_in 'rapport-[0-9]*' "$work/plain/MSG_SERV.LOG") of 5 in the log"
 echo "ok: standard output never holds the server up"
 reset_reports
 
