@@ -6,6 +6,7 @@
 #include "platform/record_file.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 
 namespace convtaux {
@@ -13,12 +14,10 @@ namespace {
 
 constexpr std::size_t kExtensionLength = 3;
 
-// A symbolic link in the current folder (possibly a shared one) must not send
-// the record into another file; an explicitly named log may be a link.
-constexpr platform::RecordAppendOptions kCurrentFolderLog{.followSymlink = false,
-                                                         .lockPatience = std::chrono::seconds(1)};
-constexpr platform::RecordAppendOptions kNamedLog{.followSymlink = true,
-                                                 .lockPatience = std::chrono::seconds(1)};
+// A symbolic link in the log's place (possibly in a shared folder) must not
+// send the record into another file, whoever named the log.
+constexpr platform::RecordAppendOptions kLogAppend{.followSymlink = false,
+                                                  .lockPatience = std::chrono::seconds(1)};
 
 platform::RecordAppendResult AppendRecord(LogFiles &files, const std::string &path, const TPError &rec,
                                           const platform::RecordAppendOptions &options)
@@ -92,7 +91,7 @@ bool FWriteErrFile(const TPError &rec) noexcept
     RecordAppendResult result = RecordAppendResult::CannotOpen;
     try {
         result = AppendRecord(ProgramLogFiles(), platform::Cp1252ToUtf8(LogFileName(rec)), rec,
-                              kCurrentFolderLog);
+                              kLogAppend);
     } catch (...) {
         result = RecordAppendResult::CannotOpen;
     }
@@ -108,10 +107,28 @@ bool FWriteErrFile(const TPError &rec) noexcept
 
 bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
 {
+    return static_cast<bool>(AppendStatusRecordWithReason(path, rec));
+}
+
+platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept
+{
     try {
-        return AppendRecord(CurrentFolder(), path, rec, kNamedLog) == platform::RecordAppendResult::Written;
+        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
+        platform::SystemError why;
+        if (platform::AppendFixedSizeRecord(path, bytes, kLogAppend, &why) == platform::RecordAppendResult::Written)
+            return true;
+        return why;
     } catch (...) {
-        return false;
+        return platform::SystemError{"write", ENOMEM, path};
+    }
+}
+
+platform::SysResult<bool> CheckStatusLogWritable(const std::string &path) noexcept
+{
+    try {
+        return platform::CheckRecordFileWritable(path, kLogAppend);
+    } catch (...) {
+        return platform::SystemError{"open", ENOMEM, path};
     }
 }
 

@@ -12,12 +12,15 @@
 //   FWriteErrFile(rec);           // ./convtaux.LOG grows by 720 bytes
 //
 // A new record goes right after the last whole record, over an incomplete
-// tail: a 1000-byte file gets the record at bytes 720..1439.  Writers take a
-// write lock that only a writer can hold (platform/file_lock.h) and wait for
-// it at most one second, then append unlocked; appends go to the end of the
-// file (O_APPEND), so writers at the same time neither lose nor tear records.
-// A symbolic link in place of the log file is not followed: the record is
-// then not written (" Création du fichier d'erreur IMPOSSIBLE !").
+// tail: a 1000-byte file gets the record at bytes 720..1439.  The tail is
+// written over only under a write lock (waited for at most one second);
+// without it the tail is filled up to the boundary instead, so no whole
+// record is ever written over (platform/record_file.h,
+// docs/formats/log-file.md).  Appends go to the end of the file (O_APPEND),
+// so writers at the same time neither lose nor tear records.
+// Only a regular file is written: a symbolic link, FIFO, socket or device in
+// place of the log file is refused and the record is not written
+// (" Création du fichier d'erreur IMPOSSIBLE !").
 //
 // The writer reaches its files through LogFiles: the program's are in its
 // current folder; a LogFolder keeps them in a folder of its own, and a test
@@ -80,5 +83,13 @@ public:
 private:
     LogFiles *previous_;
 };
+
+// AppendStatusRecordTo (<convtaux/log_file.h>) that also says why a record
+// was not written: true when written, else the reason.
+platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
+
+// Whether records could be appended to the log file at `path` now: it is
+// opened as AppendStatusRecordTo would (created when missing) and closed.
+platform::SysResult<bool> CheckStatusLogWritable(const std::string &path) noexcept;
 
 } // namespace convtaux

@@ -1,6 +1,7 @@
 #include "diagnostics/log_reader.h"
 
 #include "diagnostics/status_record_codec.h"
+#include "platform/record_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,12 +33,18 @@ bool LogReader::ReadBlock(std::vector<TPError> &records)
     for (std::size_t i = 0; i < whole; ++i) {
         const std::span<const unsigned char, kStatusRecordSize> bytes(&buffer_[i * kStatusRecordSize],
                                                                       kStatusRecordSize);
-        records.push_back(DecodeStatusRecord(bytes));
+        if (bytes.back() == platform::kRecordFillerByte)
+            ++fillers_;
+        else
+            records.push_back(DecodeStatusRecord(bytes));
     }
     const std::size_t used = whole * kStatusRecordSize;
     std::memmove(buffer_.data(), buffer_.data() + used, filled_ - used);
     filled_ -= used;
-    recordsRead_ += whole;
+    recordsRead_ += records.size();
+    // A block of fillers only: read on.
+    if (records.empty() && whole > 0)
+        return ReadBlock(records);
     return !records.empty();
 }
 
@@ -54,6 +61,7 @@ LogContents ReadLogFile(const std::string &path)
     while (reader.ReadBlock(block))
         log.records.insert(log.records.end(), block.begin(), block.end());
     log.tailBytes = reader.TailBytes();
+    log.fillerRecords = reader.FillerRecords();
     log.error = reader.Error();
     return log;
 }

@@ -10,7 +10,10 @@
 //   reader.TailBytes()  -> bytes of an incomplete last record (0..719)
 //
 // Records are decoded field by field (status_record_codec.h); nothing is
-// checked or changed, a length byte over 100 included.
+// checked or changed, a length byte over 100 included.  A filler record (a
+// cut-short record filled up to the boundary by a later writer, last byte
+// platform::kRecordFillerByte; platform/record_file.h) is skipped and
+// counted.
 
 #include <convtaux/log_reader.h>
 
@@ -35,7 +38,9 @@ public:
     // end or after an error, with `records` empty.
     bool ReadBlock(std::vector<TPError> &records);
 
+    // Records handed out, and filler records skipped.
     std::uint64_t RecordsRead() const { return recordsRead_; }
+    std::uint64_t FillerRecords() const { return fillers_; }
     std::size_t TailBytes() const { return filled_; }
     const std::string &Error() const { return error_; }
 
@@ -44,6 +49,7 @@ private:
     std::vector<unsigned char> buffer_;
     std::size_t filled_ = 0;   // bytes in buffer_ not yet decoded (< 720 between calls)
     std::uint64_t recordsRead_ = 0;
+    std::uint64_t fillers_ = 0;
     bool ended_ = false;
     std::string error_;
 };

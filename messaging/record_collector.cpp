@@ -5,6 +5,7 @@
 #include "diagnostics/status_record_codec.h"
 #include "platform/codepage_1252.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -21,6 +22,7 @@ std::string Readable(const ShortString100 &text)
     return utf8;
 }
 
+constexpr ItemState kReserved{1, kSentNot};
 constexpr ItemState kSent{1, kSentYes};
 constexpr ItemState kTaken{1, kSentCollecting};
 constexpr ItemState kCollected{1, kSentCollected};
@@ -38,8 +40,19 @@ std::optional<StatusRecordBytes> LastRecordOf(const std::string &path)
 
 } // namespace
 
-RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, std::FILE *out)
-    : receiver_(receiver), logPath_(std::move(logPath)), out_(out)
+CollectorLines LinesTo(std::FILE *file)
+{
+    return [file](const std::string &line) {
+        if (file == nullptr)
+            return;
+        std::fputs((line + "\n").c_str(), file);
+        std::fflush(file);
+    };
+}
+
+RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, CollectorLines out,
+                                 CollectorLines warn)
+    : receiver_(receiver), logPath_(std::move(logPath)), out_(std::move(out)), warn_(std::move(warn))
 {
     receiver_.SetAbandonedBlockHandler([this](TOBuffer &abandoned) { CollectAbandoned(abandoned); });
 }
@@ -64,14 +77,28 @@ bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &rec
     return true;
 }
 
-void RecordCollector::Print(const TPError &record, std::uint16_t id, const char *note, bool logged)
+void RecordCollector::Print(const TPError &record, std::uint16_t id, const char *note)
 {
     ++collected_;
-    if (out_) {
-        std::fprintf(out_, "record %zu item %u%s%s: %s\n", collected_, static_cast<unsigned>(id), note,
-                     logged ? "" : " (not logged)", DescribeRecord(record).c_str());
-        std::fflush(out_);
+    if (out_)
+        out_("record " + std::to_string(collected_) + " item " + std::to_string(id) + note + ": "
+             + DescribeRecord(record));
+}
+
+bool RecordCollector::Log(const TPError &record)
+{
+    const auto appended = AppendStatusRecordWithReason(logPath_, record);
+    if (appended) {
+        if (logFailing_ && warn_)
+            warn_("MSG_SERV.EXE: the log " + logPath_ + " takes records again");
+        logFailing_ = false;
+        return true;
     }
+    if (!logFailing_ && warn_)
+        warn_("MSG_SERV.EXE: cannot write the log " + logPath_ + " (" + appended.error().Describe()
+              + "); the records wait in the block and are tried again");
+    logFailing_ = true;
+    return false;
 }
 
 void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handled)
@@ -80,21 +107,55 @@ void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handle
         || message.wParam > 0xFFFFu || receiver_.RecSize_ < kStatusRecordSize)
         return;
     const auto id = static_cast<std::uint16_t>(message.wParam);
-    TOBuffer &buffer = receiver_.Buffer_;
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    if (!buffer.ReadItem(id, desc, data) || data == nullptr)
-        return;
-    // Taking the item first: an emitter that could not post its 1134 takes
-    // a sent item back only while it is still just sent.
-    if (!buffer.ChangeItemState(id, kSent, kTaken))
+    if (!receiver_.Buffer_.ReadItem(id, desc, data) || data == nullptr
+        || receiver_.Buffer_.ItemStateOf(id) != kSent)
         return;
     handled = true;
-    TPError record{};
-    ReadTaken(buffer, id, record);
-    const bool logged = AppendStatusRecordTo(logPath_, record);
-    buffer.ChangeItemState(id, kTaken, kFree);
-    Print(record, id, "", logged);
+    if (std::find(waiting_.begin(), waiting_.end(), id) == waiting_.end())
+        waiting_.push_back(id);
+    Retry();
+}
+
+void RecordCollector::Retry()
+{
+    ParkLeftOver();
+    TOBuffer &buffer = receiver_.Buffer_;
+    while (!waiting_.empty()) {
+        const std::uint16_t id = waiting_.front();
+        // Taking the item first: an emitter takes a sent item back only
+        // while it is still just sent.
+        if (!buffer.ChangeItemState(id, kSent, kTaken)) {
+            waiting_.pop_front();   // taken back by its emitter
+            continue;
+        }
+        TPError record{};
+        ReadTaken(buffer, id, record);
+        if (!Log(record)) {
+            buffer.ChangeItemState(id, kTaken, kSent);
+            return;
+        }
+        buffer.ChangeItemState(id, kTaken, kFree);
+        waiting_.pop_front();
+        Print(record, id, "");
+    }
+}
+
+void RecordCollector::ParkLeftOver()
+{
+    TOBuffer &buffer = receiver_.Buffer_;
+    while (!leftOver_.empty() && buffer.PtGlobalMem_ != nullptr) {
+        std::uint8_t *data = nullptr;
+        const std::uint16_t id = buffer.FGetItem(data);
+        if (data == nullptr)
+            return;
+        const StatusRecordBytes bytes = EncodeStatusRecord(leftOver_.front());
+        std::memcpy(data, bytes.data(), bytes.size());
+        buffer.ChangeItemState(id, kReserved, kSent);
+        waiting_.push_back(id);
+        leftOver_.erase(leftOver_.begin());
+    }
 }
 
 std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
@@ -106,8 +167,13 @@ std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
     auto collect = [&](std::uint16_t id, bool write) {
         TPError record{};
         if (write && ReadTaken(abandoned, id, record)) {
-            Print(record, id, kLeftNote, AppendStatusRecordTo(logPath_, record));
-            ++count;
+            // After one failure the rest keep their order behind it.
+            if (leftOver_.empty() && Log(record)) {
+                Print(record, id, kLeftNote);
+                ++count;
+            } else {
+                leftOver_.push_back(record);
+            }
         }
         abandoned.ChangeItemState(id, kTaken, kCollected);
     };

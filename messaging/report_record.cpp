@@ -5,20 +5,28 @@
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_dispatch.h"
+#include "diagnostics/status_record_codec.h"
 #include "diagnostics/status_routines.h"
 #include "messaging/error_msg.h"
 #include "messaging/library_start_up.h"
 #include "messaging/link_module.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
-#include "tools/report/observed_link.h"
+#include "messaging/collection_wait.h"
+#include "messaging/observed_link.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace convtaux {
 namespace {
+
+using report::AwaitCollection;
+using report::Collection;
+using report::ObservedLink;
 
 void StopLibrary()
 {
@@ -56,7 +64,7 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     StartLibraryModules();
     const bool linked = LinkErrorReports(request.waitMs);
 
-    report::ObservedLink observed(*VGErrorMsg);
+    ObservedLink observed(*VGErrorMsg);
     SetCurrentErrorReportLink(&observed);
     TPError rec{};
     PInitModuleErr(rec, "", request.moduleName);
@@ -64,10 +72,25 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     rec.TraceAll = 1;      // code 0 is reported too
     const std::vector<std::string> startUpMessages = std::exchange(messages, {});
     FSetError(0, rec, request.code, platform::Utf8ToCp1252(request.text), request.subCode);
+    // A record handed to the server stays ours until the server has it in
+    // its log; one it has not collected within waitMs more is taken back and
+    // written to our own log file, so it is in exactly one of the two.
+    auto collection = Collection::TakenBack;   // not handed over: in the log file
+    if (observed.Delivered()) {
+        collection = AwaitCollection(VGErrorMsg->Buffer_, VGErrorMsg->ItemId_, observed.SentBytes(),
+                                     std::chrono::milliseconds(request.waitMs));
+        if (collection == Collection::TakenBack) {
+            StatusRecordBytes bytes;
+            std::copy(observed.SentBytes().begin(), observed.SentBytes().end(), bytes.begin());
+            FWriteErrFile(DecodeStatusRecord(bytes));
+        }
+    }
     StopLibrary();
 
     ReportOutcome outcome;
-    if (observed.Delivered()) {
+    // A record the server had taken when it stopped is the next server's to
+    // collect, as after a crash: it is not the reporter's any more.
+    if (collection != Collection::TakenBack) {
         outcome.destination = ReportOutcome::Destination::MessageServer;
         return outcome;
     }
@@ -79,8 +102,10 @@ ReportOutcome ReportRecord(const ReportRequest &request)
             return outcome;
         }
     }
-    std::string why = linked ? "the message server did not take it"
-                             : "no message server linked within " + std::to_string(request.waitMs) + " ms";
+    std::string why = observed.Delivered()
+                          ? "the message server did not collect it within " + std::to_string(request.waitMs) + " ms"
+                      : linked ? "the message server did not take it"
+                               : "no message server linked within " + std::to_string(request.waitMs) + " ms";
     std::vector<std::string> notes = startUpMessages;
     notes.insert(notes.end(), messages.begin(), messages.end());
     if (!notes.empty())

@@ -3,7 +3,9 @@
 // do: the library started as the converter starts it, the error link given
 // `waitMs` milliseconds to link to a receiver, then the record reported
 // with Err2File 0 through FSetError: to the receiver when the link formed,
-// otherwise to the log file.
+// otherwise to the log file.  A record handed to the receiver that it has
+// not collected within `waitMs` more is taken back and written to the log
+// file: a record is in exactly one of the two.
 //
 //   ReportOutcome outcome = ReportRecord({8, 2, "sauvegarde ratée", 500, "convtaux-report"});
 //   outcome.destination   -> MessageServer, LogFile or Nowhere

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <optional>
+#include <thread>
 #include <limits>
 
 namespace convtaux::platform {
@@ -101,6 +104,52 @@ SysResult<std::uint64_t> FileSize(int fd)
     if (st.st_size < 0)
         return SystemError{"fstat", EOVERFLOW};
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
+{
+    struct statx st {};
+    const auto got = SystemCall("statx", [&] {
+        return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE, &st);
+    });
+    if (!got)
+        return got.error();
+    return FileKindAndSize{S_ISREG(st.stx_mode), st.stx_size};
+}
+
+namespace {
+
+// Returns once the writes to the file that were in progress have ended (the
+// file system holds the file's own lock across a write and an fallocate);
+// false where there is no such step.
+bool WaitForWritesInProgress(int fd, bool &available)
+{
+    if (!available)
+        return false;
+    const auto done = SystemCall("fallocate", [&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, 1); });
+    available = static_cast<bool>(done);
+    return available;
+}
+
+} // namespace
+
+SysResult<std::uint64_t> SettledFileSize(int fd)
+{
+    constexpr int kTries = 100;
+    constexpr std::chrono::milliseconds kPause{2};
+    bool barrier = true;
+    std::optional<std::uint64_t> previous;
+    for (int i = 0; i < kTries; ++i) {
+        if (!WaitForWritesInProgress(fd, barrier))
+            std::this_thread::sleep_for(kPause);
+        const auto now = FileKindAndSizeOf(fd);
+        if (!now)
+            return now.error();
+        if (previous == now->size)
+            return now->size;
+        previous = now->size;
+    }
+    return SystemError{"fstat", EAGAIN};   // never stood still
 }
 
 SysResult<bool> SetStatusFlags(int fd, int flags)

@@ -49,6 +49,23 @@ SysResult<std::size_t> WriteAt(int fd, std::span<const unsigned char> bytes, std
 // The file's size now (fstat).
 SysResult<std::uint64_t> FileSize(int fd);
 
+// Whether the file is a regular one, and its size now (one statx, cheaper
+// here than fstat).
+struct FileKindAndSize {
+    bool regular = false;
+    std::uint64_t size = 0;
+};
+SysResult<FileKindAndSize> FileKindAndSizeOf(int fd);
+
+// The size of a regular file opened for writing, never read part-way
+// through another process's write: while a write is in progress the length
+// grows a page at a time, and a plain status can show a length in the middle
+// of what is being written.  Each reading is taken after a step that waits
+// for the writes in progress (an fallocate of a byte the file already has),
+// and two readings in a row must agree.  Where the file system lacks that
+// step, the readings are taken a few milliseconds apart instead.
+SysResult<std::uint64_t> SettledFileSize(int fd);
+
 // Adds `flags` (O_APPEND, O_NONBLOCK, ...) to the descriptor's status flags,
 // or takes them away.
 SysResult<bool> SetStatusFlags(int fd, int flags);

@@ -5,40 +5,129 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
+#include <vector>
+
 namespace convtaux::platform {
+namespace {
+
+constexpr const char kNotRegularStep[] = "refusing what is not a regular file:";
+
+int OpenFlags(const RecordAppendOptions &options)
+{
+    // O_NONBLOCK: a FIFO without reader fails (ENXIO) instead of waiting for
+    // one; O_NOCTTY: a terminal never becomes the controlling one.  Neither
+    // changes anything for a regular file.
+    return O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK
+           | (options.followSymlink ? 0 : O_NOFOLLOW);
+}
+
+// The file opened for appending, or why not; anything but a regular file is
+// refused.
+SysResult<UniqueFd> OpenRegular(const std::string &path, const RecordAppendOptions &options,
+                                FileKindAndSize &status)
+{
+    auto opened = OpenFile(path, OpenFlags(options), 0666);
+    if (!opened)
+        return opened.error();
+    const auto got = FileKindAndSizeOf(opened->get());
+    if (!got)
+        return got.error();
+    if (!got->regular)
+        return SystemError{kNotRegularStep, EINVAL, path};
+    status = *got;
+    return std::move(*opened);
+}
+
+// The lock holder: the record over the tail (or appended if the tail has
+// been completed meanwhile).
+SysResult<std::size_t> WriteOverTail(int fd, std::span<const unsigned char> record)
+{
+    const auto settled = SettledFileSize(fd);
+    if (!settled)
+        return settled.error();
+    const std::uint64_t tail = *settled % record.size();
+    if (tail == 0)
+        return WriteAll(fd, record);
+    // pwrite ignores its offset under O_APPEND.
+    if (const auto cleared = ClearStatusFlags(fd, O_APPEND); !cleared)
+        return cleared.error();
+    return WriteAt(fd, record, *settled - tail);
+}
+
+// Without the lock: the tail is filled up to the boundary, then the record,
+// in one append.
+SysResult<std::size_t> AppendAfterFiller(int fd, std::span<const unsigned char> record)
+{
+    const auto settled = SettledFileSize(fd);
+    if (!settled)
+        return settled.error();
+    const std::uint64_t tail = *settled % record.size();
+    if (tail == 0)
+        return WriteAll(fd, record);
+    std::vector<unsigned char> bytes(record.size() - tail, kRecordFillerByte);
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    return WriteAll(fd, bytes);
+}
+
+SysResult<std::size_t> WriteBehindTail(int fd, std::span<const unsigned char> record,
+                                       const RecordAppendOptions &options)
+{
+    switch (LockForWriting(fd, options.lockPatience)) {
+    case WriteLockOutcome::Taken:
+    case WriteLockOutcome::Unavailable:
+        return WriteOverTail(fd, record);
+    case WriteLockOutcome::HeldByReaders:
+    case WriteLockOutcome::TimedOut:
+        break;
+    }
+    return AppendAfterFiller(fd, record);
+}
+
+void Tell(SystemError *why, SystemError error)
+{
+    if (why)
+        *why = std::move(error);
+}
+
+} // namespace
 
 RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<const unsigned char> record,
-                                         const RecordAppendOptions &options)
+                                         const RecordAppendOptions &options, SystemError *why)
 {
-    if (record.empty())
+    if (record.empty()) {
+        Tell(why, SystemError{"write", EINVAL, path});
         return RecordAppendResult::CannotWrite;
-    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (options.followSymlink ? 0 : O_NOFOLLOW);
-    auto opened = OpenFile(path, flags, 0666);
-    if (!opened)
+    }
+    FileKindAndSize status;
+    auto file = OpenRegular(path, options, status);
+    if (!file) {
+        Tell(why, file.error());
         return RecordAppendResult::CannotOpen;
-    UniqueFd file = std::move(*opened);
+    }
+    const auto written = status.size % record.size() == 0 ? WriteAll(file->get(), record)
+                                                          : WriteBehindTail(file->get(), record, options);
+    const bool closed = file->Close();   // also releases a lock
+    const int closeError = errno;
+    if (!written) {
+        Tell(why, SystemError{written.error().call, written.error().code, path});
+        return RecordAppendResult::CannotWrite;
+    }
+    if (!closed) {
+        Tell(why, SystemError{"close", closeError, path});
+        return RecordAppendResult::CannotWrite;
+    }
+    return RecordAppendResult::Written;
+}
 
-    // Whatever the outcome, the record is written: a lock held too long by
-    // another writer must not stop this one.
-    const WriteLockOutcome lock = LockForWriting(file.get(), options.lockPatience);
-    // Without the lock, other writers may be appending right now, and a file
-    // being appended to shows a length part-way through a record: only the
-    // lock holder (or a lone writer where there are no locks) may take a
-    // cut-short end for a dead one and write over it.
-    const bool mayRepairTail = lock == WriteLockOutcome::Taken || lock == WriteLockOutcome::Unavailable;
-
-    const auto size = FileSize(file.get());
-    if (!size)
-        return RecordAppendResult::CannotOpen;
-    const std::uint64_t tail = *size % record.size();
-
-    bool written = false;
-    if (tail == 0 || !mayRepairTail)
-        written = SetStatusFlags(file.get(), O_APPEND) && WriteAll(file.get(), record);
-    else
-        written = static_cast<bool>(WriteAt(file.get(), record, *size - tail));
-    const bool closed = file.Close();   // also releases the lock
-    return written && closed ? RecordAppendResult::Written : RecordAppendResult::CannotWrite;
+SysResult<bool> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options)
+{
+    FileKindAndSize status;
+    auto file = OpenRegular(path, options, status);
+    if (!file)
+        return file.error();
+    return true;
 }
 
 } // namespace convtaux::platform

@@ -1,23 +1,36 @@
 #pragma once
 // Files of fixed-size records, appended one record at a time: the file is
-// opened (created 0666 less the umask when missing), locked for writing,
-// written and closed again; nothing is kept open between records.
+// opened (created 0666 less the umask when missing), written and closed
+// again; nothing is kept open between records.
 //
 //   AppendFixedSizeRecord("convtaux.LOG", bytes, {.followSymlink = false});
 //
-// The record goes right after the last whole record.  A file whose length is
-// a multiple of the record size is appended to (O_APPEND), so writers that
-// could not get the lock still do not overwrite one another; a file that ends
-// in a cut-short record gets the new record written over that tail.
+// Only a regular file is written: a FIFO, socket or device under the name is
+// refused (CannotOpen) without a byte going to it, and so is a symbolic link
+// unless `followSymlink`.  Opening never waits for a FIFO's reader.
 //
-// The write lock (file_lock.h) is waited for at most `lockPatience`; past
-// that, or when only readers' locks stand in the way, the record is appended
-// unlocked rather than holding the program up.  An unlocked writer cannot
-// tell a cut-short end from another writer's append in progress, so it
-// appends after the tail instead of writing over it.  Where the file system
-// has no locks at all, the tail is written over as by a lone writer.
+// The record goes right after the last whole record, and never over one:
+// - A file whose length is a multiple of the record size (the common case)
+//   gets the record appended (O_APPEND): open, status, write, close.  Such
+//   appends neither overwrite nor interleave one another.
+// - A file that ends in a cut-short record (a tail) is written under the
+//   write lock (file_lock.h), waited for at most `lockPatience`.  The lock
+//   holder waits until the length stops moving (an append in progress shows
+//   a length part-way through a record), then writes the record over the
+//   tail.  Appenders that see the tail take the same lock first, so nothing
+//   is appended behind a tail that is being written over.
+// - A writer that cannot have the lock (a reader holds a read lock, or a
+//   writer held the lock for the whole wait) never writes over the tail: it
+//   appends filler bytes (kRecordFillerByte) up to the next record boundary
+//   and then its record, in one write.  The cut-short record and its filler
+//   make one filler record, whose last byte is kRecordFillerByte; readers
+//   skip it.  Where the file system has no locks at all, the tail is written
+//   over as by a lone writer.
+
+#include "platform/system_call.h"
 
 #include <chrono>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -31,11 +44,21 @@ struct RecordAppendOptions {
 
 enum class RecordAppendResult {
     Written,
-    CannotOpen,   // could not open, create or find the end of the file
+    CannotOpen,   // could not open, create or find the end of the file, or not a regular file
     CannotWrite,  // the write or the close failed
 };
 
+// Fills a cut-short record up to the record boundary; the last byte of a
+// filler record.  (The last byte of a status record is reserved and zero.)
+inline constexpr unsigned char kRecordFillerByte = 0xFF;
+
+// Appends `record`.  When `why` is given, it receives the reason of a failure.
 RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<const unsigned char> record,
-                                         const RecordAppendOptions &options);
+                                         const RecordAppendOptions &options, SystemError *why = nullptr);
+
+// Opens the file at `path` the way AppendFixedSizeRecord does (creating it
+// when missing) and closes it again without writing: whether records could
+// be appended there now.
+SysResult<bool> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options);
 
 } // namespace convtaux::platform

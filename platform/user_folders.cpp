@@ -12,16 +12,31 @@ namespace convtaux::platform {
 
 namespace fs = std::filesystem;
 
-fs::path UserConfigFolder()
+namespace {
+
+// $variable when it is absolute (a relative one is ignored), else `inHome`
+// under the home folder.
+fs::path XdgFolder(const char *variable, const fs::path &inHome)
 {
-    // Only an absolute XDG_CONFIG_HOME counts; a relative one is ignored.
-    if (const char *xdg = std::getenv("XDG_CONFIG_HOME"); xdg && fs::path(xdg).is_absolute())
+    if (const char *xdg = std::getenv(variable); xdg && fs::path(xdg).is_absolute())
         return xdg;
     if (const char *home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".config";
+        return fs::path(home) / inHome;
     if (const passwd *user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
-        return fs::path(user->pw_dir) / ".config";
-    return ".config";
+        return fs::path(user->pw_dir) / inHome;
+    return inHome;
+}
+
+} // namespace
+
+fs::path UserConfigFolder()
+{
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+fs::path UserStateFolder()
+{
+    return XdgFolder("XDG_STATE_HOME", fs::path(".local") / "state");
 }
 
 SysResult<bool> CreateFolderPath(const fs::path &folder)

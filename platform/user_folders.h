@@ -14,6 +14,9 @@
 namespace convtaux::platform {
 
 std::filesystem::path UserConfigFolder();
+// The same for the state that programs keep between runs (logs):
+// $XDG_STATE_HOME, else $HOME/.local/state.
+std::filesystem::path UserStateFolder();
 
 // Creates `folder` and every missing folder above it, each with mode 0700
 // (less the umask).  Succeeds at once when it is a folder already; an

@@ -149,9 +149,15 @@ int main(int argc, char **argv)
                      static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
         return kFailed;
     }
+    if (reader.FillerRecords() != 0) {
+        std::fprintf(stderr, "convtaux-log: %s: %llu cut-short records filled up by a later writer, skipped\n", name,
+                     static_cast<unsigned long long>(reader.FillerRecords()));
+        status = kDamaged;
+    }
     if (reader.TailBytes() != 0) {
+        const std::uint64_t records = reader.RecordsRead() + reader.FillerRecords();
         std::fprintf(stderr, "convtaux-log: %s: incomplete record at byte %llu (%zu of 720 bytes), ignored\n",
-                     name, static_cast<unsigned long long>(reader.RecordsRead() * convtaux::kStatusRecordSize),
+                     name, static_cast<unsigned long long>(records * convtaux::kStatusRecordSize),
                      reader.TailBytes());
         status = kDamaged;
     }

@@ -9,11 +9,15 @@
 //   FWriteErrFile(rec);           // ./convtaux.LOG grows by 720 bytes
 //
 // A new record goes right after the last whole record, over an incomplete
-// tail.  Writers take a write lock and wait for it at most one second, then
-// append unlocked; appends go to the end of the file (O_APPEND), so writers at
-// the same time neither lose nor tear records.  A symbolic link in place of
-// the log file is not followed: the record is then not written.
-//
+// tail: a 1000-byte file gets the record at bytes 720..1439.  The tail is
+// written over only under a write lock (waited for at most one second);
+// without it the tail is filled up to the boundary instead, so no whole
+// record is ever written over (docs/formats/log-file.md).  Appends go to the
+// end of the file (O_APPEND), so writers at the same time neither lose nor
+// tear records.  Only a regular file is written: a symbolic link, FIFO,
+// socket or device in place of the log file is refused and the record is not
+// written.
+
 // <convtaux/log_reader.h> reads the records back.
 
 #include <convtaux/export.h>
@@ -48,9 +52,9 @@ inline constexpr std::string_view kLogWriteFailedText = " Ecriture dans le fichi
 CONVTAUX_DIAGNOSTICS_EXPORT bool FWriteErrFile(const TPError &rec) noexcept;
 
 // Appends the 720 bytes of `rec` to the log file at `path` (UTF-8), the same
-// way and under the same lock as FWriteErrFile, but silently and following a
-// symbolic link (the path is named by the program's user): for programs that
-// keep a log of records received from others.  True when written.
+// way as FWriteErrFile (no symbolic link, a regular file only), but silently:
+// for programs that keep a log of records received from others.  True when
+// written.
 CONVTAUX_DIAGNOSTICS_EXPORT bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept;
 
 } // namespace convtaux

@@ -2,12 +2,15 @@
 // Reads a log file (<convtaux/log_file.h>) back into status records.
 // Records are decoded field by field (<convtaux/status_record_codec.h>);
 // nothing is checked or changed, a length byte over 100 included: show a
-// string through ShortStringText.
+// string through ShortStringText.  A filler record (a cut-short record that a
+// later writer filled up to the record boundary, its last byte 0xFF) is
+// skipped and counted.
 
 #include <convtaux/export.h>
 #include <convtaux/status_record.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +26,7 @@ namespace convtaux {
 struct LogContents {
     std::vector<TPError> records;
     std::size_t tailBytes = 0;
+    std::uint64_t fillerRecords = 0;   // skipped
     std::string error; // empty when the file was read
 };
 CONVTAUX_DIAGNOSTICS_EXPORT LogContents ReadLogFile(const std::string &path);

@@ -1,5 +1,6 @@
 #include "diagnostics/log_file.h"
 
+#include "diagnostics/log_reader.h"
 #include "diagnostics/status_dispatch.h"
 #include "platform/message_box.h"
 #include "tests/support/child_process.h"
@@ -11,6 +12,10 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +291,59 @@ TEST(AppendStatusRecordTo, WritesTheNamedFileWhateverTheProgramsLogFiles)
     EXPECT_EQ(fs::file_size(dir.path() / "named.LOG"), 720u);
 }
 
+// A program's log of records from others: a link under its name (planted
+// in a shared folder, say) is not followed either, and the reason is given.
+TEST(AppendStatusRecordTo, RefusesASymbolicLinkAndSaysWhy)
+{
+    test::TempFolder dir;
+    const Bytes victim(100, 0x5A);
+    WriteFile(dir.path() / "victim", victim);
+    fs::create_symlink(dir.path() / "victim", dir.path() / "MSG_SERV.LOG");
+    const auto appended = AppendStatusRecordWithReason((dir.path() / "MSG_SERV.LOG").string(), ReportRecord("PROG", "x"));
+    ASSERT_FALSE(appended);
+    EXPECT_EQ(appended.error().code, ELOOP);
+    EXPECT_EQ(ReadFile(dir.path() / "victim"), victim);
+    EXPECT_FALSE(CheckStatusLogWritable((dir.path() / "MSG_SERV.LOG").string()));
+}
+
+// Anything but a regular file under the log's name is refused like a link,
+// and not a byte goes to it.
+TEST(FWriteErrFile, AFifoSocketOrDeviceIsRefused)
+{
+    ScopedLogFolder dir;
+    const fs::path fifo = dir.path() / "FIFO.LOG";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const fs::path readFifo = dir.path() / "READFIFO.LOG";
+    ASSERT_EQ(::mkfifo(readFifo.c_str(), 0666), 0);
+    const int reader = ::open(readFifo.c_str(), O_RDONLY | O_NONBLOCK);   // a reader waits there
+    ASSERT_GE(reader, 0);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = (dir.path() / "SOCKET.LOG").string();
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(socket, 1), 0);
+    std::vector<std::string> names{"FIFO", "READFIFO", "SOCKET"};
+    // A device (as root only): a copy of /dev/null under the log's name.
+    if (::mknod((dir.path() / "DEVICE.LOG").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        names.push_back("DEVICE");
+
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        FailureCapture capture;
+        EXPECT_FALSE(FWriteErrFile(ReportRecord(name, "x")));
+        ASSERT_EQ(capture.seen.size(), 1u);
+        EXPECT_EQ(capture.seen[0].text, " Création du fichier d'erreur IMPOSSIBLE !");
+        EXPECT_FALSE(AppendStatusRecordTo((dir.path() / (name + ".LOG")).string(), ReportRecord(name, "x")));
+    }
+    char byte = 0;
+    EXPECT_LE(::read(reader, &byte, 1), 0);   // nothing was written into the FIFO
+    ::close(reader);
+    ::close(socket);
+}
+
 // Runs `body` in a child process as user 65534 when we are root (root
 // ignores permission bits); returns the child's exit status.
 template <class Body>
@@ -450,19 +508,31 @@ Clock::duration TimedReport(const std::string &text)
     return Clock::now() - start;
 }
 
+// A log of one record (bytes 7) and a cut-short one (280 bytes of 9).
+Bytes RecordAndTail()
+{
+    Bytes bytes(720, 7);
+    bytes.resize(1000, 9);
+    return bytes;
+}
+
 struct HolderRow {
     HeldLock lock;
-    bool delays;   // a writer's lock is waited for, up to one second
+    bool delays;        // a writer's lock is waited for, up to one second
+    bool overTail;      // the lock was had: the record is written over the tail
 };
 
 class LogLockHeld : public ::testing::TestWithParam<HolderRow> {};
 
-TEST_P(LogLockHeld, FSetErrorWaitsAtMostOneSecondAndWritesWhole)
+// A log that ends in a cut-short record is written under the lock.  Without
+// it the tail is never written over: it is filled up to the boundary, and
+// the record follows.  Either way every whole record is still there.
+TEST_P(LogLockHeld, FSetErrorWaitsAtMostOneSecondAndOverwritesNoRecord)
 {
     using namespace std::chrono_literals;
     ScopedLogFolder dir;
     const fs::path log = dir.path() / "locked.LOG";
-    WriteFile(log, Bytes(720, 7));
+    WriteFile(log, RecordAndTail());
     fs::permissions(log, fs::perms(0644));
     LockHolder holder(log, GetParam().lock, /*asOtherUser=*/GetParam().lock != HeldLock::WriteLock);
     ASSERT_TRUE(holder.Holding());
@@ -475,15 +545,72 @@ TEST_P(LogLockHeld, FSetErrorWaitsAtMostOneSecondAndWritesWhole)
     EXPECT_LT(took, 60s);       // ...and nothing hangs
 
     const Bytes bytes = ReadFile(log);
-    ASSERT_EQ(bytes.size(), 1440u);
-    EXPECT_EQ(bytes[720 + 618], 17);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[720 + 619]), 17), "pendant le verrou");
+    const std::size_t at = GetParam().overTail ? 720 : 1440;
+    ASSERT_EQ(bytes.size(), at + 720);
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 720), Bytes(720, 7));
+    if (!GetParam().overTail) {
+        EXPECT_EQ(Bytes(bytes.begin() + 720, bytes.begin() + 1000), Bytes(280, 9));
+        EXPECT_EQ(Bytes(bytes.begin() + 1000, bytes.begin() + 1440), Bytes(440, platform::kRecordFillerByte));
+    }
+    EXPECT_EQ(bytes[at + 618], 17);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[at + 619]), 17), "pendant le verrou");
+    const LogContents read = ReadLogFile(log.string());
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.records[1].ErrText.View(), "pendant le verrou");
+    EXPECT_EQ(read.fillerRecords, GetParam().overTail ? 0u : 1u);
+    EXPECT_EQ(read.tailBytes, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, LogLockHeld,
-                         ::testing::Values(HolderRow{HeldLock::FlockOnReadOnly, false},
-                                           HolderRow{HeldLock::ReadLockOnReadOnly, false},
-                                           HolderRow{HeldLock::WriteLock, true}));
+                         ::testing::Values(HolderRow{HeldLock::FlockOnReadOnly, false, true},
+                                           HolderRow{HeldLock::ReadLockOnReadOnly, false, false},
+                                           HolderRow{HeldLock::WriteLock, true, false}));
+
+// A log of whole records is appended to at once, whatever lock is held.
+TEST(LogLock, WholeRecordsAreAppendedWithoutWaiting)
+{
+    using namespace std::chrono_literals;
+    ScopedLogFolder dir;
+    const fs::path log = dir.path() / "locked.LOG";
+    WriteFile(log, Bytes(720, 7));
+    LockHolder holder(log, HeldLock::WriteLock, /*asOtherUser=*/false);
+    ASSERT_TRUE(holder.Holding());
+    EXPECT_LT(TimedReport("tout de suite"), 1s);
+    EXPECT_EQ(ReadFile(log).size(), 1440u);
+}
+
+// The two orders of the writers of a log that ends in a cut-short record:
+// one without the lock (a reader holds a read lock), one with it.  Neither
+// writes over the other's record.
+TEST(LogLock, WritersWithAndWithoutTheLockKeepEachOthersRecords)
+{
+    for (const bool unlockedFirst : {true, false}) {
+        SCOPED_TRACE(unlockedFirst ? "without the lock first" : "with the lock first");
+        ScopedLogFolder dir;
+        const fs::path log = dir.path() / "locked.LOG";
+        WriteFile(log, RecordAndTail());
+        auto unlocked = [&] {
+            LockHolder reader(log, HeldLock::ReadLockOnReadOnly, /*asOtherUser=*/false);
+            ASSERT_TRUE(reader.Holding());
+            TimedReport("A sans verrou");
+        };
+        if (unlockedFirst)
+            unlocked();
+        TimedReport("B avec verrou");
+        if (!unlockedFirst)
+            unlocked();
+
+        const LogContents read = ReadLogFile(log.string());
+        ASSERT_EQ(read.records.size(), 3u);
+        EXPECT_EQ(read.records[0].Code, 7);   // the first record, untouched
+        std::set<std::string> texts;
+        for (std::size_t i = 1; i < 3; ++i)
+            texts.insert(std::string(read.records[i].ErrText.View()));
+        EXPECT_EQ(texts, (std::set<std::string>{"A sans verrou", "B avec verrou"}));
+        EXPECT_EQ(read.tailBytes, 0u);
+        EXPECT_EQ(ReadFile(log).size() % 720, 0u);
+    }
+}
 
 TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
 {
@@ -491,7 +618,7 @@ TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
     ScopedLogFolder dir;
     fs::permissions(dir.path(), fs::perms::all);
     const fs::path log = dir.path() / "locked.LOG";
-    WriteFile(log, {});
+    WriteFile(log, Bytes(280, 9));
     fs::permissions(log, fs::perms(0666));
     LockHolder holder(log, HeldLock::WriteLock, /*asOtherUser=*/false);
     ASSERT_TRUE(holder.Holding());
@@ -512,8 +639,8 @@ TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
     });
     EXPECT_EQ(outcome.message, "");
     const Bytes bytes = ReadFile(log);
-    ASSERT_EQ(bytes.size(), 720u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[619]), 9), "sans root");
+    ASSERT_EQ(bytes.size(), 1440u);   // the tail filled up, then the record
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(&bytes[720 + 619]), 9), "sans root");
 }
 
 // ---- concurrent writers --------------------------------------------------------

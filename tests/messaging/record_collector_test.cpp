@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -211,6 +212,46 @@ TEST_F(RecordCollectorTest, AnEmitterThatCouldNotPostGetsNothingTakenTwice)
     EXPECT_EQ(collector.Collected(), 1u);
 }
 
+// A log that cannot be written: no item is released, the reason is said
+// once, and the records reach the log in the order they were sent once it
+// can be written, except one that its emitter took back meanwhile.
+TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
+{
+    testing::ScopedTempFolder folder;
+    std::vector<std::string> warnings;
+    RecordCollector collector(receiver_, "later/collected.LOG", LinesTo(out_),
+                              [&](const std::string &line) { warnings.push_back(line); });
+    const platform::ThreadMessage sent[] = {SendRecord("un"), SendRecord("deux"), SendRecord("trois")};
+    for (platform::ThreadMessage m : sent) {
+        bool handled = false;
+        collector.PMsgHandler(m, handled);
+        EXPECT_TRUE(handled);
+    }
+    collector.Retry();
+    EXPECT_EQ(collector.Collected(), 0u);
+    EXPECT_EQ(collector.Waiting(), 3u);
+    for (platform::ThreadMessage m : sent)
+        EXPECT_EQ(receiver_.Buffer_.ItemStateOf(static_cast<std::uint16_t>(m.wParam)), (ItemState{1, 1}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "MSG_SERV.EXE: cannot write the log later/collected.LOG (open later/collected.LOG: "
+                           "No such file or directory); the records wait in the block and are tried again");
+    EXPECT_EQ(Printed(), "");
+
+    // Its emitter takes "deux" back (it writes it to its own log).
+    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(sent[1].wParam), {1, 1}, {0, 0}));
+    std::filesystem::create_directory("later");
+    collector.Retry();
+    const LogContents log = ReadLogFile("later/collected.LOG");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].ErrText.View(), "un");
+    EXPECT_EQ(log.records[1].ErrText.View(), "trois");
+    EXPECT_EQ(collector.Collected(), 2u);
+    EXPECT_EQ(collector.Waiting(), 0u);
+    EXPECT_EQ(BlockView(receiver_.PtView_, TCGestMsgTestPeer::ViewSize(receiver_)).UsedItems(), 0);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[1], "MSG_SERV.EXE: the log later/collected.LOG takes records again");
+}
+
 // A receiver of the same name died and left its block: the next one collects
 // every record still waiting there, once, before it lays a new block out.
 TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
@@ -279,6 +320,60 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
     EXPECT_NE(std::string(line).find("record 1 item 4 (left by a dead receiver): "), std::string::npos) << line;
     std::fclose(out);
+    receiver.ReleaseBlockName();
+    VGLinkTask = previousTasks;
+}
+
+// What a dead receiver left, when the log cannot take it: copied into the
+// new block as waiting records, and logged in their order once it can.
+TEST(RecordCollectorTakeOver, KeepsWhatTheLogRefusesInTheNewBlock)
+{
+    InitSharedBufferModule();
+    testing::ScopedRuntimeDir runtime;
+    testing::ScopedTempFolder folder;
+    testing::FakeMapServer server;
+    TCTaskList noTasks;
+    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
+    const std::string name = "refused" + std::to_string(::getpid());
+    const std::size_t size = 4 * 720 + 8819;
+    auto file = platform::CreateFreshSharedMemory(name, size);
+    ASSERT_TRUE(file);
+    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
+    TOBuffer dead;
+    TPError *err = nullptr;
+    dead.Pinit(0, 0, 1, 4, 720, bmShared, err);
+    dead.FAlloc(view);
+    for (const char *text : {"premier", "second"}) {
+        std::uint8_t *data = nullptr;
+        const std::uint16_t id = dead.FGetItem(data);
+        TPError rec{};
+        PInitModuleErr(rec, "", "U_TEST");
+        rec.ErrText.Assign(text);
+        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
+        std::memcpy(data, bytes.data(), bytes.size());
+        ASSERT_TRUE(dead.ChangeItemState(id, {1, 0}, {1, 1}));
+    }
+
+    std::vector<std::string> warnings;
+    TCErrorMsg receiver;
+    RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr),
+                              [&](const std::string &line) { warnings.push_back(line); });
+    receiver.PInitMsg(0, 0, 1, 1, 4, name);
+    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    collector.Retry();
+    EXPECT_EQ(collector.Waiting(), 2u);
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{1, 1}));
+    EXPECT_EQ(warnings.size(), 1u);
+
+    std::filesystem::create_directory("later");
+    collector.Retry();
+    const LogContents log = ReadLogFile("later/collected.LOG");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].ErrText.View(), "premier");
+    EXPECT_EQ(log.records[1].ErrText.View(), "second");
+    EXPECT_EQ(collector.Waiting(), 0u);
+    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
     receiver.ReleaseBlockName();
     VGLinkTask = previousTasks;
 }

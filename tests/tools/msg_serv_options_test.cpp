@@ -18,6 +18,11 @@ TEST(ServerOptions, CommandOfEachCommandLine)
         {{"--help"}, ServerCommand::ShowHelp},
         {{"--log", "x.LOG", "--items", "0", "--map-suffix", "s"}, ServerCommand::Run},
         {{"--items", "1100"}, ServerCommand::Run},
+        {{"--state-log"}, ServerCommand::Run},
+        {{"--items", "5", "--state-log"}, ServerCommand::Run},
+        // One place for the log.
+        {{"--state-log", "--log", "x.LOG"}, ServerCommand::UsageError},
+        {{"--log", "x.LOG", "--state-log"}, ServerCommand::UsageError},
         // --version and --help alone only: beside others they are unknown options.
         {{"--log", "x.LOG", "--version"}, ServerCommand::UsageError},
         {{"--version", "--help"}, ServerCommand::UsageError},
@@ -42,6 +47,7 @@ TEST(ServerOptions, ValuesAndDefaults)
     EXPECT_EQ(defaults.logPath, "");
     EXPECT_EQ(defaults.items, 78);
     EXPECT_EQ(defaults.mapSuffix, "");
+    EXPECT_FALSE(defaults.stateLog);
 
     ServerOptions given;
     ASSERT_EQ(ParseServerOptions({"MSG_SERV.EXE", "--map-suffix", "é 1", "--items", "5", "--log", "/tmp/a b.LOG"},

@@ -2,16 +2,22 @@
 // "TCFMapServ" on the session bus and collects the status records that other
 // programs send through the error link into its log file.
 //
-//   MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]
+//   MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]
 //
 // (options in server_options.h; --map-suffix keeps servers on separate buses
 // from sharing a block).
 //
 // It prints "ready handle H map NAME" once it listens, one line per collected
 // record ("record N item I: ..."), and ends on SIGTERM or SIGINT or when the
-// bus goes away.  Every collected record is appended to the log file, also
-// those that a killed server left in its block: a server started after it
-// collects them first (their lines say "(left by a dead receiver)").
+// bus goes away.  Its standard output never holds it up: lines that a reader
+// does not take are dropped and counted, and a reader that has gone (EPIPE)
+// ends nothing.  A log that cannot be opened at start-up ends it (status 1)
+// before it announces anything.  Every collected record is appended to the
+// log file, also those that a killed server left in its block: a server
+// started after it collects them first (their lines say "(left by a dead
+// receiver)").  Records that the log does not take wait in the block (see
+// record_collector.h); a server that ends with records waiting leaves the
+// block to the next server.
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -24,9 +30,11 @@
 #include "platform/application_messages.h"
 #include "platform/automation.h"
 #include "platform/codepage_1252.h"
+#include "platform/line_output.h"
 #include "platform/message_box.h"
 #include "platform/signal_pipe.h"
 #include "platform/thread_messages.h"
+#include "platform/user_folders.h"
 #include "tools/msg_serv/fmap_server_object.h"
 #include "tools/msg_serv/server_options.h"
 
@@ -39,11 +47,16 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
+
+constexpr int kRetryMs = 2000;   // waiting records are tried again at least this often
 
 // SIGTERM and SIGINT end the event loop, so that the server cleans up.
 bool QuitOnSignals()
@@ -54,6 +67,37 @@ bool QuitOnSignals()
     auto *notifier = new QSocketNotifier(*watched, QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     return true;
+}
+
+// The log's path from the options, its folder made where asked; "" with
+// the reason in `why` when there is none.
+std::string LogPath(const convtaux::ServerOptions &options, std::string &why)
+{
+    using namespace convtaux;
+    if (options.stateLog) {
+        const std::filesystem::path folder = platform::UserStateFolder() / "convtaux";
+        if (const auto made = platform::CreateFolderPath(folder); !made) {
+            why = made.error().Describe();
+            return {};
+        }
+        return (folder / "MSG_SERV.LOG").string();
+    }
+    if (!options.logPath.empty())
+        return options.logPath;
+    TPError own{};
+    own.ExeName.Assign(CurrentExeName());
+    return platform::Cp1252ToUtf8(LogFileName(own));
+}
+
+// Items of the block whose records no server has in its log yet.
+int RecordsWaitingIn(const convtaux::TOBuffer &buffer)
+{
+    int waiting = 0;
+    for (std::uint16_t id = 0; id < buffer.StateItemCount(); ++id) {
+        const convtaux::ItemState state = buffer.ItemStateOf(id);
+        waiting += state.used == 1 && (state.sent == convtaux::kSentYes || state.sent == convtaux::kSentCollecting);
+    }
+    return waiting;
 }
 
 } // namespace
@@ -76,11 +120,20 @@ int main(int argc, char *argv[])
         std::fputs(ServerUsage(), stderr);
         return 2;
     }
+    platform::IgnoreBrokenPipe();
+    std::string why;
+    options.logPath = LogPath(options, why);
     if (options.logPath.empty()) {
-        TPError own{};
-        own.ExeName.Assign(CurrentExeName());
-        options.logPath = platform::Cp1252ToUtf8(LogFileName(own));
+        std::fprintf(stderr, "MSG_SERV.EXE: no folder for its log: %s\n", why.c_str());
+        return 1;
     }
+    // A server whose log cannot take records announces nothing: emitters
+    // keep their records in their own log files.
+    if (const auto writable = CheckStatusLogWritable(options.logPath); !writable) {
+        std::fprintf(stderr, "MSG_SERV.EXE: cannot open its log: %s\n", writable.error().Describe().c_str());
+        return 1;
+    }
+    platform::LineOutput out(STDOUT_FILENO);
 
     // The library's start-up, in module order; this program creates no
     // server object of its own (its file name is MSG_SERV.EXE).
@@ -114,7 +167,7 @@ int main(int argc, char *argv[])
     receiver.setObjectName(options.mapSuffix);
     // Before the set-up: the records a killed server left in its block are
     // collected first.
-    RecordCollector collector(receiver, options.logPath, stdout);
+    RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
@@ -130,15 +183,23 @@ int main(int argc, char *argv[])
             QCoreApplication::quit();
     });
     busWatch.start(500);
+    QTimer retry;
+    QObject::connect(&retry, &QTimer::timeout, [&collector] { collector.Retry(); });
+    retry.start(kRetryMs);
 
-    std::printf("ready handle %d map %s\n", receiver.Handle_, receiver.MapName().c_str());
-    std::fflush(stdout);
+    out.Write("ready handle " + std::to_string(receiver.Handle_) + " map " + receiver.MapName());
     const int status = app.exec();
 
     platform::SetApplicationMessageHook({});
     platform::StopApplicationMessageQueue();
-    // Like a mapping whose last handle closes: later openers find it gone.
-    receiver.ReleaseBlockName();
+    collector.Retry();
+    // Like a mapping whose last handle closes: later openers find it gone;
+    // unless records wait in it, which the next server collects.
+    if (const int waiting = RecordsWaitingIn(receiver.Buffer_); waiting > 0)
+        std::fprintf(stderr, "MSG_SERV.EXE: %d records wait in the block %s for the next server\n", waiting,
+                     receiver.MapName().c_str());
+    else
+        receiver.ReleaseBlockName();
     FinalizeMessageLinkModule();
     return status;
 }

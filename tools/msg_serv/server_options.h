@@ -1,6 +1,6 @@
 // The command line of MSG_SERV.EXE:
 //
-//   MSG_SERV.EXE [--log FILE] [--items N] [--map-suffix TEXT]
+//   MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]
 //   MSG_SERV.EXE --version | --help
 #pragma once
 
@@ -13,6 +13,9 @@ namespace convtaux {
 
 struct ServerOptions {
     std::string logPath;  // empty: MSG_SERV.LOG in the current folder
+    // The log in the user's state folder ($XDG_STATE_HOME/convtaux/MSG_SERV.LOG):
+    // for a server started by the session bus, whose current folder is of no use.
+    bool stateLog = false;
     int items = 78;       // the most 720-byte records a block of 65535 bytes holds
     QString mapSuffix;
 };

@@ -4,8 +4,12 @@
 //
 // The work is the library's (messaging/report_record.h, also behind the C
 // entry point convtaux_report): the record goes to the message server when
-// one links within --wait milliseconds, otherwise to the log file.  One line
-// on standard error says where the record went.
+// one links within --wait milliseconds, otherwise to the log file.  A record
+// handed to the server stays the report's until the server has it in its
+// log: when it is not collected within --wait milliseconds more, it is taken
+// back and written to the report's own log file, so that a record is in
+// exactly one of the two.  One line on standard error says where the record
+// went.
 #include "convtaux_version.h"
 #include "messaging/report_record.h"
 #include "tools/report/report_arguments.h"
