@@ -19,6 +19,7 @@
 #include "platform/application_messages.h"
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
+#include "tools/report/library_note.h"
 #include "tools/report/observed_link.h"
 #include "tools/report/report_arguments.h"
 
@@ -67,19 +68,11 @@ bool WaitForLink(QCoreApplication &application, int waitMs)
     return VGErrorMsg->IsLinked();
 }
 
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string Joined(const std::vector<std::string> &texts)
 {
     std::string joined;
     for (const std::string &text : texts)
-        joined += (joined.empty() ? "" : "; ") + Trimmed(text);
+        joined += (joined.empty() ? "" : "; ") + report::EnglishLibraryNote(text);
     return joined;
 }
 
@@ -115,7 +108,7 @@ int Report(QCoreApplication &application, const report::ReportOptions &options)
     for (const std::string &text : messages) {
         if (text == kLogCreateFailedText || text == kLogWriteFailedText) {
             std::fprintf(stderr, "convtaux-report: record not recorded: the log file %s could not be written (%s)\n",
-                         logName.c_str(), Trimmed(text).c_str());
+                         logName.c_str(), report::EnglishLibraryNote(text).c_str());
             return kNotRecorded;
         }
     }
