@@ -11,8 +11,8 @@
 #   ```sh blocks: each line, without its "# comment", is a command that ends
 #   with status 0; a command of the table below is run in the safe form the
 #   table gives, or skipped for the reason it gives.
-#   Inline `bash scripts/...`, `bash benchmarks/...` and `build/bin/...`:
-#   the script or program exists.
+#   Inline `bash scripts/...`, `bash benchmarks/...`, `build/bin/...` and
+#   `man [-L LANGUAGE] PAGE`: the script, program or manual page exists.
 # Every "--preset NAME" and "scripts/build.sh NAME" names a preset of
 # CMakePresets.json, of the kind its command takes.
 #
@@ -79,9 +79,18 @@ preset_exists() {
   grep -q "^ *\"$2\"" <<<"$listing"
 }
 
-# check_names WHERE COMMAND: the presets and scripts a command names exist.
+# check_names WHERE COMMAND: the presets, scripts, programs and manual pages
+# a command names exist.
 check_names() {
   local where=$1 command=$2 kind word previous= before=
+  if [[ $command =~ ^man( -L ([a-z]+))?\ ([^ ]+)$ ]]; then
+    if [ -n "$CONVTAUX_MAN_PAGES" ]; then
+      checks=$((checks + 1))
+      [ -f "$build_dir/docs/man/${BASH_REMATCH[2]:+${BASH_REMATCH[2]}/}${BASH_REMATCH[3]}.1.gz" ] \
+        || fail "$where: no manual page for '$command'"
+    fi
+    return
+  fi
   for word in $command; do
     if [ "$previous" = --preset ]; then
       case $before in
@@ -172,9 +181,10 @@ run_document() {
         [ "$is_page" -eq 1 ] && kind=console
       elif [ "$is_page" -eq 0 ]; then
         # Inline commands: the scripts and programs they name exist.
-        while [[ $line =~ \`((bash )?(scripts|benchmarks|build/bin)/[^\`]*)\` ]]; do
-          check_names "$document:$number" "${BASH_REMATCH[1]}"
-          line=${line/"${BASH_REMATCH[0]}"/}
+        while [[ $line =~ \`((bash )?(scripts|benchmarks|build/bin)/[^\`]*|man [^\`]*)\` ]]; do
+          local span=${BASH_REMATCH[0]} inline=${BASH_REMATCH[1]}
+          line=${line/"$span"/}
+          check_names "$document:$number" "$inline"
         done
       fi
       continue
@@ -201,6 +211,7 @@ for document in "${documents[@]}"; do
   mkdir -p "$folder/.home" "$folder/.runtime"
   chmod 700 "$folder/.runtime"
   ln -s "$build_dir" "$folder/build"
+  echo "1 1" >"$work/count"   # a run that breaks off counts as a failure
   (
     export PATH="$build_dir/bin:$PATH" LC_ALL=C.UTF-8 HOME=$folder/.home \
       XDG_CONFIG_HOME=$folder/.home/.config XDG_RUNTIME_DIR=$folder/.runtime \
