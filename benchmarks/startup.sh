@@ -11,7 +11,7 @@ build=${1:-build}
 runs=${2:-30}
 timer=$build/bin/window_map_timer
 for p in "$timer" "$build/bin/convtaux" "$build/bin/minimal_window"; do
-  [ -x "$p" ] || { echo "missing $p: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+  [ -x "$p" ] || { echo "missing $p: build first (bash scripts/build.sh default builds the build folder)" >&2; exit 1; }
 done
 
 work=$(mktemp -d /tmp/convtaux-bench.XXXXXX)

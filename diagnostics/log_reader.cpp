@@ -85,7 +85,7 @@ std::string DescribeReadError(const platform::SystemError &error)
 {
     if (error.code == EISDIR)
         return "is a folder";
-    return std::strerror(error.code);
+    return platform::EnglishErrorText(error.code);
 }
 
 } // namespace convtaux

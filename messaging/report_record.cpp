@@ -13,6 +13,7 @@
 #include "platform/codepage_1252.h"
 #include "platform/message_box.h"
 #include "messaging/collection_wait.h"
+#include "messaging/library_note.h"
 #include "messaging/observed_link.h"
 
 #include <algorithm>
@@ -35,19 +36,11 @@ void StopLibrary()
     FinalizeMessageLinkModule();
 }
 
-std::string Trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 std::string Joined(const std::vector<std::string> &texts)
 {
     std::string joined;
     for (const std::string &text : texts)
-        joined += (joined.empty() ? "" : "; ") + Trimmed(text);
+        joined += (joined.empty() ? "" : "; ") + report::EnglishLibraryNote(text);
     return joined;
 }
 
@@ -98,7 +91,7 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     for (const std::string &text : messages) {
         if (text == kLogCreateFailedText || text == kLogWriteFailedText) {
             outcome.destination = ReportOutcome::Destination::Nowhere;
-            outcome.why = Trimmed(text);
+            outcome.why = report::EnglishLibraryNote(text);
             return outcome;
         }
     }

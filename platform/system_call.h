@@ -21,8 +21,15 @@ struct SystemError {
     int code = 0;
     std::string path = {};
 
+    // "open /tmp/x: No such file or directory", in English.
     std::string Describe() const;
 };
+
+// The C library's text of an errno value, in English whatever the user's
+// locale ("No such file or directory"): the programs that show it speak
+// English, and a program that sets its locale would otherwise get the text
+// in the user's language.
+std::string EnglishErrorText(int code);
 
 // Either a value or the error of the call that should have produced it.
 template <typename T>

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 program=$build/bin/convtaux
-[ -x "$program" ] || { echo "No $program: build first (bash scripts/build.sh $build)" >&2; exit 1; }
+[ -x "$program" ] || { echo "No $program: build first (bash scripts/build.sh default builds the build folder)" >&2; exit 1; }
 
 runtime=$(mktemp -d /tmp/convtaux-shot.XXXXXX)
 chmod 700 "$runtime"

@@ -133,7 +133,8 @@ int main(int argc, char **argv)
             text += '\n';
         }
         if (!WriteOut(text)) {
-            std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n",
+                         convtaux::platform::EnglishErrorText(errno).c_str());
             return kFailed;
         }
         for (std::size_t i = 0; i < block.size(); ++i) {

@@ -9,17 +9,17 @@ namespace {
 
 [[noreturn]] void RaiseOverflow()
 {
-    throw ArithmeticError("Floating point overflow");
+    throw ArithmeticError(ArithmeticFault::Overflow);
 }
 
 [[noreturn]] void RaiseDivisionByZero()
 {
-    throw ArithmeticError("Floating point division by zero");
+    throw ArithmeticError(ArithmeticFault::DivisionByZero);
 }
 
 [[noreturn]] void RaiseInvalid()
 {
-    throw ArithmeticError("Invalid floating point operation");
+    throw ArithmeticError(ArithmeticFault::InvalidOperation);
 }
 
 } // namespace

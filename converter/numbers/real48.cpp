@@ -30,7 +30,7 @@ void ExtendedToReal(Extended value, Real48 &destination)
 {
     const ExtendedBits bits = SplitExtended(value);
     if (bits.exponentField == 0x7FFF)
-        throw ArithmeticError("Floating point overflow");
+        throw ArithmeticError(ArithmeticFault::Overflow);
     if (bits.exponentField == 0) {
         destination = Real48{};
         return;
@@ -48,7 +48,7 @@ void ExtendedToReal(Extended value, Real48 &destination)
         return;
     }
     if (exponent + kRealBias >= 256)
-        throw ArithmeticError("Floating point overflow");
+        throw ArithmeticError(ArithmeticFault::Overflow);
 
     const std::uint64_t fraction = kept & kFractionMask;
     auto &b = destination.bytes;

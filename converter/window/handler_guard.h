@@ -5,7 +5,7 @@
 // escapes a handler is shown in a modal box (error icon, OK, application
 // title) and the program goes on.
 //
-//   RunHandler([&] { throw ArithmeticError("Floating point division by zero"); });
+//   RunHandler([&] { throw ArithmeticError(ArithmeticFault::DivisionByZero); });
 //   // shows "Floating point division by zero." and returns false
 #include <exception>
 #include <string>

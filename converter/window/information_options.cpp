@@ -25,7 +25,7 @@ std::optional<int> AnswerInformationOption(int argc, const char *const argv[], s
         return Flushed(out);
     }
     if (std::strcmp(argv[1], "--help") == 0) {
-        std::fputs("usage: convtaux [--version | --help]\n"
+        std::fputs("Usage : convtaux [--version | --help]\n"
                    "Convertisseur entre l'euro et les monnaies nationales qu'il a remplacées.\n"
                    "Sans option, ouvre la fenêtre du convertisseur.\n"
                    "  --version  affiche la version et termine\n"

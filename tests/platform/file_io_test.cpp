@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -233,3 +234,18 @@ TEST(FileIo, SharedLocksGoTogetherAndKeepAWriterOut)
 
 } // namespace
 } // namespace convtaux::platform
+
+// A program that takes the user's locale (every Qt program does) still gets
+// the system's error texts in English: the programs that show them speak
+// English whatever the user's language.
+TEST(SystemErrorText, StaysEnglishUnderAFrenchLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no French locale on this machine";
+    const std::string described = convtaux::platform::SystemError{"open", ENOENT, "/x"}.Describe();
+    const std::string english = convtaux::platform::EnglishErrorText(EACCES);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(described, "open /x: No such file or directory");
+    EXPECT_EQ(english, "Permission denied");
+}

@@ -98,8 +98,8 @@ TEST_F(CsvFile, UnreadableCellsStayAndAreReported)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "1,abc\n2,\"1.5.3\"\n3,\"10\"x\n4,1.00\n5,\"open\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 1, colonne 2 : 'abc' is not a valid floating point value\n"
-              "convtaux-cli : ligne 2, colonne 2 : '1.5.3' is not a valid floating point value\n"
+              "convtaux-cli : ligne 1, colonne 2 : montant invalide : « abc »\n"
+              "convtaux-cli : ligne 2, colonne 2 : montant invalide : « 1.5.3 »\n"
               "convtaux-cli : ligne 3, colonne 2 : texte après le guillemet fermant : « \"10\"x »\n"
               "convtaux-cli : ligne 5, colonne 2 : guillemet non fermé\n");
 }
@@ -130,8 +130,8 @@ TEST_F(CsvFile, MissingFileIsReported)
         "", kC);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "convtaux-cli : " + (folder_ / "absent.csv").string()
-                                 + " : open: No such file or directory\n");
+    EXPECT_EQ(result.errors, "convtaux-cli : impossible d'ouvrir « " + (folder_ / "absent.csv").string()
+                                 + " » : fichier ou dossier introuvable\n");
 }
 
 } // namespace

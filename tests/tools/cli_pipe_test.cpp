@@ -89,8 +89,8 @@ TEST(CliPipe, FailedWriteIsReported)
     posix_spawn_file_actions_destroy(&actions);
     close(fromChild[1]);
     EXPECT_EQ(ReadAnswer(fromChild[0], 10000),
-              "convtaux-cli : impossible d'écrire sur la sortie standard : write: No space left on "
-              "device\n");
+              "convtaux-cli : impossible d'écrire sur la sortie standard : plus de place sur le "
+              "disque\n");
     close(fromChild[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

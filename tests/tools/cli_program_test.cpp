@@ -92,9 +92,9 @@ TEST_P(CliRefuses, WithStatusAndMessage)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliRefuses,
     ::testing::Values(
-        FailureCase{{"abc", "FRF"}, 1, "convtaux-cli : 'abc' is not a valid floating point value\n", false},
-        FailureCase{{"1,5", "FRF"}, 1, "convtaux-cli : '1,5' is not a valid floating point value\n", false},
-        FailureCase{{"1E4932", "EUR", "ITL"}, 1, "convtaux-cli : Floating point overflow\n", false},
+        FailureCase{{"abc", "FRF"}, 1, "convtaux-cli : montant invalide : « abc »\n", false},
+        FailureCase{{"1,5", "FRF"}, 1, "convtaux-cli : montant invalide : « 1,5 »\n", false},
+        FailureCase{{"1E4932", "EUR", "ITL"}, 1, "convtaux-cli : dépassement de capacité du calcul\n", false},
         FailureCase{{"1", "XYZ"}, 2, "convtaux-cli : devise inconnue : « XYZ »\n\n", true},
         FailureCase{{"-n", "13", "1", "FRF"}, 2,
                     "convtaux-cli : nombre de décimales invalide : « 13 » (de 0 à 12)\n\n", true},
@@ -102,10 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"-n"}, 2, "convtaux-cli : l'option -n demande un nombre de décimales\n", true},
         FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, "convtaux-cli : trop d'arguments", true},
         FailureCase{{"--bogus"}, 2, "convtaux-cli : option inconnue : « --bogus »\n", true},
+        FailureCase{{"--csv=x", "1", "FRF"}, 2,
+                    "convtaux-cli : l'option --csv ne prend pas de valeur : « --csv=x »\n", true},
         // Digits that overflowed are refused even when the places would
         // scale them back to zero.
         FailureCase{{"." + std::string(5120, '9'), "FRF"}, 1,
-                    "convtaux-cli : '." + std::string(5120, '9') + "' is not a valid floating point value\n",
+                    "convtaux-cli : montant invalide : « ." + std::string(5120, '9') + " »\n",
                     false},
         FailureCase{{"--legal", "--triangulation", "2", "1", "DEM", "FRF"}, 2,
                     "convtaux-cli : décimales de l'euro intermédiaire invalides : « 2 » (de 3 à 30)\n", true},
@@ -167,9 +169,9 @@ TEST(Cli, MixedBatchGivesOneLinePerLine)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "0.15\n\n\n\n1.52449E6\n\n\n\n-5.00\n335.39\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 2 : 'abc' is not a valid floating point value\n"
+              "convtaux-cli : ligne 2 : montant invalide : « abc »\n"
               "convtaux-cli : ligne 4 : devise inconnue : « XYZ »\n"
-              "convtaux-cli : ligne 6 : Floating point overflow\n"
+              "convtaux-cli : ligne 6 : dépassement de capacité du calcul\n"
               "convtaux-cli : ligne 7 : trop de champs (attendu : MONTANT DE [VERS])\n"
               "convtaux-cli : ligne 8 : devise d'origine manquante\n");
 }
@@ -201,7 +203,7 @@ TEST(Cli, SeparatorFollowsTheLocale)
 
     result = Cli({"1.5", "EUR", "FRF"}, "", kGerman);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "convtaux-cli : '1.5' is not a valid floating point value\n");
+    EXPECT_EQ(result.errors, "convtaux-cli : montant invalide : « 1.5 »\n");
 
     result = Cli({}, "100000 FRF\n1.5 EUR\n", {{"LANG", "fr_FR.UTF-8"}});
     EXPECT_EQ(result.status, 1);
@@ -256,12 +258,12 @@ TEST(Cli, ReadErrorOnStandardInputFails)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : lecture impossible de l'entrée standard : read: Is a directory\n");
+              "convtaux-cli : lecture impossible de l'entrée standard : c'est un dossier\n");
 
     result = test::RunProgramOn(CONVTAUX_CLI_PATH, {}, "", kC);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.errors,
-              "convtaux-cli : lecture impossible de l'entrée standard : read: Bad file descriptor\n");
+              "convtaux-cli : lecture impossible de l'entrée standard : descripteur de fichier invalide\n");
 }
 
 TEST(Cli, MessagesShowControlBytesEscaped)
@@ -271,7 +273,7 @@ TEST(Cli, MessagesShowControlBytesEscaped)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "\n\n2.00\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 1 : '1\\x005' is not a valid floating point value\n"
+              "convtaux-cli : ligne 1 : montant invalide : « 1\\x005 »\n"
               "convtaux-cli : ligne 2 : devise inconnue : « F\\x00RF »\n");
 }
 

@@ -216,7 +216,7 @@ TEST_F(ReportProgram, ARecordThatCannotBeWrittenExitsWithOne)
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.err,
               "convtaux-report: record not recorded: the log file convtaux-report.LOG could not be written "
-              "(Création du fichier d'erreur IMPOSSIBLE !)\n");
+              "(the log file cannot be created)\n");
     EXPECT_FALSE(fs::exists(folder_.path() / "convtaux-report.LOG"));
 }
 

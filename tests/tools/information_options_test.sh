@@ -38,6 +38,8 @@ run convtaux-version 0 "$convtaux" --version
 expect_output convtaux-version "convtaux $version"
 run convtaux-help 0 "$convtaux" --help
 grep -q -- '--version' "$work/convtaux-help.out" || fail "convtaux --help does not list --version"
+grep -q '^Usage : convtaux \[--version | --help\]$' "$work/convtaux-help.out" \
+  || fail "convtaux --help does not begin with its French usage line"
 
 run msg_serv-version 0 "$msg_serv" --version
 expect_output msg_serv-version "MSG_SERV.EXE $version"

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/block_io.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -49,7 +50,7 @@ bool BlockInput::Refill()
         buffer_.resize(buffer_.size() * 2);
     const auto got = platform::ReadBlock(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
     if (!got) {
-        error_ = got.error().Describe();
+        error_ = SystemErrorText(got.error().code);
         return false;
     }
     end_ += *got;
@@ -80,7 +81,7 @@ bool BlockOutput::Flush()
     if (error_.empty() && !buffer_.empty()) {
         const auto put = platform::WriteWhole(descriptor_, buffer_.data(), buffer_.size());
         if (!put)
-            error_ = put.error().Describe();
+            error_ = SystemErrorText(put.error().code);
     }
     buffer_.clear();
     return error_.empty();

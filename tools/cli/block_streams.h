@@ -27,7 +27,7 @@ public:
     // the input or on a read error (see Error).
     bool Refill();
 
-    // The read error as "read: Is a directory", or empty.
+    // The read error in French ("c'est un dossier"), or empty.
     const std::string &Error() const { return error_; }
 
 private:
@@ -49,6 +49,7 @@ public:
     // Writes out what is buffered.  False once any write has failed (see Error).
     bool Flush();
 
+    // The write error in French ("plus de place sur le disque"), or empty.
     const std::string &Error() const { return error_; }
 
 private:

@@ -123,7 +123,23 @@ std::string MissingValue(const std::string &cliMessage)
         if (option == name)
             return "l'option " + std::string(name) + " demande " + std::string(need);
     }
-    return "ligne de commande invalide : " + Printable(cliMessage);
+    return "une option demande une valeur";
+}
+
+// CLI11 refuses a value given to a flag ("--csv=x") in English; the option
+// is named here instead.
+std::string RefusedFlagValue(std::span<const std::string_view> arguments)
+{
+    static const std::string_view kFlags[] = {"--legal", "--list", "--csv", "--version"};
+    for (const std::string_view argument : arguments) {
+        if (argument == "--")
+            break;
+        for (const std::string_view flag : kFlags) {
+            if (argument.starts_with(flag) && argument.size() > flag.size() && argument[flag.size()] == '=')
+                return "l'option " + std::string(flag) + " ne prend pas de valeur : " + Quoted(argument);
+        }
+    }
+    return "ligne de commande invalide";
 }
 
 struct RawArguments {
@@ -159,8 +175,8 @@ RawArguments Read(std::span<const std::string_view> arguments)
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch &error) {
         throw UsageError(MissingValue(error.what()));
-    } catch (const CLI::ParseError &error) {
-        throw UsageError("ligne de commande invalide : " + Printable(error.what()));
+    } catch (const CLI::ParseError &) {
+        throw UsageError(RefusedFlagValue(arguments));
     }
     // What CLI11 does not know: an amount such as "-.5" or "-,5" (the first
     // positional argument, as an amount always is), or an unknown option.

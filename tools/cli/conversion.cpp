@@ -6,6 +6,7 @@
 #include "converter/conversion_rules.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
+#include "tools/cli/french_messages.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
@@ -44,15 +45,19 @@ std::string ConvertAmount(std::string_view amountText, CurrencyCode from, Curren
 std::string Convert(const ConversionRules &rules, std::string_view amountText, CurrencyCode from,
                     CurrencyCode to)
 {
-    // A text holding a control byte is never a number.  Its message is built
-    // from the escaped text, which ParseFloat refuses as surely (a backslash
-    // is never part of a number): a message is read as a C string, and a NUL
-    // would cut it short.
+    // A text holding a control byte is never a number (and a NUL would cut
+    // ParseFloat's reading short).
     if (HasControlByte(amountText))
-        ParseFloat(Printable(amountText));
-    if (rules.legal)
-        return ConvertLegally(amountText, from, to, rules.legalRules);
-    return ConvertAmount(amountText, from, to, rules.windowDecimals);
+        throw ConversionFailure(AmountRefusal(amountText));
+    try {
+        if (rules.legal)
+            return ConvertLegally(amountText, from, to, rules.legalRules);
+        return ConvertAmount(amountText, from, to, rules.windowDecimals);
+    } catch (const ConversionError &) {
+        throw ConversionFailure(AmountRefusal(amountText));
+    } catch (const ArithmeticError &error) {
+        throw ConversionFailure(ArithmeticFailure(error.Fault()));
+    }
 }
 
 std::string CurrencyTableText()

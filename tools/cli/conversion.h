@@ -29,7 +29,10 @@ struct ConversionRules {
 std::string ConvertAmount(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                           int decimals);
 
-// ConvertAmount or ConvertLegally, as `rules` say.
+// ConvertAmount or ConvertLegally, as `rules` say; every failure in French:
+// ConversionFailure for an amount that does not read or arithmetic that
+// fails, AmountTooLongError beyond the legal rules' limits.
+//   Convert({}, "1 000,50", FRF, kEuro) throws "montant invalide : « 1 000,50 »"
 std::string Convert(const ConversionRules &rules, std::string_view amountText, CurrencyCode from,
                     CurrencyCode to);
 

@@ -17,8 +17,8 @@ public:
 
 // Converts one line: fields separated by blanks (spaces, tabs, a carriage
 // return at the end), FROM and TO as in Convert, TO defaulting to EUR.
-// A blank line gives the empty text.  Throws LineError, ConversionError,
-// ArithmeticError or AmountTooLongError.
+// A blank line gives the empty text.  Throws LineError, ConversionFailure
+// or AmountTooLongError, each with its French message.
 //   ConvertLine("100000 frf", rules)  == "15244.90"
 //   ConvertLine("1 FRF XYZ", rules)   -> LineError "devise inconnue : « XYZ »"
 std::string ConvertLine(std::string_view line, const ConversionRules &rules);

@@ -15,6 +15,7 @@
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/conversion.h"
 #include "tools/cli/csv_filter.h"
+#include "tools/cli/french_messages.h"
 #include "tools/cli/line_batch.h"
 #include "tools/cli/printable_text.h"
 
@@ -40,8 +41,8 @@ int ConvertCsvFile(const CliOptions &options, BlockOutput &output, BlockOutput &
     if (!options.csvPath.empty()) {
         const auto opened = convtaux::platform::OpenForReading(options.csvPath.c_str());
         if (!opened) {
-            Say(errors, "convtaux-cli : " + Printable(options.csvPath) + " : "
-                            + opened.error().Describe() + '\n');
+            Say(errors, "convtaux-cli : impossible d'ouvrir « " + Printable(options.csvPath)
+                            + " » : " + SystemErrorText(opened.error().code) + '\n');
             return kConversionFailed;
         }
         descriptor = *opened;

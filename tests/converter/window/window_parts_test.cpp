@@ -45,7 +45,7 @@ private slots:
             return platform::MessageAnswer::Ok;
         });
         QVERIFY(RunHandler([] {}));
-        QVERIFY(!RunHandler([] { throw ArithmeticError("Floating point overflow"); }));
+        QVERIFY(!RunHandler([] { throw ArithmeticError(ArithmeticFault::Overflow); }));
         QVERIFY(!RunHandler([] { throw 42; }));
         QCOMPARE(seen.size(), std::size_t(2));
         QCOMPARE(seen[0].text, std::string("Floating point overflow."));
