@@ -62,7 +62,7 @@ void TEuro::RouteEvents()
     for (QObject *watched : {static_cast<QObject *>(EdFrancs), static_cast<QObject *>(EdEuros),
                              static_cast<QObject *>(EdTaux), static_cast<QObject *>(ComboDevise),
                              static_cast<QObject *>(ComboDevise->lineEdit()), static_cast<QObject *>(ImgSigle),
-                             static_cast<QObject *>(ComboDevDest)})
+                             static_cast<QObject *>(ComboDevDest), static_cast<QObject *>(SpinEdArrondi)})
         watched->installEventFilter(this);
 
     const auto connectHandler = [this](auto *sender, auto signal, void (TEuro::*handler)()) {
@@ -160,7 +160,7 @@ bool TEuro::IsStrayWheel(QObject *watched) const
         if (watched == combo)
             return !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus());
     }
-    return false;
+    return watched == SpinEdArrondi && !SpinEdArrondi->hasFocus();
 }
 
 void TEuro::ShowFromStart(QLineEdit *field, const QString &text)

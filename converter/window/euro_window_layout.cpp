@@ -189,6 +189,8 @@ void TEuro::CreateControls()
     BbtnHelp->setToolTip(QStringLiteral("Aide"));
 
     SpinEdArrondi->SetValue(2);
+    // No focus from the wheel, as for the lists (TEuro::IsStrayWheel).
+    SpinEdArrondi->setFocusPolicy(Qt::StrongFocus);
     SpinEdArrondi->setAccessibleName(QStringLiteral("Précision du calcul : nombre de décimales"));
     LbArrondi->setBuddy(SpinEdArrondi);
 
@@ -217,6 +219,10 @@ void TEuro::CreateControls()
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
+
+    // Enter and keypad Enter press a focused button, as Space does.
+    for (QPushButton *button : {BbtnHelp, BtnApply})
+        button->setAutoDefault(true);
 
     PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelInfo->setAlignment(Qt::AlignCenter);

@@ -68,7 +68,13 @@ private slots:
         QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
         QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << QString(QChar(127)) << -1;
         QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
-        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << -1;
+        // Other modifiers give what the key would insert, for the filters to judge.
+        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << int('f');
+        QTest::newRow("meta+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a');
+        QTest::newRow("alt+shift+b") << int(Qt::Key_B) << int(Qt::AltModifier | Qt::ShiftModifier) << "B" << int('B');
+        QTest::newRow("altgr euro (ctrl+alt)") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
+                                               << "€" << 0x20AC;
+        QTest::newRow("alt+f4") << int(Qt::Key_F4) << int(Qt::AltModifier) << "" << -1;
         QTest::newRow("e acute") << int(Qt::Key_Eacute) << 0 << "é" << 0xE9;
     }
     void typedCharacters()
