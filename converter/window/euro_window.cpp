@@ -12,6 +12,7 @@
 
 #include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
+#include "converter/window/accessible_controls.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/window/font_mapping.h"
 #include "converter/window/handler_guard.h"
@@ -51,6 +52,7 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
 TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFlags), state_(state)
 {
     InstallFontSubstitutions();
+    InstallAccessibleControls();
     CreateControls();
     RouteEvents();
 }
