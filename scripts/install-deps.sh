@@ -10,6 +10,7 @@ packages=(
   qt6-svg-dev libxcb1-dev imagemagick
   xvfb xauth xdotool x11-utils
   dbus dbus-daemon
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core
   locales util-linux
   libcli11-dev scdoc
