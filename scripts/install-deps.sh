@@ -11,6 +11,7 @@ packages=(
   xvfb xauth xdotool x11-utils
   weston qt6-wayland
   dbus dbus-daemon
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   fonts-liberation fonts-dejavu-core
   locales util-linux
   libcli11-dev scdoc

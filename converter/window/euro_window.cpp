@@ -12,6 +12,7 @@
 
 #include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
+#include "converter/window/accessible_controls.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/window/font_mapping.h"
 #include "converter/window/handler_guard.h"
@@ -51,6 +52,7 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
 TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFlags), state_(state)
 {
     InstallFontSubstitutions();
+    InstallAccessibleControls();
     CreateControls();
     RouteEvents();
 }
@@ -62,7 +64,7 @@ void TEuro::RouteEvents()
     for (QObject *watched : {static_cast<QObject *>(EdFrancs), static_cast<QObject *>(EdEuros),
                              static_cast<QObject *>(EdTaux), static_cast<QObject *>(ComboDevise),
                              static_cast<QObject *>(ComboDevise->lineEdit()), static_cast<QObject *>(ImgSigle),
-                             static_cast<QObject *>(ComboDevDest)})
+                             static_cast<QObject *>(ComboDevDest), static_cast<QObject *>(SpinEdArrondi)})
         watched->installEventFilter(this);
 
     const auto connectHandler = [this](auto *sender, auto signal, void (TEuro::*handler)()) {
@@ -160,7 +162,7 @@ bool TEuro::IsStrayWheel(QObject *watched) const
         if (watched == combo)
             return !combo->hasFocus() && !(combo->lineEdit() && combo->lineEdit()->hasFocus());
     }
-    return false;
+    return watched == SpinEdArrondi && !SpinEdArrondi->hasFocus();
 }
 
 void TEuro::ShowFromStart(QLineEdit *field, const QString &text)

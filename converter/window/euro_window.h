@@ -82,7 +82,7 @@ private:
     static void ShowFromStart(QLineEdit *field, const QString &text);
     // Whether the key released in `field` was pressed there; forgets it.
     bool TakeKeyPress(QObject *field, const QKeyEvent *release);
-    // A wheel over a combo box that does not have the focus changes nothing.
+    // A wheel over a list or the spin edit without the focus changes nothing.
     bool IsStrayWheel(QObject *watched) const;
     void SetLabelCaption(QLabel *label, const QString &caption);
     bool FilterKeyPress(QLineEdit *edit, void (TEuro::*handler)(QChar &), QKeyEvent *event);

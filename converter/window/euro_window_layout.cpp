@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "converter/currency_table.h"
+#include "converter/window/accessible_controls.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/font_mapping.h"
 #include "converter/window/pictures.h"
@@ -175,7 +176,7 @@ void TEuro::CreateControls()
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setAccessibleName(QStringLiteral("Conversion"));
 
-    EdDevDest->setReadOnly(true);
+    SetReadOnlyField(EdDevDest);
     PaintWithButtonFace(EdDevDest);
     LbDevise->setBuddy(EdFrancs);
     LbDevdest->setBuddy(EdDevDest);
@@ -189,6 +190,8 @@ void TEuro::CreateControls()
     BbtnHelp->setToolTip(QStringLiteral("Aide"));
 
     SpinEdArrondi->SetValue(2);
+    // No focus from the wheel, as for the lists (TEuro::IsStrayWheel).
+    SpinEdArrondi->setFocusPolicy(Qt::StrongFocus);
     SpinEdArrondi->setAccessibleName(QStringLiteral("Précision du calcul : nombre de décimales"));
     LbArrondi->setBuddy(SpinEdArrondi);
 
@@ -205,6 +208,11 @@ void TEuro::CreateControls()
     ComboDevise->setCurrentIndex(-1);
     ComboDevise->setEditText(QStringLiteral("Francs FRANCAIS"));
     ComboDevise->setAccessibleName(QStringLiteral("Devise principale"));
+    CHXDev->setBuddy(ComboDevise);
+    // Its edit is part of the list, not a control of its own: named like it,
+    // and the focus stops at the list.
+    ComboDevise->lineEdit()->setAccessibleName(ComboDevise->accessibleName());
+    ComboDevise->lineEdit()->setFocusPolicy(Qt::NoFocus);
     // No focus from the wheel: a wheel over a combo box without the focus
     // changes nothing (TEuro::IsStrayWheel).
     ComboDevise->setFocusPolicy(Qt::StrongFocus);
@@ -216,11 +224,17 @@ void TEuro::CreateControls()
     ComboDevDest->setCurrentIndex(-1);
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
+    lbCHXDevdest->setBuddy(ComboDevDest);
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
+
+    // Enter and keypad Enter press a focused button, as Space does.
+    for (QPushButton *button : {BbtnHelp, BtnApply})
+        button->setAutoDefault(true);
 
     PanelInfo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     PanelInfo->setAlignment(Qt::AlignCenter);
-    PanelInfo->setAccessibleName(QStringLiteral("Information"));
+    PanelInfo->setAccessibleDescription(QStringLiteral("Information"));
+    MarkAsStatusLine(PanelInfo);
 
     SetTabOrder();
 }

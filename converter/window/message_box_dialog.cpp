@@ -1,7 +1,12 @@
 #include "converter/window/message_box_dialog.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
+
+#include "converter/window/wrapping_label.h"
 
 namespace convtaux {
 namespace {
@@ -18,6 +23,24 @@ QMessageBox::Icon ToQtIcon(platform::MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// Qt's box wraps its text between words only: a word wider than the screen
+// (a long amount quoted in an error) would be cut.  Its label gives way to
+// one that wraps inside such words, in lines of at most half the screen.
+void WrapWholeText(QMessageBox &box)
+{
+    auto *qtLabel = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!qtLabel || !box.layout())
+        return;
+    const QScreen *screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int lineWidth = screen ? std::min(500, screen->availableGeometry().width() / 2) : 500;
+    auto *label = new WrappingLabel(qtLabel->text(), lineWidth, &box);
+    label->setObjectName(QStringLiteral("convtaux_msgbox_label"));
+    label->setAlignment(qtLabel->alignment());
+    label->setContentsMargins(qtLabel->contentsMargins());
+    delete box.layout()->replaceWidget(qtLabel, label);
+    qtLabel->hide();
+}
+
 } // namespace
 
 platform::MessageAnswer ShowMessageDialog(const platform::MessageRequest &request)
@@ -28,12 +51,14 @@ platform::MessageAnswer ShowMessageDialog(const platform::MessageRequest &reques
     box.setTextFormat(Qt::PlainText);
     if (request.buttons == platform::MessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
+        WrapWholeText(box);
         box.exec();
         return platform::MessageAnswer::Ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
+    WrapWholeText(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return platform::MessageAnswer::Yes;
     case QMessageBox::No: return platform::MessageAnswer::No;

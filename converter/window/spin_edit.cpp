@@ -1,5 +1,6 @@
 #include "converter/window/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,6 +30,11 @@ SpinEdit::SpinEdit(int minimum, int maximum, QWidget *parent)
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
     lineEdit()->setText(QString::number(minimum_));
+    // Screen readers hear the value change as the text does.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        QAccessibleValueChangeEvent change(this, Value());
+        QAccessible::updateAccessibility(&change);
+    });
 }
 
 int SpinEdit::Value() const

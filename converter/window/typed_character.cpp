@@ -22,8 +22,8 @@ std::optional<QChar> TypedCharacter(const QKeyEvent &event)
             return QChar(key - Qt::Key_A + 1);
         return std::nullopt;
     }
-    if (mods.testFlag(Qt::AltModifier) && !mods.testFlag(Qt::ControlModifier))
-        return std::nullopt;
+    // Alt, Meta or AltGr with a key: the character it would insert, which
+    // the field's filter then judges like any other.
     const QString text = event.text();
     if (text.isEmpty() || text.at(0) == QChar(127))
         return std::nullopt;

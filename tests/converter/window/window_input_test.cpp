@@ -54,6 +54,10 @@ private slots:
         QTest::newRow("Enter in euros") << "EdEuros" << int(Qt::Key_Return) << 0;
         QTest::newRow("Ctrl+V in francs") << "EdFrancs" << int(Qt::Key_V) << int(Qt::ControlModifier);
         QTest::newRow("e in rate") << "EdTaux" << int(Qt::Key_E) << 0;
+        // Alt or Meta with a letter types that letter: refused like it.
+        QTest::newRow("Alt+a in francs") << "EdFrancs" << int(Qt::Key_A) << int(Qt::AltModifier);
+        QTest::newRow("Alt+Shift+z in euros") << "EdEuros" << int(Qt::Key_Z) << int(Qt::AltModifier | Qt::ShiftModifier);
+        QTest::newRow("Meta+q in rate") << "EdTaux" << int(Qt::Key_Q) << int(Qt::MetaModifier);
     }
     void refusedCharacters()
     {
@@ -64,7 +68,12 @@ private slots:
         QLineEdit *edit = h.Edit(field.toLatin1().constData());
         edit->setFocus();
         edit->setText(QStringLiteral("12"));
-        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        // The text a real keyboard sends with the key: the letter for Alt / Meta.
+        const auto mods = Qt::KeyboardModifiers(modifiers);
+        QString text = QTest::keyToAscii(Qt::Key(key)) ? QString(QChar(QTest::keyToAscii(Qt::Key(key)))) : QString();
+        if (mods.testFlag(Qt::ShiftModifier))
+            text = text.toUpper();
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, mods);
         QCOMPARE(edit->text(), QStringLiteral("12"));
         QCOMPARE(h.messages.size(), std::size_t(1));
         QCOMPARE(h.messages[0].text, kNotANumber);
@@ -274,6 +283,8 @@ private slots:
         QTest::newRow("sign alone") << "+" << 0 << "+" << 0;
         QTest::newRow("letters dropped") << "a7b" << 7 << "7" << 7;
         QTest::newRow("plus sign") << "+7" << 7 << "+7" << 7;
+        QTest::newRow("Alt with letters") << "alt:az" << 0 << "" << 0;
+        QTest::newRow("Alt with a digit") << "alt:5" << 5 << "5" << 5;
     }
     void spinEditReadsItsText()
     {
@@ -286,7 +297,13 @@ private slots:
         spin->setFocus();
         QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(spin, Qt::Key_Backspace);
-        QTest::keyClicks(spin, typed);
+        if (typed.startsWith(QLatin1String("alt:"))) {
+            for (QChar c : typed.mid(4))
+                QTest::sendKeyEvent(QTest::Click, spin, c.isDigit() ? Qt::Key(c.unicode()) : Qt::Key(c.toUpper().unicode()),
+                                    QString(c), Qt::AltModifier);
+        } else {
+            QTest::keyClicks(spin, typed);
+        }
         QCOMPARE(spin->Value(), whileFocused);
         QCOMPARE(h.window->DecimalsCount(), whileFocused);
         h.Edit("EdFrancs")->setFocus();
@@ -392,6 +409,69 @@ private slots:
         QTest::newRow("destination, no focus") << "ComboDevDest" << false;
         QTest::newRow("main currency, no focus") << "ComboDevise" << false;
         QTest::newRow("destination, focused") << "ComboDevDest" << true;
+    }
+
+    // The same for the decimals spin edit (the real X wheel over its inner
+    // edit: converter_real_window_test).
+    void wheelOverTheSpinEdit_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::newRow("no focus") << false;
+        QTest::newRow("focused") << true;
+    }
+    void wheelOverTheSpinEdit()
+    {
+        QFETCH(bool, focused);
+        WindowHarness h;
+        SpinEdit *spin = h.Spin();
+        QVERIFY((spin->focusPolicy() & Qt::WheelFocus) != Qt::WheelFocus);
+        if (focused)
+            spin->setFocus();
+        const QPoint centre = spin->rect().center();
+        QWheelEvent wheel(centre, spin->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(spin, &wheel);
+        QCOMPARE(spin->Text(), focused ? QStringLiteral("3") : QStringLiteral("2"));
+        QCOMPARE(h.window->DecimalsCount(), focused ? 3 : 2);
+    }
+
+    // Enter and keypad Enter on a focused button press it, as Space does.
+    void enterPressesAFocusedButton_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("apply, Enter") << "BtnApply" << int(Qt::Key_Return) << 0;
+        QTest::newRow("apply, keypad Enter") << "BtnApply" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("apply, Space") << "BtnApply" << int(Qt::Key_Space) << 0;
+        QTest::newRow("help, Enter") << "BbtnHelp" << int(Qt::Key_Return) << 0;
+        QTest::newRow("help, keypad Enter") << "BbtnHelp" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void enterPressesAFocusedButton()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        WindowHarness h;
+        auto *pushButton = h.Find<QPushButton>(button.toLatin1().constData());
+        int clicks = 0;
+        // Count the presses without running the handler (the help opens a window).
+        pushButton->disconnect(h.window.get());
+        QObject::connect(pushButton, &QPushButton::clicked, [&clicks] { ++clicks; });
+        pushButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pushButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks, 1);
+        QVERIFY(h.messages.empty());
+    }
+
+    void enterOnApplyApplies()
+    {
+        WindowHarness h;
+        auto *apply = h.Find<QPushButton>("BtnApply");
+        apply->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(apply, Qt::Key_Return);
+        QCOMPARE(h.LastMessage(), std::string("Format du taux Correct !"));
+        QCOMPARE(Globale().Modified, 1);
     }
     void wheelOverAComboBox()
     {

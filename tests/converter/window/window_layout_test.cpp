@@ -1,5 +1,6 @@
 // The window as it comes up: controls, bounds, captions, fonts, tab order,
 // accessible names, the one activation and the logo.
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QFontInfo>
 #include <QLabel>
@@ -231,12 +232,58 @@ private slots:
         QCOMPARE(h.Edit("EdFrancs")->accessibleName(), QStringLiteral("Francs FRANCAIS"));
         QVERIFY(h.Spin()->accessibleName().contains(QStringLiteral("décimales")));
         for (const char *name : {"Bevel1", "EdFrancs", "EdEuros", "EdDevDest", "BbtnHelp", "SpinEdArrondi",
-                                 "ImgSigle", "ComboDevise", "EdTaux", "ComboDevDest", "PanelInfo"})
+                                 "ImgSigle", "ComboDevise", "EdTaux", "ComboDevDest"})
             QVERIFY2(!h.Find<QWidget>(name)->accessibleName().isEmpty(), name);
         // A label's own text is its name; the fields beside labels follow their captions.
         h.Combo("ComboDevDest")->setFocus();
         QTest::keyClick(h.Combo("ComboDevDest"), Qt::Key_Down);
         QCOMPARE(h.Edit("EdDevDest")->accessibleName(), QStringLiteral("Francs FRANCAIS"));
+    }
+
+    // What a screen reader reads, through Qt's descriptions (the same read
+    // over the accessibility bus: converter_screen_reader_test).
+    void screenReaderDescriptions()
+    {
+        WindowHarness h;
+        const auto describe = [&h](const char *name) {
+            return QAccessible::queryAccessibleInterface(h.Find<QWidget>(name));
+        };
+        QCOMPARE(QAccessible::queryAccessibleInterface(h.window.get())->role(), QAccessible::Window);
+
+        auto *spin = describe("SpinEdArrondi")->valueInterface();
+        QVERIFY(spin);
+        QCOMPARE(spin->currentValue().toInt(), 2);
+        QCOMPARE(spin->minimumValue().toInt(), 0);
+        QCOMPARE(spin->maximumValue().toInt(), 12);
+        h.TypeDecimals(QStringLiteral("5"));
+        QCOMPARE(spin->currentValue().toInt(), 5);
+
+        for (const auto &[list, label, name] :
+             {std::tuple{"ComboDevise", "CHXDev", "Devise principale"},
+              std::tuple{"ComboDevDest", "lbCHXDevdest", "Devise destination"}}) {
+            QAccessibleInterface *combo = describe(list);
+            QCOMPARE(combo->role(), QAccessible::ComboBox);
+            QCOMPARE(combo->text(QAccessible::Name), QString::fromUtf8(name));
+            const auto labels = combo->relations(QAccessible::Label);
+            QCOMPARE(labels.size(), 1);
+            QCOMPARE(labels[0].first->object(), h.Find<QObject>(label));
+        }
+        QCOMPARE(describe("ComboDevise")->text(QAccessible::Value), QStringLiteral("Francs FRANCAIS"));
+        QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(h.Combo("ComboDevise")->lineEdit());
+        QCOMPARE(inner->text(QAccessible::Name), QStringLiteral("Devise principale"));
+        QVERIFY(!inner->state().focusable);
+
+        QAccessibleInterface *destination = describe("EdDevDest");
+        QVERIFY(destination->state().readOnly);
+        QVERIFY(!destination->state().editable);
+        QVERIFY(destination->textInterface());
+        QCOMPARE(destination->textInterface()->text(0, -1), QStringLiteral("      NO SELECTION"));
+
+        QAccessibleInterface *info = describe("PanelInfo");
+        const QString shown = h.Find<QLabel>("PanelInfo")->text();
+        QCOMPARE(info->text(QAccessible::Name), shown);
+        QVERIFY(info->textInterface());
+        QCOMPARE(info->textInterface()->text(0, info->textInterface()->characterCount()), shown);
     }
 
     void activationRunsOnlyOnce()

@@ -1,6 +1,9 @@
 // The pieces under the window: the error message's full stop, the typed
 // character of a key, the fonts, and the Qt message boxes.
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QTextLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -68,7 +71,13 @@ private slots:
         QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
         QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << QString(QChar(127)) << -1;
         QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
-        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << -1;
+        // Other modifiers give what the key would insert, for the filters to judge.
+        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << int('f');
+        QTest::newRow("meta+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a');
+        QTest::newRow("alt+shift+b") << int(Qt::Key_B) << int(Qt::AltModifier | Qt::ShiftModifier) << "B" << int('B');
+        QTest::newRow("altgr euro (ctrl+alt)") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
+                                               << "€" << 0x20AC;
+        QTest::newRow("alt+f4") << int(Qt::Key_F4) << int(Qt::AltModifier) << "" << -1;
         QTest::newRow("e acute") << int(Qt::Key_Eacute) << 0 << "é" << 0xE9;
     }
     void typedCharacters()
@@ -97,6 +106,52 @@ private slots:
             QTest::keyClick(box, Qt::Key_Return);
         });
         QCOMPARE(ShowMessageDialog({"Convtaux for Windows 3.x or Win 95", "Floating point division by zero.",
+                                    platform::MessageIcon::Error, platform::MessageButtons::Ok}),
+                 platform::MessageAnswer::Ok);
+    }
+
+    // A word longer than the screen is wide (a long amount quoted in a parse
+    // error) wraps inside a box no wider than the screen: every character of
+    // the text is laid out inside the visible label that shows it.
+    void longMessageShowsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("300 digits and x") << QStringLiteral("'%1x' is not a valid floating point value.")
+                                                 .arg(QString(300, QLatin1Char('7')));
+        QTest::newRow("short") << QStringLiteral("Bye Bye");
+    }
+    void longMessageShowsWhole()
+    {
+        QFETCH(QString, text);
+        QTimer::singleShot(0, [text] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            QCOMPARE(box->text(), text);
+            QVERIFY(box->frameGeometry().width() <= box->screen()->availableGeometry().width());
+            QLabel *shown = nullptr;
+            for (QLabel *label : box->findChildren<QLabel *>())
+                if (label->isVisible() && label->text() == text)
+                    shown = label;
+            QVERIFY(shown);
+            QVERIFY(shown->geometry().right() < box->width());
+            // The lines the text needs at the label's width, breaking inside
+            // words only where it must.
+            QTextLayout layout(text, shown->font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            qreal needed = 0;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(shown->contentsRect().width());
+                needed += line.height();
+            }
+            layout.endLayout();
+            QVERIFY2(needed <= shown->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1 px of text in %2 px").arg(needed).arg(shown->contentsRect().height())));
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(ShowMessageDialog({"Convtaux for Windows 3.x or Win 95", text.toStdString(),
                                     platform::MessageIcon::Error, platform::MessageButtons::Ok}),
                  platform::MessageAnswer::Ok);
     }
