@@ -87,7 +87,14 @@ xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
 for binding in super+shift+m super+shift+f super+shift+m; do
   configures=$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")
   xdotool key "$binding"
-  sleep 1.5
+  # Settled: the compositor has answered and the last state it gave is normal.
+  for _ in $(seq 100); do
+    sleep 0.1
+    kill -0 "$app_pid" 2>/dev/null || break
+    [ "$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")" -gt "$configures" ] || continue
+    grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1 | grep -q 'array\[8\]' || break
+  done
+  sleep 0.5  # the frame drawn after it
   check "$binding: the program lives" kill -0 "$app_pid"
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/err" | grep -v '^\[' | tail -n5; break; }
   # The request reached the program: a configure with two states (activated
