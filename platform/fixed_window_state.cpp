@@ -26,15 +26,16 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == widget_ && (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show))
+        const QEvent::Type type = event->type();
+        if (watched == widget_ && (type == QEvent::WinIdChange || type == QEvent::Show)) {
             Watch();
-        else if (watched == widget_ && event->type() == QEvent::Paint && leaveAfterPaint_) {
+        } else if (watched == widget_ && type == QEvent::Paint && leaveAfterPaint_) {
             // The frame is committed once the painting is over.
             leaveAfterPaint_ = false;
             QMetaObject::invokeMethod(this, [this] { LeaveLargeState(); }, Qt::QueuedConnection);
-        }
-        else if (watched == window_ && event->type() == QEvent::WindowStateChange && event->spontaneous())
+        } else if (watched == window_ && type == QEvent::WindowStateChange && event->spontaneous()) {
             StateReported(window_->windowStates());
+        }
         return false;
     }
 

@@ -12,8 +12,6 @@
 // the window maximised.
 //
 //   KeepWindowStateNormal(&Euro);   // once, any time before or after show()
-#include <QObject>
-
 class QWidget;
 
 namespace convtaux::platform {

@@ -83,11 +83,31 @@ before=$(blue_pixels)
 check "the window is drawn ($before blue pixels)" test "${before:-0}" -gt 50000
 
 # Weston's keyboard bindings act on the focused window: the program's.
-xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
 for binding in super+shift+m super+shift+f super+shift+m; do
   configures=$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")
-  xdotool key "$binding"
-  sleep 1.5
+  # Settled: the compositor has answered and the last state it gave is
+  # normal.  On a loaded machine weston may miss the first key events after
+  # the window shows: the keys go again (a few times at most) while nothing
+  # has answered.
+  for attempt in 1 2 3; do
+    xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
+    xdotool key --delay 50 "$binding"
+    answered=
+    for _ in $(seq 40); do
+      sleep 0.1
+      kill -0 "$app_pid" 2>/dev/null || break 2
+      [ "$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")" -gt "$configures" ] || continue
+      answered=yes
+      grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1 | grep -q 'array\[8\]' || break
+    done
+    [ -n "$answered" ] && break
+  done
+  for _ in $(seq 40); do
+    grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1 | grep -q 'array\[8\]' || break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  sleep 0.5  # the frame drawn after it
   check "$binding: the program lives" kill -0 "$app_pid"
   kill -0 "$app_pid" 2>/dev/null || { cat "$work/err" | grep -v '^\[' | tail -n5; break; }
   # The request reached the program: a configure with two states (activated
