@@ -3,10 +3,13 @@
 # project, warnings as errors.
 #
 # Without options: one build, the default preset (RelWithDebInfo with GCC),
-# and the whole test suite on it.
+# the whole test suite on it, and the library as another program uses it
+# (installed into a temporary prefix, the examples built against it, its ABI
+# compared with the committed baseline).
 #
 # With --all, every configuration the presets describe, one after the other:
 #   default   RelWithDebInfo with GCC: build, whole test suite
+#   library   the installed library: examples and ABI
 #   release   -O3 with Debian's hardening flags: the programs only
 #   asan      AddressSanitizer and UndefinedBehaviorSanitizer: build, test suite
 #   clang     Clang: build, test suite
@@ -61,10 +64,10 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; report_times' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 stage default build_and_test default
+stage library bash scripts/check-library.sh build
 $all || exit 0
 stage release build release
 stage asan build_and_test asan
 stage clang build_and_test clang
 stage fuzz fuzz
 stage package bash scripts/check-package.sh build-release
-stage library bash scripts/check-library.sh build
