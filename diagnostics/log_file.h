@@ -85,8 +85,9 @@ private:
 };
 
 // AppendStatusRecordTo (<convtaux/log_file.h>) that also says why a record
-// was not written: true when written, else the reason.
-platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
+// was not written: true when written, else the reason.  Exported for the
+// message library's record collector, not installed.
+CONVTAUX_DIAGNOSTICS_EXPORT platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
 
 // Whether records could be appended to the log file at `path` now: it is
 // opened as AppendStatusRecordTo would (created when missing) and closed.

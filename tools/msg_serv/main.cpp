@@ -154,9 +154,9 @@ int main(int argc, char *argv[])
     FMapServerObject object(registry);
     const platform::AutomationAddress address = platform::AutomationAddressOf("TCFMapServ");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (const QString why = OfferOnBus(bus, object, address); !why.isEmpty()) {
+    if (const QString refusal = OfferOnBus(bus, object, address); !refusal.isEmpty()) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot offer %s on the session bus: %s\n",
-                     address.service.toStdString().c_str(), why.toStdString().c_str());
+                     address.service.toStdString().c_str(), refusal.toStdString().c_str());
         return 1;
     }
     // The program's own link component reaches the registry in-process.
