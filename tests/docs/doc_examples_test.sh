@@ -40,6 +40,8 @@ declare -A instead=(
   ['cmake --preset default && cmake --build --preset default -j"$(nproc)"']="SKIP: builds the tree this test runs from"
   ['ctest --preset default -j"$(nproc)"']="ctest --test-dir build -N"
   ["ctest --preset default -L messaging_tobuffer_test"]="ctest --test-dir build -N -L messaging_tobuffer_test"
+  ['ctest --preset asan -j"$(nproc)"']="test_presets_exist asan clang"
+  ["bash scripts/check-abi.sh --update build"]="SKIP: rewrites the committed ABI baseline; scripts/check-library.sh compares the build with it"
   ['cmake --preset release && cmake --build --preset release -j"$(nproc)"']="SKIP: a second whole build; scripts/test.sh --all makes it"
   ["cpack --preset release"]="SKIP: needs the release build; scripts/test.sh --all makes and checks the package"
   ["apt install ./build-release/package/convtaux_*.deb"]="SKIP: installs into the system, as root"
@@ -63,6 +65,17 @@ installed_tree_is_whole() {
   return $missing
 }
 export -f installed_tree_is_whole
+
+# test_presets_exist NAME...: CMakePresets.json has these test presets.
+test_presets_exist() {
+  local listing name
+  listing=$(cd "$CONVTAUX_SOURCE_DIR" && ctest --list-presets) || return 1
+  for name in "$@"; do
+    grep -q "\"$name\"" <<<"$listing" || { echo "no test preset $name" >&2; return 1; }
+  done
+}
+export -f test_presets_exist
+export CONVTAUX_SOURCE_DIR=$source_dir
 export CONVTAUX_MAN_PAGES=
 [ -d "$build_dir/docs/man" ] && [ -n "$(find "$build_dir/docs/man" -name '*.1.gz' -print -quit)" ] \
   && CONVTAUX_MAN_PAGES=1
