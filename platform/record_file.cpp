@@ -40,33 +40,45 @@ SysResult<UniqueFd> OpenRegular(const std::string &path, const RecordAppendOptio
     return std::move(*opened);
 }
 
-// The lock holder: the record over the tail (or appended if the tail has
-// been completed meanwhile).
-SysResult<std::size_t> WriteOverTail(int fd, std::span<const unsigned char> record)
+// The file's settled size and the bytes of its cut-short last record (0
+// when it ends on a record boundary).
+struct SettledSize {
+    std::uint64_t size;
+    std::uint64_t tail;
+};
+SysResult<SettledSize> SettledEnd(int fd, std::size_t recordSize)
 {
     const auto settled = SettledFileSize(fd);
     if (!settled)
         return settled.error();
-    const std::uint64_t tail = *settled % record.size();
-    if (tail == 0)
+    return SettledSize{*settled, *settled % recordSize};
+}
+
+// The lock holder: the record over the tail (or appended if the tail has
+// been completed meanwhile).
+SysResult<std::size_t> WriteOverTail(int fd, std::span<const unsigned char> record)
+{
+    const auto end = SettledEnd(fd, record.size());
+    if (!end)
+        return end.error();
+    if (end->tail == 0)
         return WriteAll(fd, record);
     // pwrite ignores its offset under O_APPEND.
     if (const auto cleared = ClearStatusFlags(fd, O_APPEND); !cleared)
         return cleared.error();
-    return WriteAt(fd, record, *settled - tail);
+    return WriteAt(fd, record, end->size - end->tail);
 }
 
 // Without the lock: the tail is filled up to the boundary, then the record,
 // in one append.
 SysResult<std::size_t> AppendAfterFiller(int fd, std::span<const unsigned char> record)
 {
-    const auto settled = SettledFileSize(fd);
-    if (!settled)
-        return settled.error();
-    const std::uint64_t tail = *settled % record.size();
-    if (tail == 0)
+    const auto end = SettledEnd(fd, record.size());
+    if (!end)
+        return end.error();
+    if (end->tail == 0)
         return WriteAll(fd, record);
-    std::vector<unsigned char> bytes(record.size() - tail, kRecordFillerByte);
+    std::vector<unsigned char> bytes(record.size() - end->tail, kRecordFillerByte);
     bytes.insert(bytes.end(), record.begin(), record.end());
     return WriteAll(fd, bytes);
 }
