@@ -53,9 +53,11 @@ TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2Fil
     return FInit(Enabled, TraceAll, Err2File, [] { return new TCTaskList(); });
 }
 
+// A second start-up (a library user reporting more than once) sets the
+// module record up again and keeps the task list the first one made: it
+// lives until the process ends.
 void StartUp() noexcept
 {
-    VGTask = nullptr;
     FInit(1, 0, 1);
 }
 

@@ -3,11 +3,13 @@
 # starts Xvfb on a display it picks itself (-displayfd: the server takes the
 # first free number and writes it once it accepts connections), and sets
 # display_number and xvfb_pid (the caller kills it).  Waiting for the socket
-# file is not enough: it appears before the server listens on it.
+# file is not enough: it appears before the server listens on it.  -noreset:
+# without it the server resets when its last client leaves (the readiness
+# check below is one), and a client connecting during the reset is refused.
 start_xvfb() {
   local ready
   ready=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp 3>"$ready" 2>"$ready.log" &
+  Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp -noreset 3>"$ready" 2>"$ready.log" &
   xvfb_pid=$!
   display_number=
   for _ in $(seq 200); do
