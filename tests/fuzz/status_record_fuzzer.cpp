@@ -9,6 +9,7 @@
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "platform/codepage_1252.h"
+#include "platform/record_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -87,12 +89,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     scratch.Write(data, size);
     const LogContents log = ReadLogFile(scratch.Path());
     FUZZ_CHECK(log.error.empty());
-    FUZZ_CHECK(log.records.size() == size / kStatusRecordSize);
     FUZZ_CHECK(log.tailBytes == size % kStatusRecordSize);
 
+    // Every whole record of the file is either read back byte for byte, in
+    // file order, or a filler record (last byte platform::kRecordFillerByte)
+    // that is skipped and counted.
+    std::vector<std::size_t> kept;
+    for (std::size_t at = 0; at + kStatusRecordSize <= size; at += kStatusRecordSize) {
+        if (data[at + kStatusRecordSize - 1] != platform::kRecordFillerByte)
+            kept.push_back(at);
+    }
+    FUZZ_CHECK(log.records.size() == kept.size());
+    FUZZ_CHECK(log.fillerRecords == size / kStatusRecordSize - kept.size());
+
     for (std::size_t i = 0; i < log.records.size(); ++i) {
-        const std::span<const unsigned char, kStatusRecordSize> bytes(data + i * kStatusRecordSize,
-                                                                      kStatusRecordSize);
+        const std::span<const unsigned char, kStatusRecordSize> bytes(data + kept[i], kStatusRecordSize);
         const StatusRecordBytes encoded = EncodeStatusRecord(log.records[i]);
         FUZZ_CHECK(std::equal(encoded.begin(), encoded.end(), bytes.begin()));
         const StatusRecordBytes again = EncodeStatusRecord(DecodeStatusRecord(bytes));
