@@ -36,7 +36,7 @@ out=$(LC_ALL=C "$bin/convtaux-cli" 100 FRF)
 [ "$out" = "15.24" ] || fail "convtaux-cli 100 FRF printed '$out', not 15.24"
 
 service=$root/usr/share/dbus-1/services/org.convtaux.TCFMapServ.service
-grep -qx 'Exec=/usr/bin/MSG_SERV.EXE' "$service" || fail "the D-Bus service does not start /usr/bin/MSG_SERV.EXE"
+grep -qx 'Exec=/usr/bin/MSG_SERV.EXE --state-log' "$service" || fail "the D-Bus service does not start /usr/bin/MSG_SERV.EXE"
 
 desktop-file-validate "$root/usr/share/applications/org.convtaux.Convtaux.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.convtaux.Convtaux.metainfo.xml"
@@ -66,7 +66,7 @@ dpkg-deb --field "$build"/package/libconvtaux-dev_*.deb Depends | grep -q "libco
 
 # cmake --install under another prefix: the service follows the prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
-grep -qx "Exec=$work/prefix/bin/MSG_SERV.EXE" "$work/prefix/share/dbus-1/services/org.convtaux.TCFMapServ.service" \
+grep -qx "Exec=$work/prefix/bin/MSG_SERV.EXE --state-log" "$work/prefix/share/dbus-1/services/org.convtaux.TCFMapServ.service" \
   || fail "cmake --install --prefix: the D-Bus service does not start the server of that prefix"
 
 # Every program has its manual page and answers --version with the
