@@ -15,13 +15,13 @@
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list_module.h"
-#include "messaging/buffer_module.h"
-#include "messaging/error_msg.h"
-#include "messaging/link_module.h"
-#include "platform/application_messages.h"
-#include "platform/automation.h"
-#include "platform/message_box.h"
-#include "platform/thread_messages.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/link/error_msg.h"
+#include "messaging/link/link_module.h"
+#include "platform/qt/application_messages.h"
+#include "platform/qt/automation.h"
+#include "platform/posix/message_box.h"
+#include "platform/posix/thread_messages.h"
 
 #include <QCoreApplication>
 #include <QProcess>

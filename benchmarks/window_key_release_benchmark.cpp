@@ -9,7 +9,7 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/real48.h"
 #include "converter/window/euro_window.h"
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 
 using namespace convtaux;
 

@@ -44,29 +44,41 @@ endfunction()
 if(BUILD_SHARED_LIBS)
   add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics>)
   target_link_libraries(convtaux-diagnostics PRIVATE $<BUILD_INTERFACE:convtaux_platform>)
-  add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
-  # The diagnostics library comes first: what it exports (the message
-  # handler) is taken from it, not copied out of the platform archive.
-  target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics
-                        PRIVATE $<BUILD_INTERFACE:convtaux_platform> Qt6::Core Qt6::DBus)
+  if(CONVTAUX_WITH_GUI)
+    add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_slot_buffer>
+                $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
+    # The diagnostics library comes first: what it exports (the message
+    # handler) is taken from it, not copied out of the platform archive.
+    target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics
+                          PRIVATE $<BUILD_INTERFACE:convtaux_platform> Qt6::Core Qt6::DBus)
+  endif()
 else()
   add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>)
-  add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
-  target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics PRIVATE Qt6::Core Qt6::DBus)
+  if(CONVTAUX_WITH_GUI)
+    add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_slot_buffer>
+                $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
+    target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics PRIVATE Qt6::Core Qt6::DBus)
+  endif()
 endif()
 convtaux_public_library(convtaux-diagnostics diagnostics)
-convtaux_public_library(convtaux-messaging messaging)
 
 install(TARGETS convtaux-diagnostics EXPORT ConvtauxTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DIAGNOSTICS_COMPONENT}
                 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
                 NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
-install(TARGETS convtaux-messaging EXPORT ConvtauxTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_MESSAGING_COMPONENT}
-                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-                NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+# The messaging library needs Qt: a build without the GUI part
+# (CONVTAUX_WITH_GUI=OFF) makes the diagnostics library only.
+set(convtaux_public_names diagnostics)
+if(CONVTAUX_WITH_GUI)
+  convtaux_public_library(convtaux-messaging messaging)
+  install(TARGETS convtaux-messaging EXPORT ConvtauxTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_MESSAGING_COMPONENT}
+                  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+                  NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+  list(APPEND convtaux_public_names messaging)
+endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/convtaux DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT ${CONVTAUX_DEV_COMPONENT} FILES_MATCHING PATTERN "*.h")
 install(EXPORT ConvtauxTargets NAMESPACE Convtaux:: DESTINATION ${CONVTAUX_CMAKE_DIR}
@@ -90,7 +102,7 @@ if(BUILD_SHARED_LIBS)
 else()
   set(CONVTAUX_PC_MESSAGING_PRIVATE "-lQt6DBus -lQt6Core -lstdc++")
 endif()
-foreach(name IN ITEMS diagnostics messaging)
+foreach(name IN LISTS convtaux_public_names)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/convtaux-${name}.pc.in
                  ${PROJECT_BINARY_DIR}/package/convtaux-${name}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/package/convtaux-${name}.pc DESTINATION ${CONVTAUX_PKGCONFIG_DIR}

@@ -7,8 +7,8 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/settings_keys.h"
-#include "platform/private_profile.h"
-#include "platform/user_folders.h"
+#include "platform/posix/private_profile.h"
+#include "platform/posix/user_folders.h"
 
 namespace convtaux {
 namespace {

@@ -1,9 +1,9 @@
 #include "diagnostics/log_file.h"
 
 #include "diagnostics/status_record_codec.h"
-#include "platform/codepage_1252.h"
-#include "platform/message_box.h"
-#include "platform/record_file.h"
+#include "platform/posix/codepage_1252.h"
+#include "platform/posix/message_box.h"
+#include "platform/posix/record_file.h"
 
 #include <atomic>
 #include <cerrno>

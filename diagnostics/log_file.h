@@ -15,7 +15,7 @@
 // tail: a 1000-byte file gets the record at bytes 720..1439.  The tail is
 // written over only under a write lock (waited for at most one second);
 // without it the tail is filled up to the boundary instead, so no whole
-// record is ever written over (platform/record_file.h,
+// record is ever written over (platform/posix/record_file.h,
 // docs/formats/log-file.md).  Appends go to the end of the file (O_APPEND),
 // so writers at the same time neither lose nor tear records.
 // Only a regular file is written: a symbolic link, FIFO, socket or device in
@@ -33,7 +33,7 @@
 #include <convtaux/log_file.h>
 
 #include "diagnostics/status_record.h"
-#include "platform/record_file.h"
+#include "platform/posix/record_file.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "diagnostics/log_reader.h"
 
 #include "diagnostics/status_record_codec.h"
-#include "platform/record_file.h"
+#include "platform/posix/record_file.h"
 
 #include <cerrno>
 #include <cstring>

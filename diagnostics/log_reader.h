@@ -12,13 +12,13 @@
 // Records are decoded field by field (status_record_codec.h); nothing is
 // checked or changed, a length byte over 100 included.  A filler record (a
 // cut-short record filled up to the boundary by a later writer, last byte
-// platform::kRecordFillerByte; platform/record_file.h) is skipped and
+// platform::kRecordFillerByte; platform/posix/record_file.h) is skipped and
 // counted.
 
 #include <convtaux/log_reader.h>
 
 #include "diagnostics/status_record.h"
-#include "platform/input_file.h"
+#include "platform/posix/input_file.h"
 
 #include <cstdint>
 #include <optional>

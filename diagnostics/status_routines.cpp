@@ -1,8 +1,8 @@
 #include "diagnostics/status_routines.h"
 
 #include "diagnostics/status_code.h"
-#include "platform/codepage_1252.h"
-#include "platform/executable_path.h"
+#include "platform/posix/codepage_1252.h"
+#include "platform/posix/executable_path.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -25,7 +25,7 @@
 #include <convtaux/export.h>
 
 #include "diagnostics/status_record.h"
-#include "platform/task_snapshot.h"
+#include "platform/posix/task_snapshot.h"
 
 #include <array>
 #include <cstdint>

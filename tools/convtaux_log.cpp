@@ -13,7 +13,7 @@
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
-#include "platform/input_file.h"
+#include "platform/posix/input_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -19,8 +19,8 @@
 #include "converter/window/help_and_web.h"
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
-#include "platform/message_box.h"
-#include "platform/window_frame_hints.h"
+#include "platform/posix/message_box.h"
+#include "platform/x11/window_frame_hints.h"
 
 namespace convtaux {
 namespace {

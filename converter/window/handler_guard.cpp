@@ -1,6 +1,6 @@
 #include "converter/window/handler_guard.h"
 
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 
 namespace convtaux {
 

@@ -11,12 +11,12 @@
 #include "converter/window/euro_window.h"
 #include "converter/window/information_options.h"
 #include "converter/window/message_box_dialog.h"
-#include "messaging/library_start_up.h"
-#include "messaging/link_module.h"
-#include "platform/application_messages.h"
-#include "platform/fixed_window_state.h"
-#include "platform/message_box.h"
-#include "platform/wayland_frame.h"
+#include "messaging/link/library_start_up.h"
+#include "messaging/link/link_module.h"
+#include "platform/qt/application_messages.h"
+#include "platform/x11/fixed_window_state.h"
+#include "platform/posix/message_box.h"
+#include "platform/x11/wayland_frame.h"
 
 int main(int argc, char *argv[])
 {

@@ -4,7 +4,7 @@
 // A request becomes a modal QMessageBox over the active window, with the
 // request's title, plain text, icon and buttons.  Yes / No / Cancel boxes
 // answer Cancel to Escape and to the close box.
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 
 namespace convtaux {
 

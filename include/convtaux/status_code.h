@@ -9,7 +9,7 @@
 //   // rec.Code == 3, rec.SubCode == 1
 //
 // Each routine's own outcomes are named beside it (task_list_status.h,
-// messaging/tobuffer_status.h); the sub-code only means something together
+// messaging/slot_buffer/tobuffer_status.h); the sub-code only means something together
 // with its code (sub-code 5 is "no address" under code 6, "not reserved"
 // under code 10).
 

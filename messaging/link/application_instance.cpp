@@ -1,4 +1,4 @@
-#include "messaging/application_instance.h"
+#include "messaging/link/application_instance.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,8 +1,8 @@
 // convtaux_report(): the C entry point (<convtaux/report.h>).
 #include <convtaux/report.h>
 
-#include "messaging/application_instance.h"
-#include "messaging/report_record.h"
+#include "messaging/link/application_instance.h"
+#include "messaging/link/report_record.h"
 
 #include <cerrno>
 #include <limits>

@@ -1,10 +1,10 @@
 #include <convtaux/error_link.h>
 
 #include "diagnostics/error_report_link.h"
-#include "messaging/application_instance.h"
-#include "messaging/error_msg.h"
-#include "messaging/link_module.h"
-#include "platform/application_messages.h"
+#include "messaging/link/application_instance.h"
+#include "messaging/link/error_msg.h"
+#include "messaging/link/link_module.h"
+#include "platform/qt/application_messages.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

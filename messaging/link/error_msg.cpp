@@ -1,4 +1,4 @@
-#include "messaging/error_msg.h"
+#include "messaging/link/error_msg.h"
 
 namespace convtaux {
 

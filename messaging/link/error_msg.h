@@ -9,7 +9,7 @@
 //   VGMsgHook = true; PSetMsgHook();     // its PMsgHandler becomes the hook
 
 #include "diagnostics/error_report_link.h"
-#include "messaging/gest_msg.h"
+#include "messaging/link/gest_msg.h"
 
 namespace convtaux {
 

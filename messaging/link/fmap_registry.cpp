@@ -1,4 +1,4 @@
-#include "messaging/fmap_registry.h"
+#include "messaging/link/fmap_registry.h"
 
 namespace convtaux {
 namespace {

@@ -19,7 +19,7 @@
 // from 1 up, well inside the 16 bits a link message carries.
 
 #include "diagnostics/status_record.h"
-#include "platform/automation.h"
+#include "platform/qt/automation.h"
 
 #include <QHash>
 #include <QString>

@@ -1,11 +1,11 @@
-#include "messaging/gest_msg.h"
+#include "messaging/link/gest_msg.h"
 
 #include "diagnostics/task_list.h"
-#include "messaging/link_module.h"
-#include "platform/message_box.h"
-#include "platform/shared_memory.h"
-#include "platform/thread_messages.h"
-#include "platform/thread_queue_watch.h"
+#include "messaging/link/link_module.h"
+#include "platform/posix/message_box.h"
+#include "platform/posix/shared_memory.h"
+#include "platform/posix/thread_messages.h"
+#include "platform/qt/thread_queue_watch.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -54,10 +54,10 @@
 //   another sender: FSend then returns false, its record goes to its log
 //   file and the other sender's record is untouched.
 
-#include "messaging/link_environment.h"
-#include "messaging/tobuffer.h"
-#include "platform/application_messages.h"
-#include "platform/shared_memory.h"
+#include "messaging/link/link_environment.h"
+#include "messaging/slot_buffer/tobuffer.h"
+#include "platform/qt/application_messages.h"
+#include "platform/posix/shared_memory.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "messaging/library_note.h"
+#include "messaging/link/library_note.h"
 
 #include <utility>
 
 #include "diagnostics/log_file.h"
-#include "messaging/gest_msg.h"
+#include "messaging/link/gest_msg.h"
 
 namespace convtaux::report {
 

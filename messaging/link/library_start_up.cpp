@@ -1,9 +1,9 @@
-#include "messaging/library_start_up.h"
+#include "messaging/link/library_start_up.h"
 
 #include "diagnostics/task_list_module.h"
-#include "messaging/buffer_module.h"
-#include "messaging/link_module.h"
-#include "platform/automation.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/link/link_module.h"
+#include "platform/qt/automation.h"
 
 namespace convtaux {
 

@@ -12,7 +12,7 @@
 //   TCErrorMsg receiver(environment);
 //   receiver.PInitMsg(0, 0, 1, 1, 10, "name");   // registers with `server`,
 //                                                // announces to `tasks`
-#include "platform/automation.h"
+#include "platform/qt/automation.h"
 
 namespace convtaux {
 

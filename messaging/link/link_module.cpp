@@ -1,10 +1,10 @@
-#include "messaging/link_module.h"
+#include "messaging/link/link_module.h"
 
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/task_list.h"
-#include "messaging/error_msg.h"
-#include "messaging/leftovers.h"
-#include "platform/executable_path.h"
+#include "messaging/link/error_msg.h"
+#include "messaging/slot_buffer/leftovers.h"
+#include "platform/posix/executable_path.h"
 
 namespace convtaux {
 

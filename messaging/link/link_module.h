@@ -12,8 +12,8 @@
 
 #include <convtaux/library_start_up.h>
 
-#include "messaging/link_environment.h"
-#include "platform/automation.h"
+#include "messaging/link/link_environment.h"
+#include "platform/qt/automation.h"
 
 namespace convtaux {
 

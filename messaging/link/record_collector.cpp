@@ -1,9 +1,9 @@
-#include "messaging/record_collector.h"
+#include "messaging/link/record_collector.h"
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
-#include "platform/codepage_1252.h"
+#include "platform/posix/codepage_1252.h"
 
 #include <algorithm>
 #include <cstring>

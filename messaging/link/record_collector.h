@@ -31,7 +31,7 @@
 // block as a waiting record.
 
 #include "diagnostics/status_record.h"
-#include "messaging/gest_msg.h"
+#include "messaging/link/gest_msg.h"
 
 #include <cstdio>
 #include <deque>

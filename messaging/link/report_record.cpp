@@ -1,4 +1,4 @@
-#include "messaging/report_record.h"
+#include "messaging/link/report_record.h"
 
 #include <convtaux/error_link.h>
 
@@ -7,14 +7,14 @@
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_record_codec.h"
 #include "diagnostics/status_routines.h"
-#include "messaging/error_msg.h"
-#include "messaging/library_start_up.h"
-#include "messaging/link_module.h"
-#include "platform/codepage_1252.h"
-#include "platform/message_box.h"
-#include "messaging/collection_wait.h"
-#include "messaging/library_note.h"
-#include "messaging/observed_link.h"
+#include "messaging/link/error_msg.h"
+#include "messaging/link/library_start_up.h"
+#include "messaging/link/link_module.h"
+#include "platform/posix/codepage_1252.h"
+#include "platform/posix/message_box.h"
+#include "messaging/slot_buffer/collection_wait.h"
+#include "messaging/link/library_note.h"
+#include "messaging/link/observed_link.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "messaging/buffer_module.h"
+#include "messaging/slot_buffer/buffer_module.h"
 
 #include "diagnostics/status_routines.h"
 

@@ -1,4 +1,4 @@
-#include "messaging/collection_wait.h"
+#include "messaging/slot_buffer/collection_wait.h"
 
 #include <cstring>
 #include <thread>

@@ -14,7 +14,7 @@
 // An item is ours while it is sent and still holds our bytes: a freed item
 // that another reporter has reserved and sent again holds other bytes.
 
-#include "messaging/tobuffer.h"
+#include "messaging/slot_buffer/tobuffer.h"
 
 #include <chrono>
 #include <cstdint>

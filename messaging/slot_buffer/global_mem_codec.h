@@ -10,7 +10,7 @@
 //       TItemDesc item = block.LoadItem(3);        // one copy, then checks
 //   }
 
-#include "messaging/global_mem.h"
+#include "messaging/slot_buffer/global_mem.h"
 
 #include <atomic>
 #include <cassert>

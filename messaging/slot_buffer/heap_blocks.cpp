@@ -1,4 +1,4 @@
-#include "messaging/heap_blocks.h"
+#include "messaging/slot_buffer/heap_blocks.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,11 +1,11 @@
-#include "messaging/tobuffer.h"
+#include "messaging/slot_buffer/tobuffer.h"
 
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
-#include "messaging/buffer_module.h"
-#include "messaging/global_mem_codec.h"
-#include "messaging/heap_blocks.h"
-#include "messaging/tobuffer_status.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/slot_buffer/global_mem_codec.h"
+#include "messaging/slot_buffer/heap_blocks.h"
+#include "messaging/slot_buffer/tobuffer_status.h"
 
 #include <algorithm>
 #include <cstring>

@@ -29,8 +29,8 @@
 // an item's data only inside the block's extent (the bytes of the view).
 
 #include "diagnostics/status_record.h"
-#include "messaging/global_mem.h"
-#include "messaging/global_mem_codec.h"
+#include "messaging/slot_buffer/global_mem.h"
+#include "messaging/slot_buffer/global_mem_codec.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform/atomic_file.h"
+#include "platform/posix/atomic_file.h"
 
-#include "platform/atomic_file_in_place.h"
-#include "platform/file_io.h"
+#include "platform/posix/atomic_file_in_place.h"
+#include "platform/posix/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -26,7 +26,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_write_step.h"
+#include "platform/posix/file_write_step.h"
 
 namespace convtaux::platform {
 

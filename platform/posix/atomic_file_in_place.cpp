@@ -1,4 +1,4 @@
-#include "platform/atomic_file_in_place.h"
+#include "platform/posix/atomic_file_in_place.h"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/file_io.h"
+#include "platform/posix/file_io.h"
 
 namespace convtaux::platform {
 namespace {

@@ -19,7 +19,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_write_step.h"
+#include "platform/posix/file_write_step.h"
 
 namespace convtaux::platform {
 

@@ -1,6 +1,6 @@
-#include "platform/block_io.h"
+#include "platform/posix/block_io.h"
 
-#include "platform/file_io.h"
+#include "platform/posix/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

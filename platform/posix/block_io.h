@@ -9,7 +9,7 @@
 //   auto put = WriteWhole(1, block, *got);
 #include <cstddef>
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 namespace convtaux::platform {
 

@@ -1,6 +1,6 @@
-#include "platform/executable_path.h"
+#include "platform/posix/executable_path.h"
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -15,8 +15,8 @@
 // fails with the error of the last attempt, after the bytes that did go; a
 // write that makes no progress at all fails with ENOSPC.
 
-#include "platform/system_call.h"
-#include "platform/unique_fd.h"
+#include "platform/posix/system_call.h"
+#include "platform/posix/unique_fd.h"
 
 #include <sys/types.h>
 

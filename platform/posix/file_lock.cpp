@@ -1,6 +1,6 @@
-#include "platform/file_lock.h"
+#include "platform/posix/file_lock.h"
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <fcntl.h>
 

@@ -8,7 +8,7 @@
 //
 // Compare steps by their text (std::string_view or strcmp): each is written
 // once, here.
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 namespace convtaux::platform::file_write_step {
 

@@ -1,4 +1,4 @@
-#include "platform/folder_entries.h"
+#include "platform/posix/folder_entries.h"
 
 #include <dirent.h>
 

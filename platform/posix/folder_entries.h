@@ -4,7 +4,7 @@
 //   auto names = FolderEntries("/run/user/1000/convtaux-queues");
 //   if (names) for (const std::string &name : *names) ...
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,8 @@
 // writer, and one that has no writer reads as empty.  Reads then block as
 // usual until data or the end comes.
 
-#include "platform/system_call.h"
-#include "platform/unique_fd.h"
+#include "platform/posix/system_call.h"
+#include "platform/posix/unique_fd.h"
 
 #include <cstdint>
 #include <optional>

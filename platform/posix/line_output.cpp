@@ -1,6 +1,6 @@
-#include "platform/line_output.h"
+#include "platform/posix/line_output.h"
 
-#include "platform/file_io.h"
+#include "platform/posix/file_io.h"
 
 #include <csignal>
 

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "platform/private_profile.h"
+#include "platform/posix/private_profile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/atomic_file.h"
-#include "platform/file_io.h"
-#include "platform/utf8_text.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/utf8_text.h"
 
 namespace convtaux::platform {
 namespace {

@@ -28,8 +28,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/file_write_step.h"
-#include "platform/profile_document.h"
+#include "platform/posix/file_write_step.h"
+#include "platform/posix/profile_document.h"
 
 namespace convtaux::platform {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/utf8_text.h"
+#include "platform/posix/utf8_text.h"
 
 namespace convtaux::platform {
 

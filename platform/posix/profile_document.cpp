@@ -1,8 +1,8 @@
-#include "platform/profile_document.h"
+#include "platform/posix/profile_document.h"
 
 #include <algorithm>
 
-#include "platform/codepage_1252.h"
+#include "platform/posix/codepage_1252.h"
 
 namespace convtaux::platform {
 namespace {

@@ -1,7 +1,7 @@
-#include "platform/record_file.h"
+#include "platform/posix/record_file.h"
 
-#include "platform/file_io.h"
-#include "platform/file_lock.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/file_lock.h"
 
 #include <fcntl.h>
 

@@ -27,7 +27,7 @@
 //   skip it.  Where the file system has no locks at all, the tail is written
 //   over as by a lone writer.
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/runtime_folder.h"
+#include "platform/posix/runtime_folder.h"
 
 #include <cstdlib>
 

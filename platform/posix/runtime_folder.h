@@ -12,7 +12,7 @@
 // others.  A folder that fails the check is never used, whoever made it: the
 // error names it ("lstat /tmp/convtaux-queues-1000: Permission denied").
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <string>
 #include <string_view>

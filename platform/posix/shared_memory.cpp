@@ -1,9 +1,9 @@
-#include "platform/shared_memory.h"
+#include "platform/posix/shared_memory.h"
 
-#include "platform/file_io.h"
-#include "platform/folder_entries.h"
-#include "platform/runtime_folder.h"
-#include "platform/sha256.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/folder_entries.h"
+#include "platform/posix/runtime_folder.h"
+#include "platform/posix/sha256.h"
 
 #include <chrono>
 #include <optional>

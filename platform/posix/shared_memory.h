@@ -26,7 +26,7 @@
 // never a SIGBUS when a view is written later.  Views are never unmapped
 // unless the caller says so.
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <cstddef>
 #include <functional>

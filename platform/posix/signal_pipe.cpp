@@ -1,4 +1,4 @@
-#include "platform/signal_pipe.h"
+#include "platform/posix/signal_pipe.h"
 
 #include <fcntl.h>
 #include <unistd.h>

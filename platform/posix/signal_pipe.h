@@ -9,7 +9,7 @@
 // One pipe serves the whole process: a second call adds its signals to it.
 // The handler only writes to the pipe (async-signal-safe) and keeps errno.
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <initializer_list>
 

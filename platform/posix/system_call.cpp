@@ -1,4 +1,4 @@
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <clocale>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "platform/task_snapshot.h"
+#include "platform/posix/task_snapshot.h"
 
-#include "platform/codepage_1252.h"
-#include "platform/executable_path.h"
-#include "platform/file_io.h"
-#include "platform/thread_messages.h"
+#include "platform/posix/codepage_1252.h"
+#include "platform/posix/executable_path.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/thread_messages.h"
 
 #include <dirent.h>
 #include <fcntl.h>

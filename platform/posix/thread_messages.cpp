@@ -1,8 +1,8 @@
-#include "platform/thread_messages.h"
+#include "platform/posix/thread_messages.h"
 
-#include "platform/file_io.h"
-#include "platform/folder_entries.h"
-#include "platform/runtime_folder.h"
+#include "platform/posix/file_io.h"
+#include "platform/posix/folder_entries.h"
+#include "platform/posix/runtime_folder.h"
 
 #include <algorithm>
 #include <charconv>

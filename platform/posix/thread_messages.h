@@ -23,7 +23,7 @@
 // owner has ended: the next process of the user that starts the link module
 // removes it (RemoveStaleThreadQueues).
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <cstdint>
 #include <functional>

@@ -7,7 +7,7 @@
 //   if (auto made = CreateFolderPath(UserConfigFolder() / "convtaux"); !made)
 //       ...;   // made.error(): "mkdir /home/anne/.config: Permission denied"
 
-#include "platform/system_call.h"
+#include "platform/posix/system_call.h"
 
 #include <filesystem>
 

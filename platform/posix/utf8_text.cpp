@@ -1,4 +1,4 @@
-#include "platform/utf8_text.h"
+#include "platform/posix/utf8_text.h"
 
 namespace convtaux::platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/application_messages.h"
+#include "platform/qt/application_messages.h"
 
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 
 #include <QSocketNotifier>
 

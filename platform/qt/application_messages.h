@@ -16,7 +16,7 @@
 // The hook runs on the thread that started the queue; while it runs (for
 // example while it shows a modal box) further messages wait in the queue.
 
-#include "platform/thread_messages.h"
+#include "platform/posix/thread_messages.h"
 
 #include <functional>
 

@@ -1,4 +1,4 @@
-#include "platform/automation.h"
+#include "platform/qt/automation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "platform/thread_queue_watch.h"
+#include "platform/qt/thread_queue_watch.h"
 
-#include "platform/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 #include <QSocketNotifier>
 

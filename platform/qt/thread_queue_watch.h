@@ -9,7 +9,7 @@
 // A queue is renamed into place once it is read, so the thread can be posted
 // to as soon as it is reported.  A QCoreApplication must exist.
 
-#include "platform/thread_messages.h"
+#include "platform/posix/thread_messages.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/wayland_frame.h"
+#include "platform/x11/wayland_frame.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

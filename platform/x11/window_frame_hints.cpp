@@ -1,4 +1,4 @@
-#include "platform/window_frame_hints.h"
+#include "platform/x11/window_frame_hints.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -2,7 +2,7 @@
 
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_dispatch.h"
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 

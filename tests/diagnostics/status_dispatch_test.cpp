@@ -2,7 +2,7 @@
 
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/status_routines.h"
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // argument says, gives every thread a message queue (a task is a process
 // with one), writes one byte to standard output once they all run, then
 // waits until it is killed.
-#include "platform/thread_messages.h"
+#include "platform/posix/thread_messages.h"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -6,8 +6,8 @@
 // --mount-proc` with only the InFreshPidNamespace tests selected.
 #include "diagnostics/task_list.h"
 
-#include "platform/executable_path.h"
-#include "platform/thread_messages.h"
+#include "platform/posix/executable_path.h"
+#include "platform/posix/thread_messages.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 

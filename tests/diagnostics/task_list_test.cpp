@@ -1,7 +1,7 @@
 #include "diagnostics/task_list.h"
 
 #include "diagnostics/task_list_module.h"
-#include "platform/message_box.h"
+#include "platform/posix/message_box.h"
 #include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/support/scoped_temp_folder.h"
 

@@ -8,9 +8,9 @@
 // the link and the record collector do; every data area handed out is
 // written or read over its full size.
 #include "diagnostics/status_record_codec.h"
-#include "messaging/buffer_module.h"
-#include "messaging/global_mem.h"
-#include "messaging/tobuffer.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/slot_buffer/global_mem.h"
+#include "messaging/slot_buffer/tobuffer.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

@@ -8,8 +8,8 @@
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
-#include "platform/codepage_1252.h"
-#include "platform/record_file.h"
+#include "platform/posix/codepage_1252.h"
+#include "platform/posix/record_file.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 // An in-process stand-in for the message server's registry, installed as
 // VGMapServ for the lifetime of the object (the previous object comes back).
 
-#include "messaging/link_module.h"
+#include "messaging/link/link_module.h"
 
 #include <QString>
 #include <QVariantList>

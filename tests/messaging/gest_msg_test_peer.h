@@ -5,7 +5,7 @@
 //   BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
 //   EXPECT_EQ(block.UsedItems(), 0);
 
-#include "messaging/gest_msg.h"
+#include "messaging/link/gest_msg.h"
 
 #include <cstddef>
 

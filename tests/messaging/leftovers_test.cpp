@@ -1,8 +1,8 @@
-#include "messaging/leftovers.h"
+#include "messaging/slot_buffer/leftovers.h"
 
-#include "messaging/tobuffer.h"
-#include "platform/shared_memory.h"
-#include "platform/thread_messages.h"
+#include "messaging/slot_buffer/tobuffer.h"
+#include "platform/posix/shared_memory.h"
+#include "platform/posix/thread_messages.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // Links given a server and a task list of their own: they register with,
 // ask and announce through those, and leave the link module's untouched.
-#include "messaging/error_msg.h"
+#include "messaging/link/error_msg.h"
 
 #include "diagnostics/task_list.h"
-#include "messaging/buffer_module.h"
-#include "messaging/link_environment.h"
-#include "messaging/link_module.h"
-#include "platform/message_box.h"
-#include "platform/shared_memory.h"
-#include "platform/task_snapshot.h"
-#include "platform/thread_messages.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/link/link_environment.h"
+#include "messaging/link/link_module.h"
+#include "platform/posix/message_box.h"
+#include "platform/posix/shared_memory.h"
+#include "platform/posix/task_snapshot.h"
+#include "platform/posix/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"
 #include "tests/platform/scoped_runtime_dir.h"
 

@@ -19,12 +19,12 @@
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
-#include "messaging/error_msg.h"
-#include "messaging/gest_msg.h"
-#include "messaging/library_start_up.h"
-#include "messaging/link_module.h"
-#include "platform/application_messages.h"
-#include "platform/message_box.h"
+#include "messaging/link/error_msg.h"
+#include "messaging/link/gest_msg.h"
+#include "messaging/link/library_start_up.h"
+#include "messaging/link/link_module.h"
+#include "platform/qt/application_messages.h"
+#include "platform/posix/message_box.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

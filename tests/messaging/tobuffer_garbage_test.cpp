@@ -3,9 +3,9 @@
 // or handled, and nothing is ever read or written outside the block (the
 // sanitizer build checks the last part: the vectors are exactly the view).
 
-#include "messaging/buffer_module.h"
-#include "messaging/global_mem_codec.h"
-#include "messaging/tobuffer.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/slot_buffer/global_mem_codec.h"
+#include "messaging/slot_buffer/tobuffer.h"
 
 #include <gtest/gtest.h>
 

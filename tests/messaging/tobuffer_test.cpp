@@ -1,11 +1,11 @@
-#include "messaging/tobuffer.h"
+#include "messaging/slot_buffer/tobuffer.h"
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_record_codec.h"
-#include "messaging/buffer_module.h"
-#include "messaging/global_mem_codec.h"
-#include "messaging/heap_blocks.h"
-#include "platform/shared_memory.h"
+#include "messaging/slot_buffer/buffer_module.h"
+#include "messaging/slot_buffer/global_mem_codec.h"
+#include "messaging/slot_buffer/heap_blocks.h"
+#include "platform/posix/shared_memory.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/private_profile.h"
+#include "platform/posix/private_profile.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/atomic_file.h"
-#include "platform/utf8_text.h"
+#include "platform/posix/atomic_file.h"
+#include "platform/posix/utf8_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/shared_memory.h"
+#include "platform/posix/shared_memory.h"
 
-#include "platform/runtime_folder.h"
+#include "platform/posix/runtime_folder.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/task_snapshot.h"
+#include "platform/posix/task_snapshot.h"
 
-#include "platform/executable_path.h"
-#include "platform/thread_messages.h"
+#include "platform/posix/executable_path.h"
+#include "platform/posix/thread_messages.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
 

@@ -1,6 +1,6 @@
-#include "platform/application_messages.h"
-#include "platform/thread_messages.h"
-#include "platform/thread_queue_watch.h"
+#include "platform/qt/application_messages.h"
+#include "platform/posix/thread_messages.h"
+#include "platform/qt/thread_queue_watch.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 #include <QCoreApplication>

@@ -13,7 +13,7 @@
 #include "tests/support/idle_crowd.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
-#include "platform/thread_messages.h"
+#include "platform/posix/thread_messages.h"
 
 #include <QCoreApplication>
 #include <QProcess>

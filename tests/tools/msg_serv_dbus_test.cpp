@@ -1,7 +1,7 @@
 // MSG_SERV.EXE on a private session bus that can activate it (CTest wraps
 // this program in its own PID namespace and dbus-run-session).
 
-#include "platform/automation.h"
+#include "platform/qt/automation.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

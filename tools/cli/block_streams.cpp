@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/block_io.h"
+#include "platform/posix/block_io.h"
 #include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {

@@ -10,7 +10,7 @@
 
 #include "convtaux_version.h"
 #include "converter/numbers/format_settings.h"
-#include "platform/block_io.h"
+#include "platform/posix/block_io.h"
 #include "tools/cli/block_streams.h"
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/conversion.h"

@@ -9,8 +9,8 @@
 // (org.freedesktop.DBus.Error.UnknownMethod).  A caller whose user is not the
 // server's gets org.freedesktop.DBus.Error.AccessDenied.
 
-#include "messaging/fmap_registry.h"
-#include "platform/automation.h"
+#include "messaging/link/fmap_registry.h"
+#include "platform/qt/automation.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -2,7 +2,7 @@
 //
 //   convtaux-report --code 8 --sub-code 2 sauvegarde ratée
 //
-// The work is the library's (messaging/report_record.h, also behind the C
+// The work is the library's (messaging/link/report_record.h, also behind the C
 // entry point convtaux_report): the record goes to the message server when
 // one links within --wait milliseconds, otherwise to the log file.  A record
 // handed to the server stays the report's until the server has it in its
@@ -11,7 +11,7 @@
 // exactly one of the two.  One line on standard error says where the record
 // went.
 #include "convtaux_version.h"
-#include "messaging/report_record.h"
+#include "messaging/link/report_record.h"
 #include "tools/report/report_arguments.h"
 
 #include <QCoreApplication>

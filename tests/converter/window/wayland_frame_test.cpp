@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "platform/wayland_frame.h"
+#include "platform/x11/wayland_frame.h"
 #include "window_harness.h"
 
 using namespace convtaux;
