@@ -32,8 +32,12 @@ int main()
 
     state.Modified = 1;
     start = std::chrono::steady_clock::now();
-    convtaux::SaveSettings(state);
+    const auto saved = convtaux::SaveSettings(state);
     const double save = SecondsSince(start);
+    if (!saved) {
+        std::fprintf(stderr, "save: %s\n", saved.error().Describe().c_str());
+        return 1;
+    }
 
     rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);

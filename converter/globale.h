@@ -7,6 +7,7 @@
 #include <string>
 
 #include "converter/numbers/real48.h"
+#include "platform/posix/system_call.h"
 
 namespace convtaux {
 
@@ -60,10 +61,12 @@ void LoadSettings(ConverterState &state);
 // creating the configuration folder (0700) when it is missing.  The file is
 // read once; each key is then its own crash-safe replace of the file, which
 // keeps its permission bits (and owner, when root saves a user's file).
-// Throws std::runtime_error "Unable to write to Convtaux.ini" at the first key
-// that cannot be written, a file without write permission included; keys
-// written before stay written.
-void SaveSettings(const ConverterState &state);
+// Stops at the first step that fails and returns its error: the folder's
+// creation ("mkdir" and the folder) or the write of a key (the
+// file_write_step of private_profile.h), a file without write permission
+// included; keys written before stay written.  The caller chooses what the
+// user is told.
+[[nodiscard]] platform::SysResult<void> SaveSettings(const ConverterState &state);
 
 // Cuts a UTF-8 label to its first 255 characters (code points).
 std::string CutLabel(std::string label);

@@ -1,5 +1,5 @@
 #include <optional>
-#include <stdexcept>
+#include <utility>
 
 #include "converter/globale.h"
 #include "converter/numbers/number_errors.h"
@@ -14,8 +14,6 @@ namespace convtaux {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char *kWriteFailure = "Unable to write to Convtaux.ini";
 
 // The decimal separator of a rate text of the file: the file is data,
 // written under whatever locale was in force, so a single "." or "," is the
@@ -61,10 +59,10 @@ void ReadCurrency(const platform::PrivateProfileFile &file, const CurrencySettin
     rate = read ? *read : defaultRate.value_or(Real48{});
 }
 
-void WriteKey(platform::PrivateProfileFile &file, const char *key, const std::string &value)
+platform::SysResult<void> WriteKey(platform::PrivateProfileFile &file, const char *key,
+                                   const std::string &value)
 {
-    if (file.Write(kSettingsSection, key, value))
-        throw std::runtime_error(kWriteFailure);
+    return file.Write(kSettingsSection, key, value);
 }
 
 } // namespace
@@ -81,16 +79,23 @@ void LoadSettings(ConverterState &state)
     ReadCurrency(file, kDestinationSettings, state.LabelDevDest, state.DevDestTaux);
 }
 
-void SaveSettings(const ConverterState &state)
+platform::SysResult<void> SaveSettings(const ConverterState &state)
 {
     const fs::path path = SettingsFilePath();
-    if (!platform::CreateFolderPath(path.parent_path()))
-        throw std::runtime_error(kWriteFailure);
+    if (const auto made = platform::CreateFolderPath(path.parent_path()); !made)
+        return made;
     platform::PrivateProfileFile file(path);
-    WriteKey(file, kMainCurrencySettings.labelKey, state.LabelDevise);
-    WriteKey(file, kDestinationSettings.labelKey, state.LabelDevDest);
-    WriteKey(file, kMainCurrencySettings.rateKey, FormatGeneral(RealToExtended(state.FFTaux)));
-    WriteKey(file, kDestinationSettings.rateKey, FormatGeneral(RealToExtended(state.DevDestTaux)));
+    const std::pair<const char *, std::string> keys[] = {
+        {kMainCurrencySettings.labelKey, state.LabelDevise},
+        {kDestinationSettings.labelKey, state.LabelDevDest},
+        {kMainCurrencySettings.rateKey, FormatGeneral(RealToExtended(state.FFTaux))},
+        {kDestinationSettings.rateKey, FormatGeneral(RealToExtended(state.DevDestTaux))},
+    };
+    for (const auto &[key, value] : keys) {
+        if (const auto written = WriteKey(file, key, value); !written)
+            return written;
+    }
+    return {};
 }
 
 } // namespace convtaux

@@ -110,20 +110,20 @@ bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
     return static_cast<bool>(AppendStatusRecordWithReason(path, rec));
 }
 
-platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept
+platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept
 {
     try {
         const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         platform::SystemError why;
         if (platform::AppendFixedSizeRecord(path, bytes, kLogAppend, &why) == platform::RecordAppendResult::Written)
-            return true;
+            return {};
         return why;
     } catch (...) {
         return platform::SystemError{"write", ENOMEM, path};
     }
 }
 
-platform::SysResult<bool> CheckStatusLogWritable(const std::string &path) noexcept
+platform::SysResult<void> CheckStatusLogWritable(const std::string &path) noexcept
 {
     try {
         return platform::CheckRecordFileWritable(path, kLogAppend);

@@ -85,12 +85,12 @@ private:
 };
 
 // AppendStatusRecordTo (<convtaux/log_file.h>) that also says why a record
-// was not written: true when written, else the reason.  Exported for the
+// was not written: success when written, else the reason.  Exported for the
 // message library's record collector, not installed.
-CONVTAUX_DIAGNOSTICS_EXPORT platform::SysResult<bool> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
+CONVTAUX_DIAGNOSTICS_EXPORT platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
 
 // Whether records could be appended to the log file at `path` now: it is
 // opened as AppendStatusRecordTo would (created when missing) and closed.
-platform::SysResult<bool> CheckStatusLogWritable(const std::string &path) noexcept;
+platform::SysResult<void> CheckStatusLogWritable(const std::string &path) noexcept;
 
 } // namespace convtaux

@@ -25,6 +25,13 @@
 namespace convtaux {
 namespace {
 
+// What the user is told when the settings could not be saved: one text,
+// whichever step failed (the folder, the file's permission, a full disk).
+std::string SettingsSaveFailureText(const platform::SystemError &)
+{
+    return "Unable to write to Convtaux.ini";
+}
+
 bool IsLeftClickRelease(const QEvent *event, const QWidget *widget)
 {
     if (event->type() != QEvent::MouseButtonRelease)
@@ -238,7 +245,11 @@ void TEuro::FormCloseQuery(bool &canClose)
         return;
     switch (platform::AskYesNoCancel("Enregistrer les modifications ?")) {
     case platform::MessageAnswer::Yes:
-        SaveSettings(state_);
+        if (const auto saved = SaveSettings(state_); !saved) {
+            platform::ShowMessage(MessageWithFullStop(SettingsSaveFailureText(saved.error())),
+                                  platform::MessageIcon::Error);
+            canClose = false;
+        }
         break;
     case platform::MessageAnswer::No:
         platform::ShowMessage("Bye Bye");

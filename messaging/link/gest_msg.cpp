@@ -31,7 +31,11 @@ TCGestMsg::TCGestMsg(LinkEnvironment &environment, QObject *owner) : QObject(own
     Reserved_ = false;
 }
 
-TCGestMsg::~TCGestMsg() = default;
+TCGestMsg::~TCGestMsg()
+{
+    // The name stays held until ReleaseBlockName or the end of the process.
+    blockLock_.Release();
+}
 
 void TCGestMsg::SetAbandonedBlockHandler(std::function<void(TOBuffer &)> handler)
 {
@@ -102,14 +106,14 @@ bool TCGestMsg::FCreateMap()
 // that a dead receiver left under it to the handler, then makes a new block.
 bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh)
 {
-    if (blockLock_ < 0) {
+    if (!blockLock_) {
         auto lock = platform::LockSharedMemoryName(mapName);
         if (!lock) {
             mapError_ = lock.error().code == EBUSY ? "a live receiver holds the name " + mapName
                                                    : lock.error().Describe();
             return false;
         }
-        blockLock_ = *lock;
+        blockLock_ = std::move(*lock);
     }
     auto old = platform::OpenSharedMemory(mapName, 0);
     if (!old && old.error().code == ENOSPC) {
@@ -134,16 +138,15 @@ bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platf
         mapError_ = made.error().Describe();
         return false;
     }
-    fresh = *made;
+    fresh = std::move(*made);
     return true;
 }
 
 void TCGestMsg::ReleaseBlockName()
 {
-    if (blockLock_ < 0)
+    if (!blockLock_)
         return;
-    platform::ReleaseSharedMemoryName(MapName(), blockLock_);
-    blockLock_ = -1;
+    platform::ReleaseSharedMemoryName(MapName(), std::move(blockLock_));
 }
 
 std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)

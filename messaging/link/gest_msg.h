@@ -170,7 +170,7 @@ private:
     std::optional<ItemToken> reservation_;   // the last one
     std::function<void(TOBuffer &)> onAbandonedBlock_;
     std::string mapError_;
-    int blockLock_ = -1;
+    platform::UniqueFd blockLock_;
     std::unique_ptr<platform::ThreadQueueWatcher> queueWatcher_;
     // Per item, the reservation the sweep last saw and how often in a row.
     std::array<ItemWord, kMaxItems> sweptWords_{};

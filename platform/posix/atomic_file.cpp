@@ -113,13 +113,12 @@ bool IsTempFileName(std::string_view name, std::string_view fileName)
     return true;
 }
 
-std::optional<SystemError> ReplaceFileContents(const fs::path &file, std::string_view contents)
+SysResult<void> ReplaceFileContents(const fs::path &file, std::string_view contents)
 {
     return ReplaceFileContents(file, std::span<const std::string_view>(&contents, 1));
 }
 
-std::optional<SystemError> ReplaceFileContents(const fs::path &file,
-                                               std::span<const std::string_view> pieces)
+SysResult<void> ReplaceFileContents(const fs::path &file, std::span<const std::string_view> pieces)
 {
     const fs::path target = FollowLinks(file);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -177,12 +176,12 @@ std::optional<SystemError> ReplaceFileContents(const fs::path &file,
     // The lock is held until the file has its final name.
     if (::rename(tempName.data(), target.c_str()) != 0)
         return abandon(file_write_step::kReplaceOldFile, errno);
-    if (!temp.Close())
-        return Failure(file_write_step::kWriteTempFile, errno);
+    if (const auto closed = temp.Close(); !closed)
+        return Failure(file_write_step::kWriteTempFile, closed.error().code);
 
     if (const int error = SyncFolder(folder))
         return Failure(file_write_step::kSyncFolder, error);
-    return std::nullopt;
+    return {};
 }
 
 } // namespace convtaux::platform

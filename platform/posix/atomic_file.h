@@ -2,8 +2,8 @@
 // Replaces a file's contents so that the file on disk is always whole: the old
 // contents or the new ones, never a mix or a cut.
 //
-//   if (auto error = ReplaceFileContents("/home/u/.config/a.ini", "x=1\n"))
-//       std::cerr << error->Describe();   // the old file is as it was
+//   if (const auto replaced = ReplaceFileContents("/home/u/.config/a.ini", "x=1\n"); !replaced)
+//       std::cerr << replaced.error().Describe();   // the old file is as it was
 //
 // A file the caller may not write (its own permission bits, a read-only
 // mount) is left alone: file_write_step::kCheckOldFile, as the old platform's
@@ -22,7 +22,6 @@
 // (atomic_file_in_place.h): whole after a success or a reported failure, but
 // not proof against a crash in the middle.
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -30,11 +29,11 @@
 
 namespace convtaux::platform {
 
-// Nothing on success.  The contents are the pieces one after the other.
-[[nodiscard]] std::optional<SystemError> ReplaceFileContents(const std::filesystem::path &file,
-                                                             std::span<const std::string_view> pieces);
-[[nodiscard]] std::optional<SystemError> ReplaceFileContents(const std::filesystem::path &file,
-                                                             std::string_view contents);
+// The contents are the pieces one after the other.
+[[nodiscard]] SysResult<void> ReplaceFileContents(const std::filesystem::path &file,
+                                                  std::span<const std::string_view> pieces);
+[[nodiscard]] SysResult<void> ReplaceFileContents(const std::filesystem::path &file,
+                                                  std::string_view contents);
 
 // Whether `name` is a temporary file name of ReplaceFileContents for a file
 // named `fileName`: "." + fileName + "." + six letters or digits.

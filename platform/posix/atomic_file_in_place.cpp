@@ -28,8 +28,7 @@ int ReserveRoom(int fd, std::uint64_t size)
 
 } // namespace
 
-std::optional<SystemError> WriteFileInPlace(const std::filesystem::path &file,
-                                            std::span<const std::string_view> pieces)
+SysResult<void> WriteFileInPlace(const std::filesystem::path &file, std::span<const std::string_view> pieces)
 {
     // O_NONBLOCK: a FIFO put in the file's place does not hang the open.
     auto opened = OpenFile(file.string(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -59,9 +58,9 @@ std::optional<SystemError> WriteFileInPlace(const std::filesystem::path &file,
         return SystemError{file_write_step::kWriteInPlace, errno};
     if (const auto synced = SyncFile(fd.get()); !synced)
         return SystemError{file_write_step::kSyncInPlace, synced.error().code};
-    if (!fd.Close())
-        return SystemError{file_write_step::kWriteInPlace, errno};
-    return std::nullopt;
+    if (const auto closed = fd.Close(); !closed)
+        return SystemError{file_write_step::kWriteInPlace, closed.error().code};
+    return {};
 }
 
 } // namespace convtaux::platform

@@ -3,8 +3,8 @@
 // file of ReplaceFileContents (a 0555 folder holding a file its user may
 // write), as the old platform's profile functions always wrote.
 //
-//   if (auto error = WriteFileInPlace("/etc/app/a.ini", pieces))
-//       ...;   // error->call is one of the file_write_step::k...InPlace steps
+//   if (const auto written = WriteFileInPlace("/etc/app/a.ini", pieces); !written)
+//       ...;   // written.error().call is one of the file_write_step::k...InPlace steps
 //
 // The file keeps its inode, so its owner, mode and links stay.  It is locked
 // (flock, exclusive) while written, so two writers in place take turns.  Room
@@ -15,7 +15,6 @@
 // ones after it (the bytes before the first changed one are the same in
 // both), and a shorter file keeps its old end until the cut.
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -23,9 +22,9 @@
 
 namespace convtaux::platform {
 
-// Nothing on success.  `file` must exist and be a regular file (no symbolic
-// link is followed here: the caller passes the file the links end at).
-[[nodiscard]] std::optional<SystemError> WriteFileInPlace(const std::filesystem::path &file,
-                                                          std::span<const std::string_view> pieces);
+// `file` must exist and be a regular file (no symbolic link is followed
+// here: the caller passes the file the links end at).
+[[nodiscard]] SysResult<void> WriteFileInPlace(const std::filesystem::path &file,
+                                               std::span<const std::string_view> pieces);
 
 } // namespace convtaux::platform

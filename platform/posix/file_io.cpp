@@ -33,13 +33,6 @@ SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *
     return done;
 }
 
-SysResult<bool> Succeeded(const SysResult<int> &result)
-{
-    if (!result)
-        return result.error();
-    return true;
-}
-
 } // namespace
 
 SysResult<UniqueFd> OpenFile(const std::string &path, int flags, mode_t mode)
@@ -73,6 +66,14 @@ SysResult<std::string> ReadAll(int fd, std::size_t expectedSize)
     }
     bytes.resize(filled);
     return bytes;
+}
+
+SysResult<std::size_t> ReadBlock(int fd, char *buffer, std::size_t size)
+{
+    const auto got = SystemCall("read", [&] { return ::read(fd, buffer, size); });
+    if (!got)
+        return got.error();
+    return static_cast<std::size_t>(*got);
 }
 
 SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes)
@@ -152,37 +153,37 @@ SysResult<std::uint64_t> SettledFileSize(int fd)
     return SystemError{"fstat", EAGAIN};   // never stood still
 }
 
-SysResult<bool> SetStatusFlags(int fd, int flags)
+SysResult<void> SetStatusFlags(int fd, int flags)
 {
     const auto old = SystemCall("fcntl", [&] { return ::fcntl(fd, F_GETFL); });
     if (!old)
         return old.error();
-    return Succeeded(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old | flags); }));
+    return WithoutValue(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old | flags); }));
 }
 
-SysResult<bool> ClearStatusFlags(int fd, int flags)
+SysResult<void> ClearStatusFlags(int fd, int flags)
 {
     const auto old = SystemCall("fcntl", [&] { return ::fcntl(fd, F_GETFL); });
     if (!old)
         return old.error();
-    return Succeeded(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old & ~flags); }));
+    return WithoutValue(SystemCall("fcntl", [&] { return ::fcntl(fd, F_SETFL, *old & ~flags); }));
 }
 
-SysResult<bool> LockFile(int fd, FileLockMode mode, FileLockWait wait)
+SysResult<void> LockFile(int fd, FileLockMode mode, FileLockWait wait)
 {
     const int operation = (mode == FileLockMode::Shared ? LOCK_SH : LOCK_EX)
                           | (wait == FileLockWait::DontWait ? LOCK_NB : 0);
-    return Succeeded(SystemCall("flock", [&] { return ::flock(fd, operation); }));
+    return WithoutValue(SystemCall("flock", [&] { return ::flock(fd, operation); }));
 }
 
-SysResult<bool> UnlockFile(int fd)
+SysResult<void> UnlockFile(int fd)
 {
-    return Succeeded(SystemCall("flock", [&] { return ::flock(fd, LOCK_UN); }));
+    return WithoutValue(SystemCall("flock", [&] { return ::flock(fd, LOCK_UN); }));
 }
 
-SysResult<bool> SyncFile(int fd)
+SysResult<void> SyncFile(int fd)
 {
-    return Succeeded(SystemCall("fsync", [&] { return ::fsync(fd); }));
+    return WithoutValue(SystemCall("fsync", [&] { return ::fsync(fd); }));
 }
 
 } // namespace convtaux::platform

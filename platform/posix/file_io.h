@@ -6,6 +6,7 @@
 //   auto file = OpenFile("Convtaux.ini", O_RDONLY | O_CLOEXEC);
 //   if (!file) return file.error();             // {"open", ENOENT, "Convtaux.ini"}
 //   auto bytes = ReadAll(file->get());          // every byte up to the end
+//   auto got = ReadBlock(0, block, sizeof block); // one read; 0 at the end
 //
 //   auto log = OpenFile("a.LOG", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
 //   WriteAll(log->get(), bytes);                // at the file position
@@ -39,6 +40,10 @@ SysResult<UniqueFd> OpenFileAt(int folder, const std::string &name, int flags, m
 // first (the size of a regular file, say); the string keeps any room left.
 SysResult<std::string> ReadAll(int fd, std::size_t expectedSize = 0);
 
+// One read(2) of at most `size` bytes, as much as the descriptor has now
+// (for streaming large inputs block by block); 0 means the end of the input.
+SysResult<std::size_t> ReadBlock(int fd, char *buffer, std::size_t size);
+
 // Writes every byte at the file position (at the end under O_APPEND).
 // Returns the number of bytes written, bytes.size().
 SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes);
@@ -68,17 +73,17 @@ SysResult<std::uint64_t> SettledFileSize(int fd);
 
 // Adds `flags` (O_APPEND, O_NONBLOCK, ...) to the descriptor's status flags,
 // or takes them away.
-SysResult<bool> SetStatusFlags(int fd, int flags);
-SysResult<bool> ClearStatusFlags(int fd, int flags);
+SysResult<void> SetStatusFlags(int fd, int flags);
+SysResult<void> ClearStatusFlags(int fd, int flags);
 
 // flock(2) on the whole file: shared or exclusive, waiting or not.  Without
 // waiting, a lock held by another open file fails with EWOULDBLOCK.
 enum class FileLockMode { Shared, Exclusive };
 enum class FileLockWait { Wait, DontWait };
-SysResult<bool> LockFile(int fd, FileLockMode mode, FileLockWait wait = FileLockWait::Wait);
-SysResult<bool> UnlockFile(int fd);
+SysResult<void> LockFile(int fd, FileLockMode mode, FileLockWait wait = FileLockWait::Wait);
+SysResult<void> UnlockFile(int fd);
 
 // Flushes the file's data and metadata to the disk.
-SysResult<bool> SyncFile(int fd);
+SysResult<void> SyncFile(int fd);
 
 } // namespace convtaux::platform

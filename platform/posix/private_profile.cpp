@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <string_view>
-#include <system_error>
 
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/file_io.h"
@@ -14,28 +13,23 @@
 namespace convtaux::platform {
 namespace {
 
-// Reads the whole regular file `file` into `bytes`.
-std::error_code ReadWholeFile(const std::filesystem::path &file, std::string &bytes)
+// The bytes of the whole regular file `file`.
+SysResult<std::string> ReadWholeFile(const std::filesystem::path &file)
 {
     // O_NONBLOCK keeps a FIFO in the file's place from blocking the open.
     const auto opened = OpenFile(file.string(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (!opened)
-        return {opened.error().code, std::generic_category()};
+        return opened.error();
     struct stat info {};
     if (::fstat(opened->get(), &info) != 0)
-        return {errno, std::generic_category()};
+        return SystemError{"fstat", errno, file.string()};
     if (!S_ISREG(info.st_mode))
-        return std::make_error_code(S_ISDIR(info.st_mode) ? std::errc::is_a_directory
-                                                          : std::errc::invalid_argument);
+        return SystemError{"read", S_ISDIR(info.st_mode) ? EISDIR : EINVAL, file.string()};
     // One read of the size the file has, then more if it grew meanwhile.
     // The room left over lets the few lines a save adds go in place,
     // without a second copy of a large file.
     constexpr std::size_t kRoomForChanges = 64 * 1024;
-    auto read = ReadAll(opened->get(), static_cast<std::size_t>(info.st_size) + kRoomForChanges);
-    if (!read)
-        return {read.error().code, std::generic_category()};
-    bytes = std::move(*read);
-    return {};
+    return ReadAll(opened->get(), static_cast<std::size_t>(info.st_size) + kRoomForChanges);
 }
 
 std::string ThroughBuffer(std::string_view value)
@@ -52,12 +46,11 @@ bool CanWrite(std::string_view section, std::string_view key, std::string_view v
 
 PrivateProfileFile::PrivateProfileFile(std::filesystem::path file) : file_(std::move(file))
 {
-    std::string bytes;
-    readError_ = ReadWholeFile(file_, bytes);
-    if (readError_ == std::errc::no_such_file_or_directory)
-        readError_.clear();
-    if (!readError_)
-        document_ = ProfileDocument::Parse(std::move(bytes));
+    auto bytes = ReadWholeFile(file_);
+    if (bytes)
+        document_ = ProfileDocument::Parse(std::move(*bytes));
+    else if (bytes.error().code != ENOENT)
+        read_ = bytes.error();
 }
 
 std::string PrivateProfileFile::Read(std::string_view section, std::string_view key,
@@ -67,14 +60,13 @@ std::string PrivateProfileFile::Read(std::string_view section, std::string_view 
     return ThroughBuffer(value ? *value : defaultValue);
 }
 
-std::optional<SystemError> PrivateProfileFile::Write(std::string_view section,
-                                                     std::string_view key,
-                                                     std::string_view value)
+SysResult<void> PrivateProfileFile::Write(std::string_view section, std::string_view key,
+                                          std::string_view value)
 {
     if (!CanWrite(section, key, value))
         return SystemError{file_write_step::kCheckArguments, EINVAL};
-    if (readError_)
-        return SystemError{file_write_step::kReadOldFile, readError_.value()};
+    if (!read_)
+        return SystemError{file_write_step::kReadOldFile, read_.error().code};
     document_.SetValue(section, key, value);
     std::string storage;
     const auto pieces = document_.FilePieces(storage);
@@ -87,9 +79,8 @@ std::string ReadProfileString(std::string_view section, std::string_view key,
     return PrivateProfileFile(file).Read(section, key, defaultValue);
 }
 
-std::optional<SystemError> WriteProfileString(std::string_view section, std::string_view key,
-                                              std::string_view value,
-                                              const std::filesystem::path &file)
+SysResult<void> WriteProfileString(std::string_view section, std::string_view key,
+                                   std::string_view value, const std::filesystem::path &file)
 {
     // Names and values are checked before the file is read.
     if (!CanWrite(section, key, value))

@@ -8,8 +8,8 @@
 //   PrivateProfileFile ini(path);                     // reads the file once
 //   ini.Read("param", "labeldevise", "?")  == "Mark ALLEMAND"
 //   ini.Read("Param", "FFTaux", "6.55957") == "6.55957"
-//   if (auto error = ini.Write("Param", "FFTaux", "1.95583"))
-//       ...;   // error->step, error->code; the file is as it was
+//   if (const auto written = ini.Write("Param", "FFTaux", "1.95583"); !written)
+//       ...;   // written.error().call (the step), .code; the file is as it was
 //
 // Encoding (private_profile_encoding.h), chosen line by line: a line that is
 // valid UTF-8 is read as UTF-8, any other as Windows-1252 (files from the old
@@ -26,7 +26,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "platform/posix/file_write_step.h"
 #include "platform/posix/profile_document.h"
@@ -60,23 +59,21 @@ public:
     // not overwritten (file_write_step::kReadOldFile).  Names and values that
     // cannot be written as asked (line breaks, invalid UTF-8, see
     // IsValidKeyName) fail with file_write_step::kCheckArguments and
-    // EINVAL.  Nothing on success.
-    [[nodiscard]] std::optional<SystemError> Write(std::string_view section,
-                                                   std::string_view key,
-                                                   std::string_view value);
+    // EINVAL.
+    [[nodiscard]] SysResult<void> Write(std::string_view section, std::string_view key,
+                                        std::string_view value);
 
 private:
     std::filesystem::path file_;
-    std::error_code readError_;  // other than a missing file
+    SysResult<void> read_;  // fails when the file exists but could not be read
     ProfileDocument document_;
 };
 
 // One read or one write of a file, each opening it anew.
 std::string ReadProfileString(std::string_view section, std::string_view key,
                               std::string_view defaultValue, const std::filesystem::path &file);
-[[nodiscard]] std::optional<SystemError> WriteProfileString(std::string_view section,
-                                                            std::string_view key,
-                                                            std::string_view value,
-                                                            const std::filesystem::path &file);
+[[nodiscard]] SysResult<void> WriteProfileString(std::string_view section, std::string_view key,
+                                                 std::string_view value,
+                                                 const std::filesystem::path &file);
 
 } // namespace convtaux::platform

@@ -120,26 +120,25 @@ RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<cons
     }
     const auto written = status.size % record.size() == 0 ? WriteAll(file->get(), record)
                                                           : WriteBehindTail(file->get(), record, options);
-    const bool closed = file->Close();   // also releases a lock
-    const int closeError = errno;
+    const auto closed = file->Close();   // also releases a lock
     if (!written) {
         Tell(why, SystemError{written.error().call, written.error().code, path});
         return RecordAppendResult::CannotWrite;
     }
     if (!closed) {
-        Tell(why, SystemError{"close", closeError, path});
+        Tell(why, SystemError{"close", closed.error().code, path});
         return RecordAppendResult::CannotWrite;
     }
     return RecordAppendResult::Written;
 }
 
-SysResult<bool> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options)
+SysResult<void> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options)
 {
     FileKindAndSize status;
     auto file = OpenRegular(path, options, status);
     if (!file)
         return file.error();
-    return true;
+    return {};
 }
 
 } // namespace convtaux::platform

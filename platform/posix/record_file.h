@@ -59,6 +59,6 @@ RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<cons
 // Opens the file at `path` the way AppendFixedSizeRecord does (creating it
 // when missing) and closes it again without writing: whether records could
 // be appended there now.
-SysResult<bool> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options);
+SysResult<void> CheckRecordFileWritable(const std::string &path, const RecordAppendOptions &options);
 
 } // namespace convtaux::platform

@@ -6,7 +6,7 @@
 #include "platform/posix/sha256.h"
 
 #include <chrono>
-#include <optional>
+#include <utility>
 #include <thread>
 
 #include <fcntl.h>
@@ -42,12 +42,12 @@ bool IsPrivateToUs(const struct stat &st)
 // Gives the first `size` bytes of the file their space now (and makes it at
 // least that long), so that a full folder is an error here, never a SIGBUS
 // when a view of the block is written.
-std::optional<SystemError> GiveSpace(int fd, std::size_t size, const std::string &path)
+SysResult<void> GiveSpace(int fd, std::size_t size, const std::string &path)
 {
     const int code = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
     if (code != 0)
         return SystemError{"posix_fallocate", code, path};
-    return std::nullopt;
+    return {};
 }
 
 SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size)
@@ -63,15 +63,15 @@ SysResult<SharedMemoryHandle> OpenPath(const std::string &path, std::size_t size
         size = existing;
     if (size == 0)
         return SystemError{"open", EINVAL, path};
-    if (auto failed = GiveSpace(fd->get(), size, path))
-        return *failed;
-    return SharedMemoryHandle{fd->Release(), size};
+    if (const auto given = GiveSpace(fd->get(), size, path); !given)
+        return given.error();
+    return SharedMemoryHandle{std::move(*fd), size};
 }
 
 // Takes the lock of `lockPath` (made 0600 when missing).  EBUSY when a live
 // process holds it; a holder that only looks the folder over lets it go at
 // once, so a busy lock is asked for again for half a second.
-SysResult<int> LockPath(const std::string &lockPath, bool waitForTidier)
+SysResult<UniqueFd> LockPath(const std::string &lockPath, bool waitForTidier)
 {
     using namespace std::chrono_literals;
     const auto deadline = std::chrono::steady_clock::now() + (waitForTidier ? 500ms : 0ms);
@@ -89,7 +89,7 @@ SysResult<int> LockPath(const std::string &lockPath, bool waitForTidier)
             struct stat named {};
             if (::lstat(lockPath.c_str(), &named) == 0 && named.st_ino == mine.st_ino
                 && named.st_dev == mine.st_dev)
-                return fd->Release();
+                return std::move(*fd);
             continue;
         }
         const int code = locked.error().code;
@@ -141,12 +141,12 @@ SysResult<SharedMemoryHandle> CreateFreshSharedMemory(std::string_view mapName, 
     auto fd = OpenFile(*path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (!fd)
         return fd.error();
-    if (auto failed = GiveSpace(fd->get(), size, *path)) {
+    if (const auto given = GiveSpace(fd->get(), size, *path); !given) {
         fd->Close();
         ::unlink(path->c_str());
-        return *failed;
+        return given.error();
     }
-    return SharedMemoryHandle{fd->Release(), size};
+    return SharedMemoryHandle{std::move(*fd), size};
 }
 
 SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size)
@@ -159,20 +159,19 @@ SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size)
     UniqueFd block(*fd);
     if (::ftruncate(block.get(), static_cast<off_t>(size)) != 0)
         return SystemError{"ftruncate", errno};
-    return SharedMemoryHandle{block.Release(), size};
+    return SharedMemoryHandle{std::move(block), size};
 }
 
 void CloseSharedMemory(SharedMemoryHandle &handle)
 {
-    UniqueFd(handle.fd).Close();
-    handle.fd = -1;
+    handle.fd.Close();
 }
 
 SysResult<void *> MapSharedMemoryView(const SharedMemoryHandle &handle, std::size_t size)
 {
-    if (handle.fd < 0 || size == 0 || size > handle.size)
+    if (!handle.fd || size == 0 || size > handle.size)
         return SystemError{"mmap", EINVAL};
-    void *view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, handle.fd, 0);
+    void *view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, handle.fd.get(), 0);
     if (view == MAP_FAILED)
         return SystemError{"mmap", errno};
     return view;
@@ -190,7 +189,7 @@ void RemoveSharedMemory(std::string_view mapName)
         ::unlink((*folder + "/" + SharedMemoryFileName(mapName)).c_str());
 }
 
-SysResult<int> LockSharedMemoryName(std::string_view mapName)
+SysResult<UniqueFd> LockSharedMemoryName(std::string_view mapName)
 {
     auto path = SharedMemoryPath(mapName);
     if (!path)
@@ -198,13 +197,13 @@ SysResult<int> LockSharedMemoryName(std::string_view mapName)
     return LockPath(*path + std::string(kLockSuffix), true);
 }
 
-void ReleaseSharedMemoryName(std::string_view mapName, int lockFd)
+void ReleaseSharedMemoryName(std::string_view mapName, UniqueFd lock)
 {
     if (auto path = SharedMemoryPath(mapName)) {
         ::unlink(path->c_str());
         ::unlink((*path + std::string(kLockSuffix)).c_str());
     }
-    UniqueFd(lockFd).Close();
+    lock.Close();
 }
 
 std::size_t RemoveUnownedSharedMemory(
@@ -233,17 +232,14 @@ std::size_t RemoveUnownedSharedMemory(
             continue;   // a live owner, or not ours
         bool remove = !blockExists;
         if (blockExists) {
-            auto block = OpenPath(blockPath, 0);
-            if (block) {
+            if (const auto block = OpenPath(blockPath, 0))
                 remove = inspect(blockName, *block);
-                CloseSharedMemory(*block);
-            }
         }
         if (remove) {
             removed += blockExists && ::unlink(blockPath.c_str()) == 0;
             ::unlink(lockPath.c_str());
         }
-        UniqueFd(*lock).Close();
+        lock->Close();
     }
     return removed;
 }

@@ -27,6 +27,7 @@
 // unless the caller says so.
 
 #include "platform/posix/system_call.h"
+#include "platform/posix/unique_fd.h"
 
 #include <cstddef>
 #include <functional>
@@ -36,9 +37,10 @@
 
 namespace convtaux::platform {
 
-// An open block: its descriptor and the size it was opened at.
+// An open block: its descriptor (closed with the handle) and the size it was
+// opened at.
 struct SharedMemoryHandle {
-    int fd = -1;
+    UniqueFd fd;
     std::size_t size = 0;
 };
 
@@ -57,7 +59,7 @@ SysResult<SharedMemoryHandle> OpenSharedMemory(std::string_view mapName, std::si
 SysResult<SharedMemoryHandle> CreateFreshSharedMemory(std::string_view mapName, std::size_t size);
 // Zero-filled memory of `size` bytes that no name reaches.
 SysResult<SharedMemoryHandle> UnnamedSharedMemory(std::size_t size);
-// Closes the descriptor; views stay valid.
+// Closes the descriptor before the handle goes; views stay valid.
 void CloseSharedMemory(SharedMemoryHandle &handle);
 
 // Maps a writable view of the first `size` bytes (at most the handle's size).
@@ -69,11 +71,11 @@ void UnmapSharedMemoryView(void *view, std::size_t size);
 void RemoveSharedMemory(std::string_view mapName);
 
 // The owner's lock of a name: a descriptor of "NAME.lock" holding flock.
-// EBUSY when a live process holds it.  It lasts until ReleaseSharedMemoryName
-// or the end of the process.
-SysResult<int> LockSharedMemoryName(std::string_view mapName);
+// EBUSY when a live process holds it.  It lasts until ReleaseSharedMemoryName,
+// the descriptor's close or the end of the process.
+SysResult<UniqueFd> LockSharedMemoryName(std::string_view mapName);
 // Removes the block and its lock file, then lets the lock go.
-void ReleaseSharedMemoryName(std::string_view mapName, int lockFd);
+void ReleaseSharedMemoryName(std::string_view mapName, UniqueFd lock);
 
 // Files of the folder, for tidying up: the blocks (file names, without the
 // lock files) whose lock nobody holds are handed to `inspect`, with the lock

@@ -49,6 +49,34 @@ private:
     std::variant<T, SystemError> state_;
 };
 
+// Success without a value, or the error of the call that failed.
+//
+//   SysResult<void> Sync(int fd);
+//   if (const auto synced = Sync(fd); !synced) return synced.error();
+//   return {};                                   // success
+template <>
+class SysResult<void> {
+public:
+    SysResult() = default;
+    SysResult(SystemError error) : error_(std::move(error)), failed_(true) {}
+
+    explicit operator bool() const { return !failed_; }
+    const SystemError &error() const { return error_; }
+
+private:
+    SystemError error_;
+    bool failed_ = false;
+};
+
+// The outcome of `result` without its value.
+template <typename T>
+SysResult<void> WithoutValue(const SysResult<T> &result)
+{
+    if (!result)
+        return result.error();
+    return {};
+}
+
 // Runs `call` until it does not fail with EINTR.  A result of -1 (or a null
 // pointer result equal to `failure`) becomes a SystemError carrying errno.
 template <typename F>

@@ -256,7 +256,7 @@ ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
     else if (::rename(building.c_str(), path->c_str()) != 0)
         error_ = {"rename", errno, *path};
     else {
-        fd_ = fd->Release();
+        fd_ = std::move(*fd);
         path_ = *path;
         return;
     }
@@ -266,24 +266,23 @@ ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
 
 ThreadMessageQueue::~ThreadMessageQueue()
 {
-    if (fd_ < 0)
+    if (!fd_)
         return;
     // Remove the name only while it is still this queue's.
     struct stat mine {}, named {};
-    if (::fstat(fd_, &mine) == 0 && ::lstat(path_.c_str(), &named) == 0
+    if (::fstat(fd_.get(), &mine) == 0 && ::lstat(path_.c_str(), &named) == 0
         && mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
         ::unlink(path_.c_str());
-    UniqueFd(fd_).Close();
 }
 
 std::size_t ThreadMessageQueue::Drain(const std::function<void(const ThreadMessage &)> &deliver)
 {
-    if (fd_ < 0)
+    if (!fd_)
         return 0;
     std::size_t count = 0;
     std::array<WireMessage, 256> batch;
     for (;;) {
-        const auto got = SystemCall("read", [&] { return ::read(fd_, batch.data(), sizeof batch); });
+        const auto got = SystemCall("read", [&] { return ::read(fd_.get(), batch.data(), sizeof batch); });
         if (!got || *got == 0)
             break;
         const ssize_t n = *got;

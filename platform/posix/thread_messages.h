@@ -24,6 +24,7 @@
 // removes it (RemoveStaleThreadQueues).
 
 #include "platform/posix/system_call.h"
+#include "platform/posix/unique_fd.h"
 
 #include <cstdint>
 #include <functional>
@@ -81,11 +82,11 @@ public:
     ThreadMessageQueue(const ThreadMessageQueue &) = delete;
     ThreadMessageQueue &operator=(const ThreadMessageQueue &) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return static_cast<bool>(fd_); }
     const SystemError &OpenError() const { return error_; }
     ThreadId Owner() const { return owner_; }
     // Readable when messages wait; for QSocketNotifier or poll().
-    int Descriptor() const { return fd_; }
+    int Descriptor() const { return fd_.get(); }
 
     // Hands every waiting message to `deliver`, oldest first, and returns how
     // many there were.  Never blocks.
@@ -93,7 +94,7 @@ public:
 
 private:
     ThreadId owner_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::string path_;
     SystemError error_;
 };

@@ -2,16 +2,20 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace convtaux::platform {
 
-bool UniqueFd::Close()
+SysResult<void> UniqueFd::Close()
 {
     if (fd_ < 0)
-        return true;
+        return {};
     // No retry on EINTR: the descriptor is released whatever close returns.
     const int rc = ::close(fd_);
     fd_ = -1;
-    return rc == 0;
+    if (rc != 0)
+        return SystemError{"close", errno};
+    return {};
 }
 
 } // namespace convtaux::platform

@@ -1,9 +1,14 @@
 #pragma once
-// Owns one file descriptor and closes it when it goes; Close() reports
-// whether the close itself succeeded (a delayed write error shows there).
+// Owns one file descriptor and closes it exactly once: when it goes, when it
+// is given another, or at Close(), which reports the close's own error (a
+// delayed write error shows there).  Moving hands the descriptor over; the
+// object moved from owns nothing.
 //
-//   UniqueFd fd(::open(...));
-//   if (!fd) ...;  use(fd.get());  bool ok = fd.Close();
+//   auto fd = OpenFile(path, O_RDONLY | O_CLOEXEC);   // SysResult<UniqueFd>
+//   use(fd->get());
+//   if (const auto closed = fd->Close(); !closed) report(closed.error());
+
+#include "platform/posix/system_call.h"
 
 namespace convtaux::platform {
 
@@ -32,8 +37,9 @@ public:
         fd_ = -1;
         return fd;
     }
-    // True when there was nothing to close or the close succeeded.
-    bool Close();
+    // Success when there was nothing to close or the close succeeded; the
+    // error of close(2) otherwise ("close", errno).  Owns nothing afterwards.
+    SysResult<void> Close();
 
 private:
     int fd_ = -1;

@@ -39,18 +39,18 @@ fs::path UserStateFolder()
     return XdgFolder("XDG_STATE_HOME", fs::path(".local") / "state");
 }
 
-SysResult<bool> CreateFolderPath(const fs::path &folder)
+SysResult<void> CreateFolderPath(const fs::path &folder)
 {
     std::error_code ec;
     if (folder.empty() || fs::is_directory(folder, ec))
-        return true;
+        return {};
     if (folder.has_parent_path() && folder.parent_path() != folder) {
         if (auto above = CreateFolderPath(folder.parent_path()); !above)
             return above;
     }
     const auto made = SystemCall("mkdir", [&] { return ::mkdir(folder.c_str(), 0700); });
     if (made || (made.error().code == EEXIST && fs::is_directory(folder, ec)))
-        return true;
+        return {};
     return SystemError{"mkdir", made.error().code, folder.string()};
 }
 

@@ -21,6 +21,6 @@ std::filesystem::path UserStateFolder();
 // Creates `folder` and every missing folder above it, each with mode 0700
 // (less the umask).  Succeeds at once when it is a folder already; an
 // existing non-folder anywhere on the way is an error.
-SysResult<bool> CreateFolderPath(const std::filesystem::path &folder);
+SysResult<void> CreateFolderPath(const std::filesystem::path &folder);
 
 } // namespace convtaux::platform

@@ -23,22 +23,21 @@ ThreadQueueWatcher::ThreadQueueWatcher(std::function<void(ThreadId)> onNewQueue)
     UniqueFd fd(*made);
     if (::inotify_add_watch(fd.get(), folder->c_str(), IN_MOVED_TO | IN_ONLYDIR) < 0)
         return;
-    fd_ = fd.Release();
-    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    fd_ = std::move(fd);
+    notifier_ = std::make_unique<QSocketNotifier>(fd_.get(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
 }
 
 ThreadQueueWatcher::~ThreadQueueWatcher()
 {
-    notifier_.reset();
-    UniqueFd(fd_).Close();
+    notifier_.reset();   // before the descriptor it watches closes
 }
 
 void ThreadQueueWatcher::ReadEvents()
 {
     alignas(inotify_event) char buffer[8192];
     for (;;) {
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd_.get(), buffer, sizeof buffer);
         if (n <= 0)
             return;   // EAGAIN: all read
         for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {

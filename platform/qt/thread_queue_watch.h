@@ -25,13 +25,13 @@ public:
     ThreadQueueWatcher(const ThreadQueueWatcher &) = delete;
     ThreadQueueWatcher &operator=(const ThreadQueueWatcher &) = delete;
 
-    bool IsWatching() const { return fd_ >= 0; }
+    bool IsWatching() const { return static_cast<bool>(fd_); }
 
 private:
     void ReadEvents();
 
     std::function<void(ThreadId)> onNewQueue_;
-    int fd_ = -1;
+    UniqueFd fd_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "converter/numbers/format_settings.h"
+#include "platform/posix/file_write_step.h"
 #include "tests/converter/scoped_separators.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scoped_env.h"
@@ -172,7 +174,7 @@ TEST_F(SettingsFile, ALabelWithANulCanBeSaved)
     WriteIni(std::string("[Param]\nLabelDevise=Ecu\0junk\nFFTaux=2\n", 38));
     const ConverterState state = Loaded();
     EXPECT_EQ(state.LabelDevise, "Ecu");
-    EXPECT_NO_THROW(SaveSettings(state));
+    EXPECT_TRUE(SaveSettings(state));
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Ecu\nFFTaux=2\nLabelDevDest=DEVISE Destination\nDevDestTaux=0\n");
 }
 
@@ -204,7 +206,7 @@ TEST_F(SettingsFile, AFileFromTheOldPlatformKeepsItsAccents)
 
 TEST_F(SettingsFile, SaveWritesTheFourKeysAndReadsBackTheSameBytes)
 {
-    SaveSettings(Sample());
+    ASSERT_TRUE(SaveSettings(Sample()));
     const std::string expected = "[Param]\n"
                                  "LabelDevise=Francs FRANCAIS\n"
                                  "LabelDevDest=Mark ALLEMAND\n"
@@ -218,7 +220,7 @@ TEST_F(SettingsFile, SaveWritesTheFourKeysAndReadsBackTheSameBytes)
     EXPECT_EQ(state.FFTaux, kFranc);
     EXPECT_EQ(state.DevDestTaux, kMark);
 
-    SaveSettings(state);
+    ASSERT_TRUE(SaveSettings(state));
     EXPECT_EQ(ReadBytes(Ini()), expected);
 
     struct stat info {};
@@ -232,7 +234,7 @@ TEST_F(SettingsFile, SaveKeepsWhatElseTheFileHolds)
     WriteIni("; edited by hand\r\n[Param]\r\nFFTaux=1\r\nExtra=kept\r\n\r\n[Other]\r\nX=1\r\n");
     ConverterState state = Sample();
     state.DevDestTaux = kZero;
-    SaveSettings(state);
+    ASSERT_TRUE(SaveSettings(state));
     EXPECT_EQ(ReadBytes(Ini()), "; edited by hand\r\n[Param]\r\nFFTaux=6.55956999999762\r\nExtra=kept\r\n"
                                 "LabelDevise=Francs FRANCAIS\r\nLabelDevDest=Mark ALLEMAND\r\n"
                                 "DevDestTaux=0\r\n\r\n[Other]\r\nX=1\r\n");
@@ -251,7 +253,7 @@ TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
     EXPECT_EQ(state.FFTaux, kFranc);
     EXPECT_EQ(state.DevDestTaux, kMark);  // "." reads under "," too
 
-    SaveSettings(Sample());
+    ASSERT_TRUE(SaveSettings(Sample()));
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nFFTaux=6,55956999999762\nDevDestTaux=1,95583000000079\n"
                                 "LabelDevise=Francs FRANCAIS\nLabelDevDest=Mark ALLEMAND\n");
 }
@@ -268,14 +270,10 @@ TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
             return SkipChild("neither a private mount namespace nor another user is available");
         if (means == "permission bits")
             return SkipChild("a 0555 folder of one's own with a file one may write is written in place");
-        try {
-            SaveSettings(Sample());
-        } catch (const std::runtime_error &e) {
-            return std::string(e.what()) == "Unable to write to Convtaux.ini"
-                       ? ""
-                       : "message: " + std::string(e.what());
-        }
-        return "the save went through (" + means + ")";
+        const auto saved = SaveSettings(Sample());
+        if (saved)
+            return "the save went through (" + means + ")";
+        return saved.error().code != 0 ? "" : "no errno: " + saved.error().Describe();
     });
     if (outcome.skipped)
         GTEST_SKIP() << outcome.message;
@@ -293,11 +291,8 @@ TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderIsSaved)
         const std::string user = test::BecomeOrdinaryUser(folder_.path());
         if (user.empty() || ::chmod(Config().c_str(), 0555) != 0 || ::access(Config().c_str(), W_OK) == 0)
             return SkipChild("cannot become an ordinary user in a 0555 folder");
-        try {
-            SaveSettings(Sample());
-        } catch (const std::runtime_error &e) {
-            return "the save failed as " + user + ": " + e.what();
-        }
+        if (const auto saved = SaveSettings(Sample()); !saved)
+            return "the save failed as " + user + ": " + saved.error().Describe();
         return "";
     });
     ::chmod(Config().c_str(), 0700);
@@ -318,7 +313,7 @@ TEST_F(SettingsFile, AWindows1252FileStaysWindows1252)
     ConverterState state = Loaded();
     EXPECT_EQ(state.LabelDevise, "Fran\xC3\xA7" "ais");
     state.LabelDevDest = "Schilling \xC3\x96sterreich";
-    SaveSettings(state);
+    ASSERT_TRUE(SaveSettings(state));
     EXPECT_EQ(ReadBytes(Ini()), "[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n"
                                 "LabelDevDest=Schilling \xD6sterreich\r\nFFTaux=6.55956999999762\r\n"
                                 "DevDestTaux=0\r\n");
@@ -336,12 +331,14 @@ TEST_F(SettingsFile, AReadOnlyFileIsNotReplaced)
         const std::string user = test::BecomeOrdinaryUser(folder_.path());
         if (user.empty())
             return SkipChild("cannot become an ordinary user");
-        try {
-            SaveSettings(Sample());
-        } catch (const std::runtime_error &e) {
-            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : "message: " + std::string(e.what());
-        }
-        return "the save went through as " + user;
+        const auto saved = SaveSettings(Sample());
+        if (saved)
+            return "the save went through as " + user;
+        // The file's own permission stops the save before a temporary file is made.
+        return std::string_view(saved.error().call) == platform::file_write_step::kCheckOldFile
+                       && saved.error().code == EACCES
+                   ? ""
+                   : "error: " + saved.error().Describe();
     });
     if (outcome.skipped)
         GTEST_SKIP() << outcome.message;
@@ -360,12 +357,13 @@ TEST_F(SettingsFile, AFolderThatCannotBeCreatedFailsTheSave)
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
         if (test::MakeFolderUnwritable(folder_.path() / "locked").empty())
             return SkipChild("neither a private mount namespace nor another user is available");
-        try {
-            SaveSettings(Sample());
-        } catch (const std::runtime_error &e) {
-            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : e.what();
-        }
-        return "the save went through";
+        const auto saved = SaveSettings(Sample());
+        if (saved)
+            return "the save went through";
+        // The folder's creation is the step that failed.
+        return std::string_view(saved.error().call) == "mkdir" && saved.error().code != 0
+                   ? ""
+                   : "error: " + saved.error().Describe();
     });
     if (outcome.skipped)
         GTEST_SKIP() << outcome.message;
@@ -384,12 +382,14 @@ TEST_F(SettingsFile, KeysWrittenBeforeAFailureStayWritten)
             return "setrlimit failed";
         ConverterState state = Sample();
         state.LabelDevDest = std::string(255, 'D');
-        try {
-            SaveSettings(state);
-        } catch (const std::runtime_error &e) {
-            return std::string(e.what()) == "Unable to write to Convtaux.ini" ? "" : e.what();
-        }
-        return "the save went through";
+        const auto saved = SaveSettings(state);
+        if (saved)
+            return "the save went through";
+        // The file size limit stops the temporary file's write.
+        return std::string_view(saved.error().call) == platform::file_write_step::kWriteTempFile
+                       && saved.error().code == EFBIG
+                   ? ""
+                   : "error: " + saved.error().Describe();
     });
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Francs FRANCAIS\n");

@@ -38,8 +38,10 @@ void LeaveBlock(const std::string &name, ItemState state, bool keepLock = false)
     }
     platform::UnmapSharedMemoryView(view, size);
     platform::CloseSharedMemory(*file);
-    if (!keepLock)
-        ::close(*lock);
+    if (keepLock)
+        (void)lock->Release();   // a live receiver's: held until the process ends
+    else
+        lock->Close();
 }
 
 bool Exists(const std::string &name) { return fs::exists(*platform::SharedMemoryPath(name)); }

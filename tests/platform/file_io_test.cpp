@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -91,6 +93,64 @@ TEST(FileIo, WriteAllHandsOverMoreThanAPipeHolds)
     ASSERT_TRUE(put) << put.error().Describe();
     EXPECT_EQ(*put, sent.size());
     EXPECT_TRUE(received == sent);
+}
+
+// A handler without SA_RESTART: each signal cuts a write that waits on a full
+// pipe short (or fails it with EINTR when no byte went yet).  Every byte must
+// still arrive, once and in order.
+TEST(FileIo, WriteAllGoesOnWhenSignalsInterruptIt)
+{
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, nullptr), 0);   // left in place: no late signal kills
+    Pipe pipe;
+    ASSERT_TRUE(pipe.readEnd && pipe.writeEnd);
+    const std::string sent = Pattern(4 << 20);
+    std::string received;
+    const pthread_t writer = ::pthread_self();
+    std::atomic<bool> writing{true};
+    std::thread reader([&] {
+        char buffer[4096];
+        ssize_t n;
+        for (int reads = 1; (n = ::read(pipe.readEnd.get(), buffer, sizeof buffer)) > 0; ++reads) {
+            received.append(buffer, static_cast<std::size_t>(n));
+            if (reads % 8 == 0 && writing)
+                ::pthread_kill(writer, SIGUSR1);
+        }
+    });
+    const auto put = WriteAll(pipe.writeEnd.get(), sent);
+    writing = false;
+    pipe.writeEnd.Close();
+    reader.join();
+    ASSERT_TRUE(put) << put.error().Describe();
+    EXPECT_EQ(*put, sent.size());
+    EXPECT_TRUE(received == sent);
+}
+
+TEST(FileIo, ReadBlockTakesWhatIsThereUpToItsSize)
+{
+    Pipe pipe;
+    ASSERT_TRUE(pipe.readEnd && pipe.writeEnd);
+    ASSERT_TRUE(WriteAll(pipe.writeEnd.get(), std::string_view("abcdef")));
+    char block[4];
+    auto got = ReadBlock(pipe.readEnd.get(), block, sizeof block);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(block, *got), "abcd");
+    got = ReadBlock(pipe.readEnd.get(), block, sizeof block);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::string(block, *got), "ef");   // one read: what the pipe holds
+    pipe.writeEnd.Close();
+    got = ReadBlock(pipe.readEnd.get(), block, sizeof block);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, 0u);   // the end
+
+    auto folder = OpenFile(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_TRUE(folder);
+    got = ReadBlock(folder->get(), block, sizeof block);
+    ASSERT_FALSE(got);
+    EXPECT_STREQ(got.error().call, "read");
+    EXPECT_EQ(got.error().code, EISDIR);
 }
 
 TEST(FileIo, WriteAtPutsBytesInPlaceAndKeepsThePosition)

@@ -84,11 +84,11 @@ TEST_F(PrivateProfile, AWindows1252FileKeepsItsBytesAndItsCodePage)
     EXPECT_EQ(ReadProfileString("Param", "LabelDevDest", "", Ini()), "\xE2\x82\xAC" "uro l\xC3\xA9ger");
 
     PrivateProfileFile ini(Ini());
-    ASSERT_FALSE(ini.Write("Param", "FFTaux", "1"));
+    ASSERT_TRUE(ini.Write("Param", "FFTaux", "1"));
     EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n"
                                 "LabelDevDest=\x80uro l\xE9ger\r\nFFTaux=1\r\n");
-    ASSERT_FALSE(ini.Write("Param", "LabelDevise", "\xC3\x89" "cu \xE2\x82\xAC"));  // "Écu €"
-    ASSERT_FALSE(ini.Write("Neuf", "Cl\xC3\xA9", "\xC3\xA9t\xC3\xA9"));              // Clé=été
+    ASSERT_TRUE(ini.Write("Param", "LabelDevise", "\xC3\x89" "cu \xE2\x82\xAC"));  // "Écu €"
+    ASSERT_TRUE(ini.Write("Neuf", "Cl\xC3\xA9", "\xC3\xA9t\xC3\xA9"));              // Clé=été
     EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\r\nLabelDevise=\xC9" "cu \x80\r\n"
                                 "LabelDevDest=\x80uro l\xE9ger\r\nFFTaux=1\r\n[Neuf]\r\nCl\xE9=\xE9t\xE9\r\n");
     EXPECT_EQ(ReadProfileString("Autre", "Titre", "", Ini()), "M\xC3\xA9" "daille d'or");
@@ -105,7 +105,7 @@ TEST_F(PrivateProfile, TextThat1252CannotCarryGoesInUtf8OnItsOwnLine)
           {"\xC3\x83\xC2\xA9", "K=\xC3\x83\xC2\xA9"},  // "Ã©": C3 A9 in 1252 would read as "é"
           {"\xC3\xA9", "K=\xE9"}}) {
         WriteBytes(Ini(), autre + "[Param]\nK=old\n");
-        ASSERT_FALSE(WriteProfileString("Param", "K", value, Ini()));
+        ASSERT_TRUE(WriteProfileString("Param", "K", value, Ini()));
         EXPECT_EQ(ReadBytes(Ini()), autre + "[Param]\n" + line + "\n");
         EXPECT_EQ(ReadProfileString("Param", "K", "", Ini()), value);
     }
@@ -119,14 +119,14 @@ TEST_F(PrivateProfile, Utf8FileIsReadAsUtf8)
 
 TEST_F(PrivateProfile, WritesCreateTheFileAndKeepEverythingElse)
 {
-    ASSERT_FALSE(WriteProfileString("Param", "LabelDevise", "Mark ALLEMAND", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "LabelDevise", "Mark ALLEMAND", Ini()));
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Mark ALLEMAND\n");
     EXPECT_EQ(Mode(Ini()), 0600u);
 
     WriteBytes(Ini(), "; mine\n[Other]\nX=1\n[Param]\nLabelDevise=A\nFFTaux=2\n");
     ::chmod(Ini().c_str(), 0640);
-    ASSERT_FALSE(WriteProfileString("param", "labeldevise", "B", Ini()));
-    ASSERT_FALSE(WriteProfileString("Param", "DevDestTaux", "0", Ini()));
+    ASSERT_TRUE(WriteProfileString("param", "labeldevise", "B", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "DevDestTaux", "0", Ini()));
     EXPECT_EQ(ReadBytes(Ini()), "; mine\n[Other]\nX=1\n[Param]\nLabelDevise=B\nFFTaux=2\nDevDestTaux=0\n");
     EXPECT_EQ(Mode(Ini()), 0640u);
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
@@ -137,7 +137,7 @@ TEST_F(PrivateProfile, ASymbolicLinkStaysALink)
     fs::create_directory(folder.path() / "dotfiles");
     WriteBytes(folder.path() / "dotfiles" / "real.ini", "[Param]\nK=1\n");
     fs::create_symlink("dotfiles/real.ini", Ini());
-    ASSERT_FALSE(WriteProfileString("Param", "K", "2", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "K", "2", Ini()));
     EXPECT_TRUE(fs::is_symlink(Ini()));
     EXPECT_EQ(ReadBytes(folder.path() / "dotfiles" / "real.ini"), "[Param]\nK=2\n");
     EXPECT_EQ(FolderEntries(folder.path() / "dotfiles"), std::vector<std::string>{"real.ini"});
@@ -150,10 +150,10 @@ TEST_F(PrivateProfile, RefusedWritesLeaveTheFileAlone)
     for (const auto &[section, key, value] :
          {std::tuple{"Param", "K", "two\nlines"}, {"Param", "K=", "1"}, {"", "K", "1"},
           {"Param", "K", "Fran\xE7" "ais"}}) {
-        const auto error = WriteProfileString(section, key, value, Ini());
-        ASSERT_TRUE(error);
-        EXPECT_STREQ(error->call, file_write_step::kCheckArguments);
-        EXPECT_EQ(error->code, EINVAL);
+        const auto written = WriteProfileString(section, key, value, Ini());
+        ASSERT_FALSE(written);
+        EXPECT_STREQ(written.error().call, file_write_step::kCheckArguments);
+        EXPECT_EQ(written.error().code, EINVAL);
     }
     EXPECT_EQ(ReadBytes(Ini()), before);
 }
@@ -161,9 +161,9 @@ TEST_F(PrivateProfile, RefusedWritesLeaveTheFileAlone)
 TEST_F(PrivateProfile, AnUnreadableOldFileIsNotOverwritten)
 {
     fs::create_directory(Ini());
-    const auto error = WriteProfileString("Param", "K", "1", Ini());
-    ASSERT_TRUE(error);
-    EXPECT_STREQ(error->call, file_write_step::kReadOldFile);
+    const auto written = WriteProfileString("Param", "K", "1", Ini());
+    ASSERT_FALSE(written);
+    EXPECT_STREQ(written.error().call, file_write_step::kReadOldFile);
     EXPECT_TRUE(fs::is_directory(Ini()));
     EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"Convtaux.ini"});
 }
@@ -179,11 +179,11 @@ TEST_F(PrivateProfile, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
         const rlimit limit{64, 64};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return "setrlimit failed";
-        const auto error = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
+        if (written)
             return "the write went through";
-        if (std::string_view(error->call) != file_write_step::kWriteTempFile || error->code != EFBIG)
-            return "unexpected failure: " + error->Describe();
+        if (std::string_view(written.error().call) != file_write_step::kWriteTempFile || written.error().code != EFBIG)
+            return "unexpected failure: " + written.error().Describe();
         return "";
     });
     EXPECT_EQ(outcome.message, "");
@@ -204,12 +204,12 @@ TEST_F(PrivateProfile, AReadOnlyFolderFailsTheWrite)
             return SkipChild("a 0555 folder of one's own with a file one may write is written in place");
         if (ReadProfileString("Param", "K", "", Ini()) != "old")
             return "the old value does not read (" + means + ")";
-        const auto error = WriteProfileString("Param", "K", "new", Ini());
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", "new", Ini());
+        if (written)
             return "the write went through (" + means + ")";
-        const std::string_view step = error->call;
+        const std::string_view step = written.error().call;
         if (step != file_write_step::kCheckOldFile && step != file_write_step::kCreateTempFile)
-            return "unexpected failure (" + means + "): " + error->Describe();
+            return "unexpected failure (" + means + "): " + written.error().Describe();
         return "";
     });
     if (outcome.skipped)
@@ -254,12 +254,12 @@ TEST_F(PrivateProfile, AWritableFileInAReadOnlyFolderIsWrittenInPlace)
         if (user.empty())
             return SkipChild("cannot become an ordinary user in a 0555 folder");
         PrivateProfileFile ini(Ini());
-        if (const auto error = ini.Write("Param", "K", "court"))
-            return "the shorter write failed as " + user + ": " + error->Describe();
+        if (const auto written = ini.Write("Param", "K", "court"); !written)
+            return "the shorter write failed as " + user + ": " + written.error().Describe();
         if (ReadBytes(Ini()) != "[Autre]\nTitre=M\xE9" "daille\n[Param]\nK=court\nL=1\n")
             return "after the shorter write: " + ReadBytes(Ini());
-        if (const auto error = ini.Write("Param", "M", std::string(300, 'm')))
-            return "the longer write failed as " + user + ": " + error->Describe();
+        if (const auto written = ini.Write("Param", "M", std::string(300, 'm')); !written)
+            return "the longer write failed as " + user + ": " + written.error().Describe();
         return "";
     });
     ::chmod(folder.path().c_str(), 0755);
@@ -286,11 +286,11 @@ TEST_F(PrivateProfile, AFailedWriteInPlaceIsReportedAndChangesNothing)
         const rlimit limit{64, 64};  // the signal's default action would end the child
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return "setrlimit failed";
-        const auto error = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", std::string(200, 'n'), Ini());
+        if (written)
             return "the write went through as " + user;
-        if (std::string_view(error->call) != file_write_step::kReserveInPlace || error->code != EFBIG)
-            return "unexpected failure: " + error->Describe();
+        if (std::string_view(written.error().call) != file_write_step::kReserveInPlace || written.error().code != EFBIG)
+            return "unexpected failure: " + written.error().Describe();
         return "";
     });
     ::chmod(folder.path().c_str(), 0755);
@@ -324,11 +324,11 @@ TEST_F(PrivateProfile, AFullDiskFailsAWriteInPlaceBeforeItStarts)
         ::close(fill);
         if (LockFolderAsOrdinaryUser(disk).empty())
             return SkipChild("cannot become an ordinary user in a 0555 folder");
-        const auto error = WriteProfileString("Param", "K", std::string(5000, 'n'), ini);
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", std::string(5000, 'n'), ini);
+        if (written)
             return "the write went through";
-        if (std::string_view(error->call) != file_write_step::kReserveInPlace || error->code != ENOSPC)
-            return "unexpected failure: " + error->Describe();
+        if (std::string_view(written.error().call) != file_write_step::kReserveInPlace || written.error().code != ENOSPC)
+            return "unexpected failure: " + written.error().Describe();
         return ReadBytes(ini) == before ? "" : "the file changed: " + ReadBytes(ini).substr(0, 40);
     });
     if (outcome.skipped)
@@ -347,11 +347,11 @@ TEST_F(PrivateProfile, AFailedRenameRemovesTheTemporaryFile)
         if (!convtaux::test::EnterPrivateMountNamespace()
             || ::mount(Ini().c_str(), Ini().c_str(), nullptr, MS_BIND, nullptr) != 0)
             return SkipChild("no private mount namespace (needs root)");
-        const auto error = WriteProfileString("Param", "K", "new", Ini());
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", "new", Ini());
+        if (written)
             return "the write went through";
-        if (std::string_view(error->call) != file_write_step::kReplaceOldFile || error->code != EBUSY)
-            return "unexpected failure: " + error->Describe();
+        if (std::string_view(written.error().call) != file_write_step::kReplaceOldFile || written.error().code != EBUSY)
+            return "unexpected failure: " + written.error().Describe();
         if (FolderEntries(folder.path()) != std::vector<std::string>{"Convtaux.ini", "other"})
             return "the temporary file was left behind";
         return "";
@@ -399,7 +399,7 @@ TEST_F(PrivateProfile, AByteOrderMarkIsSkippedAndTheSectionKept)
 {
     WriteBytes(Ini(), "\xEF\xBB\xBF[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n");
     EXPECT_EQ(ReadProfileString("Param", "LabelDevise", "", Ini()), "Fran\xC3\xA7" "ais");
-    ASSERT_FALSE(WriteProfileString("Param", "LabelDevise", "Mark", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "LabelDevise", "Mark", Ini()));
     EXPECT_EQ(ReadBytes(Ini()), "\xEF\xBB\xBF[Param]\r\nLabelDevise=Mark\r\n");
 }
 
@@ -423,8 +423,8 @@ TEST_F(PrivateProfile, Utf16FilesStayUtf16)
             PrivateProfileFile ini(Ini());
             EXPECT_EQ(ini.Read("Param", "LabelDevise", ""), "Fran\xC3\xA7" "ais \xE2\x82\xAC");
             EXPECT_EQ(ini.Read("Param", "FFTaux", ""), "2,5");
-            ASSERT_FALSE(ini.Write("Param", "FFTaux", "1.5"));
-            ASSERT_FALSE(ini.Write("Param", "LabelDevDest", "\xF0\x9D\x84\x9E \xC3\xA9"));  // U+1D11E é
+            ASSERT_TRUE(ini.Write("Param", "FFTaux", "1.5"));
+            ASSERT_TRUE(ini.Write("Param", "LabelDevDest", "\xF0\x9D\x84\x9E \xC3\xA9"));  // U+1D11E é
             EXPECT_EQ(ReadBytes(Ini()), Utf16Bytes(other + u"FFTaux=1.5\r\nLabelDevDest=\U0001D11E \u00E9\r\n",
                                                    order, marked));
             EXPECT_EQ(ReadProfileString("Param", "LabelDevDest", "", Ini()), "\xF0\x9D\x84\x9E \xC3\xA9");
@@ -437,7 +437,7 @@ TEST_F(PrivateProfile, AnOddLastByteOfAUtf16FileStays)
 {
     const std::string before = Utf16Bytes(u"[Param]\r\nK=1\r\n", Utf16Order::LittleEndian, false) + "X";
     WriteBytes(Ini(), before);
-    ASSERT_FALSE(WriteProfileString("Param", "K", "2", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "K", "2", Ini()));
     std::string after = before;
     after[after.size() - 7] = '2';
     EXPECT_EQ(ReadBytes(Ini()), after);
@@ -469,7 +469,7 @@ TEST_F(PrivateProfile, AValueIsCutAtItsFirstNul)
     WriteBytes(Ini(), std::string("[Param]\nLabelDevise=Ecu\0garbage\n", 32));
     const std::string label = ReadProfileString("Param", "LabelDevise", "", Ini());
     EXPECT_EQ(label, "Ecu");
-    EXPECT_FALSE(WriteProfileString("Param", "LabelDevise", label, Ini()));
+    EXPECT_TRUE(WriteProfileString("Param", "LabelDevise", label, Ini()));
 }
 
 // A file without write permission, in a folder its user may write: the write
@@ -486,11 +486,11 @@ TEST_F(PrivateProfile, AReadOnlyFileIsLeftAlone)
             return SkipChild("cannot become an ordinary user");
         if (::access(folder.path().c_str(), W_OK) != 0)
             return "the folder is not writable as " + user;
-        const auto error = WriteProfileString("Param", "K", "new", Ini());
-        if (!error)
+        const auto written = WriteProfileString("Param", "K", "new", Ini());
+        if (written)
             return "the write went through as " + user;
-        if (std::string_view(error->call) != file_write_step::kCheckOldFile || error->code != EACCES)
-            return "unexpected failure: " + error->Describe();
+        if (std::string_view(written.error().call) != file_write_step::kCheckOldFile || written.error().code != EACCES)
+            return "unexpected failure: " + written.error().Describe();
         return "";
     });
     if (outcome.skipped)
@@ -509,7 +509,7 @@ TEST_F(PrivateProfile, RootKeepsTheOwnerOfAUsersFile)
     WriteBytes(Ini(), "[Param]\nK=old\n");
     ASSERT_EQ(::chown(Ini().c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(Ini().c_str(), 0640), 0);
-    ASSERT_FALSE(WriteProfileString("Param", "K", "new", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "K", "new", Ini()));
     EXPECT_EQ(Owner(Ini()), (std::pair<long, long>{65534, 65534}));
     EXPECT_EQ(Mode(Ini()), 0640u);
 }
@@ -550,7 +550,7 @@ TEST_F(PrivateProfile, TempFilesLeftByAKilledWriterGoAtTheNextWrite)
         kept.push_back(".Convtaux.ini.Other1");
     }
 
-    ASSERT_FALSE(WriteProfileString("Param", "K", "new", Ini()));
+    ASSERT_TRUE(WriteProfileString("Param", "K", "new", Ini()));
     ::close(live);
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nK=new\n");
     kept.push_back("Convtaux.ini");

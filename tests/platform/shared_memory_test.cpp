@@ -178,12 +178,12 @@ TEST_F(SharedMemoryTest, OneOwnerAtATimeAndReleaseRemovesBothFiles)
     EXPECT_EQ(second.error().code, EBUSY);
     ASSERT_TRUE(CreateFreshSharedMemory(name_, 9000));
 
-    ReleaseSharedMemoryName(name_, *lock);
+    ReleaseSharedMemoryName(name_, std::move(*lock));
     EXPECT_FALSE(fs::exists(Path()));
     EXPECT_FALSE(fs::exists(Path() + ".lock"));
     auto again = LockSharedMemoryName(name_);
     ASSERT_TRUE(again);
-    ReleaseSharedMemoryName(name_, *again);
+    ReleaseSharedMemoryName(name_, std::move(*again));
 }
 
 TEST_F(SharedMemoryTest, TidyingKeepsLiveOwnersBlocksAndAsksAboutDeadOnes)
@@ -196,7 +196,7 @@ TEST_F(SharedMemoryTest, TidyingKeepsLiveOwnersBlocksAndAsksAboutDeadOnes)
     for (const std::string &name : {dead, kept}) {
         auto lock = LockSharedMemoryName(name);   // owners that died: lock files nobody holds
         ASSERT_TRUE(lock);
-        ::close(*lock);
+        lock->Close();
     }
     std::ofstream(*SharedMemoryFolder() + "/orphan.lock").put('x');
     ::chmod((*SharedMemoryFolder() + "/orphan.lock").c_str(), 0600);
@@ -215,7 +215,7 @@ TEST_F(SharedMemoryTest, TidyingKeepsLiveOwnersBlocksAndAsksAboutDeadOnes)
     EXPECT_FALSE(fs::exists(*SharedMemoryPath(dead) + ".lock"));
     EXPECT_TRUE(fs::exists(*SharedMemoryPath(kept)));
     EXPECT_FALSE(fs::exists(*SharedMemoryFolder() + "/orphan.lock"));
-    ReleaseSharedMemoryName(live, *liveLock);
+    ReleaseSharedMemoryName(live, std::move(*liveLock));
 }
 
 TEST(RuntimeFolder, AFolderMadeByAnotherUserIsNeverUsedAndTheErrorNamesIt)

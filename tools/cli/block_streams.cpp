@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/posix/block_io.h"
+#include "platform/posix/file_io.h"
 #include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
@@ -79,7 +79,7 @@ void BlockOutput::Append(char c)
 bool BlockOutput::Flush()
 {
     if (error_.empty() && !buffer_.empty()) {
-        const auto put = platform::WriteWhole(descriptor_, buffer_.data(), buffer_.size());
+        const auto put = platform::WriteAll(descriptor_, std::string_view(buffer_));
         if (!put)
             error_ = SystemErrorText(put.error().code);
     }

@@ -2,6 +2,8 @@
 // replaced, with the window's digits or by the legal rules, one amount, lines
 // of standard input, or columns of a CSV file.  See UsageText for the command
 // line.
+#include <fcntl.h>
+
 #include <clocale>
 #include <exception>
 #include <string>
@@ -10,7 +12,7 @@
 
 #include "convtaux_version.h"
 #include "converter/numbers/format_settings.h"
-#include "platform/posix/block_io.h"
+#include "platform/posix/file_io.h"
 #include "tools/cli/block_streams.h"
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/conversion.h"
@@ -38,20 +40,19 @@ void Say(BlockOutput &stream, std::string_view text)
 int ConvertCsvFile(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
 {
     int descriptor = kStandardInput;
+    convtaux::platform::UniqueFd file;
     if (!options.csvPath.empty()) {
-        const auto opened = convtaux::platform::OpenForReading(options.csvPath.c_str());
+        auto opened = convtaux::platform::OpenFile(options.csvPath, O_RDONLY | O_CLOEXEC);
         if (!opened) {
             Say(errors, "convtaux-cli : impossible d'ouvrir « " + Printable(options.csvPath)
                             + " » : " + SystemErrorText(opened.error().code) + '\n');
             return kConversionFailed;
         }
-        descriptor = *opened;
+        file = std::move(*opened);
+        descriptor = file.get();
     }
     BlockInput input(descriptor);
-    const int status = ConvertCsv(input, output, errors, options.rules, options.csv);
-    if (descriptor != kStandardInput)
-        convtaux::platform::CloseDescriptor(descriptor);
-    return status;
+    return ConvertCsv(input, output, errors, options.rules, options.csv);
 }
 
 int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
