@@ -27,7 +27,7 @@ Extended FromEuros(Extended euros, const Real48 &rate)
     return Multiply(euros, RealToExtended(rate));
 }
 
-Extended Convert(Extended amount, const RateOrEuro &from, const RateOrEuro &to)
+Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to)
 {
     const Extended euros = from ? ToEuros(amount, *from) : amount;
     return to ? FromEuros(euros, *to) : euros;

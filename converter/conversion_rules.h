@@ -4,7 +4,7 @@
 // applied and how a destination currency is picked.  Each function is one
 // step of a handler of the window; the window calls them in the order of its
 // rules and only moves texts between them and its controls.  convtaux-cli
-// converts with the same functions.
+// converts with the same functions (stored_rate_conversion.h).
 //
 // Every amount is an 80-bit extended value; a rate is stored in six bytes and
 // widened exactly for each use.  Arithmetic errors (ArithmeticError) and
@@ -49,8 +49,8 @@ inline constexpr std::nullopt_t kTheEuro = std::nullopt;
 // The conversion rule: from one currency to another always through the euro,
 // amount / rate(from) × rate(to), with no rounding between; the euro to the
 // euro is the amount itself.
-//   Convert(1, franc, mark) == 1 / 6.55957... × 1.95583...  (AmountText(.., 3) == "0.298")
-Extended Convert(Extended amount, const RateOrEuro &from, const RateOrEuro &to);
+//   ConvertThroughEuro(1, franc, mark) == 1 / 6.55957... × 1.95583...  (AmountText(.., 3) == "0.298")
+Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to);
 
 // The destination amount of `euros`: euros × DevDestTaux, or nothing while no
 // destination is chosen (DevDestTaux widened is exactly 0).
@@ -69,7 +69,7 @@ void ApplyRate(ConverterState &state, std::string_view rateText, std::string_vie
 // currency-to-currency amounts are shown with 3 decimals.
 inline constexpr int kDestinationDecimals = 3;
 
-// Picks row `row` (0..10) of TabDevises as the destination currency:
+// Picks row `row` (0..kCurrencyCount - 1) of TabDevises as the destination currency:
 // DevDestTaux becomes the row's rate (an exact copy), LabelDevDest `name`
 // (cut to 255 characters), Modified 1.  A row outside the table changes
 // nothing and gives false.

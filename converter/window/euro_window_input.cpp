@@ -81,7 +81,7 @@ void TEuro::ComboDeviseChange()
     }
     // A change with no item picked (Delete, a paste) leaves the rate alone.
     const int i = comboDeviseSelection_;
-    if (i < 0 || i > 10)
+    if (i < 0 || std::size_t(i) >= kCurrencyCount)
         return;
     ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux)));
 }

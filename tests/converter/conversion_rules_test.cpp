@@ -41,7 +41,7 @@ TEST_P(ConvertTable, ShowsTheWindowsText)
 {
     test::ScopedSeparators separators('.', ',');
     const ConversionCase &c = GetParam();
-    EXPECT_EQ(AmountText(Convert(ParseFloat(c.amount), c.from, c.to), c.decimals), c.expected);
+    EXPECT_EQ(AmountText(ConvertThroughEuro(ParseFloat(c.amount), c.from, c.to), c.decimals), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

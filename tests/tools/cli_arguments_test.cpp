@@ -6,7 +6,6 @@
 
 #include "tests/converter/scoped_separators.h"
 #include "tools/cli/cli_arguments.h"
-#include "tools/cli/legacy_currencies.h"
 #include "tools/cli/line_batch.h"
 
 namespace convtaux::cli {

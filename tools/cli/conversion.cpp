@@ -1,31 +1,14 @@
 #include "tools/cli/conversion.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "converter/conversion_rules.h"
 #include "converter/numbers/format_settings.h"
-#include "converter/numbers/number_parse.h"
+#include "converter/stored_rate_conversion.h"
 #include "tools/cli/french_messages.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
-
-// The stored rates as the conversion rule takes them, made once: a batch
-// converts millions of lines, and building two of them per line (packed
-// six-byte values copied through the stack) cost a quarter of the line's time.
-const RateOrEuro &StoredRate(CurrencyCode code)
-{
-    static const RateOrEuro euro = kTheEuro;
-    static const std::vector<RateOrEuro> rates = [] {
-        std::vector<RateOrEuro> all;
-        for (const LegacyCurrency &currency : LegacyCurrencies())
-            all.emplace_back(currency.StoredRate);
-        return all;
-    }();
-    return code == kEuro ? euro : rates.at(std::size_t(code));
-}
 
 std::string PaddedTo(std::string text, std::size_t width)
 {
@@ -35,15 +18,8 @@ std::string PaddedTo(std::string text, std::size_t width)
 
 } // namespace
 
-std::string ConvertAmount(std::string_view amountText, CurrencyCode from, CurrencyCode to,
-                          int decimals)
-{
-    return AmountText(convtaux::Convert(ParseFloat(amountText), StoredRate(from), StoredRate(to)),
-                      decimals);
-}
-
-std::string Convert(const ConversionRules &rules, std::string_view amountText, CurrencyCode from,
-                    CurrencyCode to)
+std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amountText,
+                           CurrencyCode from, CurrencyCode to)
 {
     // A text holding a control byte is never a number (and a NUL would cut
     // ParseFloat's reading short).
@@ -52,7 +28,7 @@ std::string Convert(const ConversionRules &rules, std::string_view amountText, C
     try {
         if (rules.legal)
             return ConvertLegally(amountText, from, to, rules.legalRules);
-        return ConvertAmount(amountText, from, to, rules.windowDecimals);
+        return ConvertAtStoredRates(amountText, from, to, rules.windowDecimals);
     } catch (const ConversionError &) {
         throw ConversionFailure(AmountRefusal(amountText));
     } catch (const ArithmeticError &error) {

@@ -75,7 +75,7 @@ int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
         return ConvertCsvFile(options, output, errors);
     case Action::Convert:
         try {
-            output.Append(Convert(options.rules, options.amount, options.from, options.to));
+            output.Append(ConvertAsAsked(options.rules, options.amount, options.from, options.to));
             output.Append('\n');
             return 0;
         } catch (const std::exception &error) {

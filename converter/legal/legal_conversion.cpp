@@ -1,10 +1,10 @@
-#include "tools/cli/legal_conversion.h"
+#include "converter/legal/legal_conversion.h"
 
 #include <vector>
 
-#include "tools/cli/exact_decimal.h"
+#include "converter/legal/exact_decimal.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 // An official rate as significand * 10^exponent: 6.55957 is 655957 * 10^-5.
@@ -67,4 +67,4 @@ std::string ConvertLegally(std::string_view amountText, CurrencyCode from, Curre
     return FormatUnits(amount.negative, units, decimals);
 }
 
-} // namespace convtaux::cli
+} // namespace convtaux

@@ -5,10 +5,10 @@
 
 #include "converter/numbers/number_errors.h"
 #include "tests/converter/scoped_separators.h"
-#include "tools/cli/exact_decimal.h"
-#include "tools/cli/legal_conversion.h"
+#include "converter/legal/exact_decimal.h"
+#include "converter/legal/legal_conversion.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 CurrencyCode Code(const char *text)
@@ -114,4 +114,4 @@ TEST(LegalConversion, RefusesWhatItCannotComputeExactly)
 }
 
 } // namespace
-} // namespace convtaux::cli
+} // namespace convtaux

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cli/wide_unsigned.h"
+#include "converter/legal/wide_unsigned.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 
 inline constexpr int kMaxSignificantDigits = 30;
 
@@ -54,4 +54,4 @@ WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, lo
 //   FormatUnits(false, 5, 3) == "0.005"    FormatUnits(true, 0, 2) == "0.00"
 std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals);
 
-} // namespace convtaux::cli
+} // namespace convtaux

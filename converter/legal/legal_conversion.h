@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/cli/legacy_currencies.h"
+#include "converter/legal/currencies.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 
 struct LegalRules {
     std::optional<int> decimals;       // instead of the target's legal decimals
@@ -27,4 +27,4 @@ struct LegalRules {
 std::string ConvertLegally(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                            const LegalRules &rules);
 
-} // namespace convtaux::cli
+} // namespace convtaux

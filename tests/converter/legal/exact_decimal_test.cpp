@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/converter/scoped_separators.h"
-#include "tools/cli/exact_decimal.h"
-#include "tools/cli/wide_unsigned.h"
+#include "converter/legal/exact_decimal.h"
+#include "converter/legal/wide_unsigned.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 WideUnsigned FromDecimal(const std::string &digits)
@@ -133,4 +133,4 @@ TEST(ExactDecimal, FormatsUnits)
 }
 
 } // namespace
-} // namespace convtaux::cli
+} // namespace convtaux

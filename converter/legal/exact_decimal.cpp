@@ -1,9 +1,9 @@
-#include "tools/cli/exact_decimal.h"
+#include "converter/legal/exact_decimal.h"
 
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 constexpr std::uint64_t kPowersOfTen[20] = {
@@ -175,4 +175,4 @@ std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals)
     return text;
 }
 
-} // namespace convtaux::cli
+} // namespace convtaux
