@@ -12,27 +12,28 @@
 //
 //   ConverterState state;  SetStartValues(state);           // the franc
 //   const Extended euros = ToEuros(ParseFloat("100000"), state.FFTaux);
-//   AmountText(euros, 2)                    == "15244.90"
-//   AmountText(FromEuros(1, state.FFTaux), 2) == "6.56"
-//   RateText(BuiltInCurrencies()[5].Rate)   == "1936.27000"    // the lira
+//   AmountText(euros, 2, {})                    == "15244.90"
+//   AmountText(FromEuros(1, state.FFTaux), 2, {}) == "6.56"
+//   RateText(BuiltInCurrencies()[5].StoredRate, {}) == "1936.27000"    // the lira
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "converter/globale.h"
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/extended.h"
 #include "converter/numbers/real48.h"
 
 namespace convtaux {
 
 // An amount as the amount fields show it: `decimals` decimals (n, 0..12 in
-// the window) at precision n + 4, with the user's decimal separator.
-//   AmountText(100000 / 6.55957..., 2) == "15244.90";  AmountText(1E7 / ..., 2) == "1.52449E6"
-std::string AmountText(Extended amount, int decimals);
+// the window) at precision n + 4, with the decimal separator of `format`.
+//   AmountText(100000 / 6.55957..., 2, {}) == "15244.90";  AmountText(1E7 / ..., 2, {}) == "1.52449E6"
+std::string AmountText(Extended amount, int decimals, const NumberFormat &format);
 
 // A rate per euro as the rate field shows it: 5 decimals at precision 7.
 //   Irish pound -> "0.78756";  peseta -> "166.38600"
-std::string RateText(const Real48 &rate);
+std::string RateText(const Real48 &rate, const NumberFormat &format);
 
 // amount / rate: an amount of a currency in euros.  A zero rate throws
 // ArithmeticError ("Floating point division by zero", or "Invalid floating
@@ -57,13 +58,14 @@ Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateO
 std::optional<Extended> DestinationAmount(Extended euros, const ConverterState &state);
 
 // Applies a rate typed by the user and the main currency's label: the rate
-// text is read once as a check and again into FFTaux, narrowed to six bytes;
+// text (with the decimal separator of `format`) is read once as a check and again into FFTaux, narrowed to six bytes;
 // then LabelDevise becomes `label` (cut to 255 characters) and Modified 1.
 // A text that does not read (ConversionError) or a rate of 2^127 or more
 // (ArithmeticError) throws before the state changes; a positive rate below
 // 2^-128 is stored as 0.
-//   ApplyRate(state, "1.95583", "Mark ALLEMAND")  -> FFTaux 81 45 2F A3 58 7A
-void ApplyRate(ConverterState &state, std::string_view rateText, std::string_view label);
+//   ApplyRate(state, "1.95583", "Mark ALLEMAND", {})  -> FFTaux 81 45 2F A3 58 7A
+void ApplyRate(ConverterState &state, std::string_view rateText, std::string_view label,
+               const NumberFormat &format);
 
 // The decimals count the window switches to when a destination is picked:
 // currency-to-currency amounts are shown with 3 decimals.

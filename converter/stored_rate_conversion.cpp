@@ -26,10 +26,11 @@ const RateOrEuro &StoredRate(CurrencyCode code)
 } // namespace
 
 std::string ConvertAtStoredRates(std::string_view amountText, CurrencyCode from, CurrencyCode to,
-                                 int decimals)
+                                 int decimals, const NumberFormat &format)
 {
-    return AmountText(ConvertThroughEuro(ParseFloat(amountText), StoredRate(from), StoredRate(to)),
-                      decimals);
+    const Extended amount = ParseFloat(amountText, format.decimalSeparator);
+    return AmountText(ConvertThroughEuro(amount, StoredRate(from), StoredRate(to)), decimals,
+                      format);
 }
 
 } // namespace convtaux

@@ -34,9 +34,9 @@ int LegalDecimals(CurrencyCode code)
 } // namespace
 
 std::string ConvertLegally(std::string_view amountText, CurrencyCode from, CurrencyCode to,
-                           const LegalRules &rules)
+                           const LegalRules &rules, const NumberFormat &format)
 {
-    const ExactDecimal amount = ReadExactAmount(amountText);
+    const ExactDecimal amount = ReadExactAmount(amountText, format.decimalSeparator);
     const int decimals = rules.decimals.value_or(LegalDecimals(to));
     const WideUnsigned &value = amount.coefficient;
     const long long places = amount.exponent + decimals;
@@ -64,7 +64,7 @@ std::string ConvertLegally(std::string_view amountText, CurrencyCode from, Curre
                                     places + target.exponent - source.exponent, source.significand);
         }
     }
-    return FormatUnits(amount.negative, units, decimals);
+    return FormatUnits(amount.negative, units, decimals, format.decimalSeparator);
 }
 
 } // namespace convtaux

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "converter/numbers/format_settings.h"
 #include "converter/stored_rate_conversion.h"
 #include "tools/cli/french_messages.h"
 #include "tools/cli/printable_text.h"
@@ -27,8 +26,8 @@ std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amount
         throw ConversionFailure(AmountRefusal(amountText));
     try {
         if (rules.legal)
-            return ConvertLegally(amountText, from, to, rules.legalRules);
-        return ConvertAtStoredRates(amountText, from, to, rules.windowDecimals);
+            return ConvertLegally(amountText, from, to, rules.legalRules, rules.format);
+        return ConvertAtStoredRates(amountText, from, to, rules.windowDecimals, rules.format);
     } catch (const ConversionError &) {
         throw ConversionFailure(AmountRefusal(amountText));
     } catch (const ArithmeticError &error) {
@@ -36,12 +35,12 @@ std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amount
     }
 }
 
-std::string CurrencyTableText()
+std::string CurrencyTableText(const NumberFormat &format)
 {
     std::string text;
     for (const LegacyCurrency &currency : LegacyCurrencies()) {
         std::string rate(currency.OfficialRate);
-        std::replace(rate.begin(), rate.end(), '.', DecimalSeparator());
+        std::replace(rate.begin(), rate.end(), '.', format.decimalSeparator);
         text += std::string(currency.Code) + "  " + PaddedTo(std::string(currency.Name), 21)
                 + PaddedTo(rate, 10) + ' ' + std::to_string(currency.LegalDecimals) + '\n';
     }

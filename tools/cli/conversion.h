@@ -6,6 +6,7 @@
 
 #include "converter/legal/currencies.h"
 #include "converter/legal/legal_conversion.h"
+#include "converter/numbers/format_settings.h"
 
 namespace convtaux::cli {
 
@@ -14,6 +15,7 @@ struct ConversionRules {
     bool legal = false;
     int windowDecimals = 2;  // default mode: the window's decimals count, 0..12
     LegalRules legalRules;   // legal mode
+    NumberFormat format;     // the separator of amounts read and shown
 };
 
 // ConvertAtStoredRates or ConvertLegally, as `rules` say; every failure in French:
@@ -23,9 +25,9 @@ struct ConversionRules {
 std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amountText,
                            CurrencyCode from, CurrencyCode to);
 
-// The table, one line per currency: code, name, official rate (with
-// DecimalSeparator()) and the decimals of the legal rounding.
+// The table, one line per currency: code, name, official rate (with the
+// separator of `format`) and the decimals of the legal rounding.
 //   "FRF  Francs FRANCAIS      6.55957    2\n" ...
-std::string CurrencyTableText();
+std::string CurrencyTableText(const NumberFormat &format);
 
 } // namespace convtaux::cli
