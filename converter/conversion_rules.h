@@ -28,7 +28,8 @@ namespace convtaux {
 
 // An amount as the amount fields show it: `decimals` decimals (n, 0..12 in
 // the window) at precision n + 4, with the decimal separator of `format`.
-//   AmountText(100000 / 6.55957..., 2, {}) == "15244.90";  AmountText(1E7 / ..., 2, {}) == "1.52449E6"
+//   AmountText(100000 / 6.55957..., 2, {}) == "15244.90"
+//   AmountText(1E7 / 6.55957..., 2, {})    == "1.52449E6"
 std::string AmountText(Extended amount, int decimals, const NumberFormat &format);
 
 // A rate per euro as the rate field shows it: 5 decimals at precision 7.
@@ -50,7 +51,8 @@ inline constexpr std::nullopt_t kTheEuro = std::nullopt;
 // The conversion rule: from one currency to another always through the euro,
 // amount / rate(from) × rate(to), with no rounding between; the euro to the
 // euro is the amount itself.
-//   ConvertThroughEuro(1, franc, mark) == 1 / 6.55957... × 1.95583...  (AmountText(.., 3) == "0.298")
+//   ConvertThroughEuro(1, franc, mark) == 1 / 6.55957... × 1.95583...
+//   (AmountText(.., 3, {}) == "0.298")
 Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to);
 
 // The destination amount of `euros`: euros × DevDestTaux, or nothing while no
@@ -58,8 +60,8 @@ Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateO
 std::optional<Extended> DestinationAmount(Extended euros, const ConverterState &state);
 
 // Applies a rate typed by the user and the main currency's label: the rate
-// text (with the decimal separator of `format`) is read once as a check and again into FFTaux, narrowed to six bytes;
-// then LabelDevise becomes `label` (cut to 255 characters) and Modified 1.
+// text (with the decimal separator of `format`) is read once as a check and
+// again into FFTaux, narrowed to six bytes; then LabelDevise becomes `label` (cut to 255 characters) and Modified 1.
 // A text that does not read (ConversionError) or a rate of 2^127 or more
 // (ArithmeticError) throws before the state changes; a positive rate below
 // 2^-128 is stored as 0.

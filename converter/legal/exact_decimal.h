@@ -29,9 +29,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads an amount written with `separator`: the number module's ParseFloat decides whether the text is
-// a number (and gives its ConversionError otherwise); its digits are then read
-// exactly.  Throws AmountTooLongError for more than 30 significant digits or
+// Reads an amount written with `separator`: the number module's ParseFloat
+// decides whether the text is a number (and gives its ConversionError
+// otherwise); its digits are then read exactly.  Throws AmountTooLongError for more than 30 significant digits or
 // more than 30 digits before the separator.
 //   ReadExactAmount("123456789012345678.90", '.') == {false, 1234567890123456789, -1}
 ExactDecimal ReadExactAmount(std::string_view text, char separator);
