@@ -7,14 +7,14 @@
 
 namespace convtaux {
 
-std::string AmountText(Extended amount, int decimals)
+std::string AmountText(Extended amount, int decimals, const NumberFormat &format)
 {
-    return FormatFixed(amount, decimals + 4, decimals);
+    return FormatFixed(amount, decimals + 4, decimals, format.decimalSeparator);
 }
 
-std::string RateText(const Real48 &rate)
+std::string RateText(const Real48 &rate, const NumberFormat &format)
 {
-    return FormatFixed(RealToExtended(rate), 7, 5);
+    return FormatFixed(RealToExtended(rate), 7, 5, format.decimalSeparator);
 }
 
 Extended ToEuros(Extended amount, const Real48 &rate)
@@ -27,7 +27,7 @@ Extended FromEuros(Extended euros, const Real48 &rate)
     return Multiply(euros, RealToExtended(rate));
 }
 
-Extended Convert(Extended amount, const RateOrEuro &from, const RateOrEuro &to)
+Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to)
 {
     const Extended euros = from ? ToEuros(amount, *from) : amount;
     return to ? FromEuros(euros, *to) : euros;
@@ -40,10 +40,11 @@ std::optional<Extended> DestinationAmount(Extended euros, const ConverterState &
     return FromEuros(euros, state.DevDestTaux);
 }
 
-void ApplyRate(ConverterState &state, std::string_view rateText, std::string_view label)
+void ApplyRate(ConverterState &state, std::string_view rateText, std::string_view label,
+               const NumberFormat &format)
 {
-    ParseFloat(rateText);  // the check; the value is read again below
-    ExtendedToReal(ParseFloat(rateText), state.FFTaux);
+    ParseFloat(rateText, format.decimalSeparator);  // the check; the value is read again below
+    ExtendedToReal(ParseFloat(rateText, format.decimalSeparator), state.FFTaux);
     state.LabelDevise = CutLabel(std::string(label));
     state.Modified = 1;
 }

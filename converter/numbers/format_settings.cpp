@@ -42,6 +42,11 @@ char DecimalSeparator()
     return gDecimalSeparator;
 }
 
+NumberFormat UserNumberFormat()
+{
+    return {gDecimalSeparator, gThousandSeparator};
+}
+
 char ThousandSeparator()
 {
     return gThousandSeparator;

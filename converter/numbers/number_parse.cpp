@@ -13,12 +13,7 @@ namespace {
 
 [[noreturn]] void RefuseFloat(std::string_view text)
 {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message += '\'';
-    message += text;
-    message += "' is not a valid floating point value";
-    throw ConversionError(message);
+    throw ConversionError(FloatRefusalText(text));
 }
 
 [[noreturn]] void RefuseInteger(std::string_view text)
@@ -79,12 +74,30 @@ private:
 
 } // namespace
 
+std::string FloatRefusalText(std::string_view text)
+{
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    return message;
+}
+
 Extended ParseFloat(std::string_view text)
 {
     return ParseFloat(text, DecimalSeparator());
 }
 
 Extended ParseFloat(std::string_view text, char separator)
+{
+    const FloatReading reading = TryParseFloat(text, separator);
+    if (!reading.value)
+        RefuseFloat(text);
+    return *reading.value;
+}
+
+FloatReading TryParseFloat(std::string_view text, char separator)
 {
     std::size_t at = SkipSpaces(text, 0);
     bool negative = false;
@@ -109,7 +122,7 @@ Extended ParseFloat(std::string_view text, char separator)
         }
     }
     if (!consumed)
-        RefuseFloat(text);
+        return {std::nullopt, FloatRefusal::NoDigits};
 
     long long exponent = 0;
     if (at < text.size() && (text[at] == 'E' || text[at] == 'e')) {
@@ -128,15 +141,17 @@ Extended ParseFloat(std::string_view text, char separator)
     }
 
     at = SkipSpaces(text, at);
-    if (at != text.size() || mantissa.Overflowed())
-        RefuseFloat(text);
+    if (at != text.size())
+        return {std::nullopt, FloatRefusal::TrailingText};
+    if (mantissa.Overflowed())
+        return {std::nullopt, FloatRefusal::OutOfRange};
 
     const long long scale = std::clamp<long long>(exponent - fractionDigits, -kPowerOfTenLimit,
                                                   kPowerOfTenLimit);
     Extended value = ScaleByPowerOfTen(mantissa.Value(), int(scale));
     if (!std::isfinite(value))
-        RefuseFloat(text);
-    return negative ? -value : value;
+        return {std::nullopt, FloatRefusal::OutOfRange};
+    return {negative ? -value : value, FloatRefusal::None};
 }
 
 std::int32_t ParseInt(std::string_view text)

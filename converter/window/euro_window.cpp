@@ -194,7 +194,7 @@ void TEuro::closeEvent(QCloseEvent *event)
 
 void TEuro::FormActivate()
 {
-    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux)));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux, UserNumberFormat())));
     const QString label = QString::fromStdString(state_.LabelDevise);
     ComboDevise->setEditText(label);
     SetLabelCaption(LbDevise, label);

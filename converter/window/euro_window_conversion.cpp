@@ -17,7 +17,7 @@ int TEuro::DecimalsCount() const { return SpinEdArrondi->Value(); }
 
 QString TEuro::FormatAmount(Extended value) const
 {
-    return QString::fromStdString(AmountText(value, DecimalsCount()));
+    return QString::fromStdString(AmountText(value, DecimalsCount(), UserNumberFormat()));
 }
 
 void TEuro::EdFrancsKeyUp()

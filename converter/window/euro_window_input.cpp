@@ -8,6 +8,7 @@
 
 #include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/handler_guard.h"
@@ -19,11 +20,9 @@ namespace convtaux {
 void TEuro::FilterKey(QChar &key)
 {
     if (key == QLatin1Char('.') || key == QLatin1Char(',')) {
-        try {
-            ParseFloat(std::string("1") + key.toLatin1() + "1");
-        } catch (...) {
+        // Either key types the decimal separator: the other one is swapped in.
+        if (!IsDecimalSeparator(key.toLatin1(), UserNumberFormat()))
             key = key == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
-        }
         return;
     }
     try {
@@ -81,16 +80,16 @@ void TEuro::ComboDeviseChange()
     }
     // A change with no item picked (Delete, a paste) leaves the rate alone.
     const int i = comboDeviseSelection_;
-    if (i < 0 || i > 10)
+    if (i < 0 || std::size_t(i) >= kCurrencyCount)
         return;
-    ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux)));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux, UserNumberFormat())));
 }
 
 void TEuro::BtnApplyClick()
 {
     try {
         const QString label = ComboDevise->currentText();
-        ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString());
+        ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString(), UserNumberFormat());
         SetLabelCaption(LbDevise, label);
         platform::ShowMessage("Format du taux Correct !");
     } catch (...) {

@@ -26,11 +26,16 @@ const QColor kLime(0x00, 0xFF, 0x00);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kRed(0xFF, 0x00, 0x00);
 
+// The items the two lists are created with, one per row of the window's
+// currency list.  They are the form's own texts, not the table's names (the
+// Luxembourg franc is shorter here): FormActivate replaces them with the
+// names of TabDevises before the window is shown.
 const char *const kInitialCurrencies[] = {
     "Francs FRANCAIS", "Francs BELGE",  "Mark ALLEMAND",   "Peseta ESPAGNOL",
     "Livre IRLANDE",   "Lire ITALIE",   "Fr LUXEMBOURG",   "Florin HOLLAND",
     "Schill.AUTRICHE", "Escudo PORTUGAL", "Mark FINLANDAIS",
 };
+static_assert(std::size(kInitialCurrencies) == kCurrencyCount);
 
 // Drop-down rows of a fixed height.
 class FixedHeightDelegate : public QStyledItemDelegate {

@@ -19,7 +19,7 @@ bool IsAcceptedCharacter(QChar c)
     if (u < 32)
         return u != '\r';
     return (u >= '0' && u <= '9') || u == '+' || u == '-' ||
-           u == static_cast<unsigned char>(DecimalSeparator());
+           (u <= 0xFF && IsDecimalSeparator(char(u), UserNumberFormat()));
 }
 
 } // namespace

@@ -10,18 +10,22 @@
 #include "converter/globale.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_parse.h"
-#include "tests/converter/scoped_separators.h"
+#include "tests/converter/legal/nearest_real48.h"
 
 namespace convtaux {
 namespace {
 
-// Stored rates, byte for byte.
-constexpr Real48 kFranc{{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}};
-constexpr Real48 kMark{{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}};
-constexpr Real48 kLira{{0x8B, 0x0A, 0xD7, 0xA3, 0x08, 0x72}};
-constexpr Real48 kIrishPound{{0x80, 0x82, 0x57, 0xCB, 0x9D, 0x49}};
-constexpr Real48 kPeseta{{0x88, 0x60, 0xE5, 0xD0, 0x62, 0x26}};
+// Stored rates: the six-byte reals nearest to the official rates.
+const Real48 kFranc = test::NearestReal48("6.55957");
+const Real48 kMark = test::NearestReal48("1.95583");
+const Real48 kLira = test::NearestReal48("1936.27");
+const Real48 kIrishPound = test::NearestReal48("0.787564");
+const Real48 kPeseta = test::NearestReal48("166.386");
 constexpr Real48 kZero{};
+
+// Amounts written with a point, or with a comma.
+constexpr NumberFormat kPoint{'.', ','};
+constexpr NumberFormat kComma{',', '.'};
 
 // --- From one currency to another, shown as the amount fields show it. ---
 
@@ -39,9 +43,9 @@ class ConvertTable : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(ConvertTable, ShowsTheWindowsText)
 {
-    test::ScopedSeparators separators('.', ',');
     const ConversionCase &c = GetParam();
-    EXPECT_EQ(AmountText(Convert(ParseFloat(c.amount), c.from, c.to), c.decimals), c.expected);
+    const Extended amount = ParseFloat(c.amount, '.');
+    EXPECT_EQ(AmountText(ConvertThroughEuro(amount, c.from, c.to), c.decimals, kPoint), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,11 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"12.345", kTheEuro, kTheEuro, 3, "12.345"},
         ConversionCase{"0", kFranc, kMark, 2, "0.00"}));
 
-TEST(ConversionRules, AmountTextUsesTheUsersSeparator)
+TEST(ConversionRules, AmountTextUsesTheFormatsSeparator)
 {
-    test::ScopedSeparators separators(',', '.');
-    EXPECT_EQ(AmountText(ToEuros(100000, kFranc), 2), "15244,90");
-    EXPECT_EQ(AmountText(FromEuros(1, kFranc), 0), "7");
+    EXPECT_EQ(AmountText(ToEuros(100000, kFranc), 2, kComma), "15244,90");
+    EXPECT_EQ(AmountText(FromEuros(1, kFranc), 0, kComma), "7");
 }
 
 TEST(ConversionRules, AZeroRateIsAnArithmeticErrorWithItsMessage)
@@ -96,7 +99,6 @@ TEST(ConversionRules, AZeroRateIsAnArithmeticErrorWithItsMessage)
 
 TEST(ConversionRules, RateTextHasFiveDecimalsAtPrecisionSeven)
 {
-    test::ScopedSeparators separators('.', ',');
     const struct {
         Real48 rate;
         const char *expected;
@@ -105,14 +107,13 @@ TEST(ConversionRules, RateTextHasFiveDecimalsAtPrecisionSeven)
         {kFranc, "6.55957"},   {kMark, "1.95583"},       {kZero, "0.00000"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(RateText(c.rate), c.expected);
+        EXPECT_EQ(RateText(c.rate, kPoint), c.expected);
 }
 
 // --- The destination field. ---
 
 TEST(ConversionRules, DestinationAmountOnlyOnceADestinationIsChosen)
 {
-    test::ScopedSeparators separators('.', ',');
     ConverterState state;
     SetStartValues(state);
     EXPECT_FALSE(DestinationAmount(ToEuros(1, state.FFTaux), state).has_value());
@@ -120,7 +121,7 @@ TEST(ConversionRules, DestinationAmountOnlyOnceADestinationIsChosen)
     state.DevDestTaux = kMark;
     const std::optional<Extended> marks = DestinationAmount(ToEuros(1, state.FFTaux), state);
     ASSERT_TRUE(marks.has_value());
-    EXPECT_EQ(AmountText(*marks, 3), "0.298");
+    EXPECT_EQ(AmountText(*marks, 3, kPoint), "0.298");
 }
 
 // --- Applying a rate typed by the user. ---
@@ -137,7 +138,6 @@ class ApplyRateTable : public ::testing::TestWithParam<ApplyCase> {};
 
 TEST_P(ApplyRateTable, StoresTheRateAndLabelOrNothing)
 {
-    test::ScopedSeparators separators('.', ',');
     const ApplyCase &c = GetParam();
     ConverterState state;
     SetStartValues(state);
@@ -145,7 +145,7 @@ TEST_P(ApplyRateTable, StoresTheRateAndLabelOrNothing)
 
     bool threw = false;
     try {
-        ApplyRate(state, c.rateText, "Ma DEVISE");
+        ApplyRate(state, c.rateText, "Ma DEVISE", kPoint);
     } catch (const std::exception &) {
         threw = true;
     }
@@ -175,10 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConversionRules, ApplyRateCutsTheLabelTo255Characters)
 {
-    test::ScopedSeparators separators('.', ',');
     ConverterState state;
     SetStartValues(state);
-    ApplyRate(state, "2", std::string(300, 'x'));
+    ApplyRate(state, "2", std::string(300, 'x'), kPoint);
     EXPECT_EQ(state.LabelDevise, std::string(255, 'x'));
 }
 

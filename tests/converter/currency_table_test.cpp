@@ -3,63 +3,41 @@
 #include <gtest/gtest.h>
 
 #include "converter/currency_table.h"
-#include "converter/numbers/number_parse.h"
-#include "tests/converter/scoped_separators.h"
+#include "tests/converter/legal/nearest_real48.h"
 
 namespace convtaux {
 namespace {
 
-struct Row {
-    const char *code;
-    const char *name;
-    const char *officialRate;
-    Real48 bytes;
-};
-
-// The table as published: names, official rates, stored bytes.
-const Row kRows[] = {
-    {"FRF", "Francs FRANCAIS", "6.55957", {{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}}},
-    {"BEF", "Francs BELGE", "40.3399", {{0x86, 0xE0, 0xBE, 0x0E, 0x5C, 0x21}}},
-    {"DEM", "Mark ALLEMAND", "1.95583", {{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}}},
-    {"ESP", "Peseta ESPAGNOL", "166.386", {{0x88, 0x60, 0xE5, 0xD0, 0x62, 0x26}}},
-    {"IEP", "Livre IRLANDE", "0.787564", {{0x80, 0x82, 0x57, 0xCB, 0x9D, 0x49}}},
-    {"ITL", "Lire ITALIE", "1936.27", {{0x8B, 0x0A, 0xD7, 0xA3, 0x08, 0x72}}},
-    {"LUF", "Francs LUXEMBOURG", "40.3399", {{0x86, 0xE0, 0xBE, 0x0E, 0x5C, 0x21}}},
-    {"NLG", "Florin HOLLAND", "2.20371", {{0x82, 0xF8, 0xAA, 0x95, 0x09, 0x0D}}},
-    {"ATS", "Schill.AUTRICHE", "13.7603", {{0x84, 0x32, 0x55, 0x30, 0x2A, 0x5C}}},
-    {"PTE", "Escudo PORTUGAL", "200.482", {{0x88, 0x1D, 0x5A, 0x64, 0x7B, 0x48}}},
-    {"FIM", "Mark FINLANDAIS", "5.94573", {{0x83, 0x9B, 0x8F, 0x6B, 0x43, 0x3E}}},
-};
-
-TEST(CurrencyTable, BuiltInRowsAreThePublishedOnes)
+// The window's rows are the table's rows it lists, in the table's order.
+TEST(CurrencyTable, BuiltInRowsAreTheTablesWindowRows)
 {
     const auto &builtIn = BuiltInCurrencies();
-    for (std::size_t i = 0; i < builtIn.size(); ++i) {
-        SCOPED_TRACE(kRows[i].code);
-        EXPECT_EQ(builtIn[i].Code, kRows[i].code);
-        EXPECT_EQ(builtIn[i].Name, kRows[i].name);
-        EXPECT_EQ(builtIn[i].OfficialRate, kRows[i].officialRate);
-        EXPECT_EQ(builtIn[i].Rate, kRows[i].bytes);
+    std::size_t next = 0;
+    for (const LegacyCurrency &currency : LegacyCurrencies()) {
+        if (!currency.InWindow)
+            continue;
+        ASSERT_LT(next, builtIn.size());
+        SCOPED_TRACE(currency.Code);
+        EXPECT_EQ(builtIn[next].Code, currency.Code);
+        EXPECT_EQ(builtIn[next].Name, currency.Name);
+        EXPECT_EQ(builtIn[next].OfficialRate, currency.OfficialRate);
+        EXPECT_EQ(builtIn[next].StoredRate, currency.StoredRate);
+        ++next;
     }
-}
-
-TEST(CurrencyTable, EachRateIsTheOfficialTextRoundedToReal48)
-{
-    test::ScopedSeparators separators('.', ',');
-    for (const Row &row : kRows) {
-        Real48 rounded;
-        ExtendedToReal(ParseFloat(row.officialRate), rounded);
-        EXPECT_EQ(rounded, row.bytes) << row.code;
-    }
+    EXPECT_EQ(next, builtIn.size());
+    EXPECT_EQ(builtIn.front().Code, "FRF");
+    EXPECT_EQ(builtIn.back().Code, "FIM");
 }
 
 TEST(CurrencyTable, FillWritesEveryRow)
 {
     TabDevises = {};
     FillCurrencyTable();
+    const auto &builtIn = BuiltInCurrencies();
     for (std::size_t i = 0; i < TabDevises.size(); ++i) {
-        EXPECT_EQ(TabDevises[i].Nom, kRows[i].name);
-        EXPECT_EQ(TabDevises[i].Taux, kRows[i].bytes);
+        SCOPED_TRACE(builtIn[i].Code);
+        EXPECT_EQ(TabDevises[i].Nom, builtIn[i].Name);
+        EXPECT_EQ(TabDevises[i].Taux, test::NearestReal48(builtIn[i].OfficialRate));
     }
 }
 

@@ -28,14 +28,12 @@ struct FixedCase {
 
 void PrintTo(const FixedCase &c, std::ostream *os) { *os << c.what; }
 
-class FormatFixedTest : public ::testing::TestWithParam<FixedCase> {
-    test::ScopedSeparators separators_{'.', ','};
-};
+class FormatFixedTest : public ::testing::TestWithParam<FixedCase> {};
 
 TEST_P(FormatFixedTest, GivesTheText)
 {
     const FixedCase &c = GetParam();
-    EXPECT_EQ(FormatFixed(c.value, c.precision, c.digits), c.expected) << c.what;
+    EXPECT_EQ(FormatFixed(c.value, c.precision, c.digits, '.'), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -133,11 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatFixedSeparator, UsesTheDecimalSeparator)
 {
-    test::ScopedSeparators separators(',', '.');
-    EXPECT_EQ(FormatFixed(1234.5L, 6, 2), "1234,50");
-    EXPECT_EQ(FormatFixed(1234567, 6, 2), "1,23457E6");
-    EXPECT_EQ(FormatFixed(kFrancRate, 7, 5), "6,55957");
-    EXPECT_EQ(FormatFixed(1E15L, 16, 12), "1000000000000000,000000000000");
+    EXPECT_EQ(FormatFixed(1234.5L, 6, 2, ','), "1234,50");
+    EXPECT_EQ(FormatFixed(1234567, 6, 2, ','), "1,23457E6");
+    EXPECT_EQ(FormatFixed(kFrancRate, 7, 5, ','), "6,55957");
+    EXPECT_EQ(FormatFixed(1E15L, 16, 12, ','), "1000000000000000,000000000000");
 }
 
 struct GeneralCase {
@@ -148,14 +145,12 @@ struct GeneralCase {
 
 void PrintTo(const GeneralCase &c, std::ostream *os) { *os << c.what; }
 
-class FormatGeneralTest : public ::testing::TestWithParam<GeneralCase> {
-    test::ScopedSeparators separators_{'.', ','};
-};
+class FormatGeneralTest : public ::testing::TestWithParam<GeneralCase> {};
 
 TEST_P(FormatGeneralTest, GivesTheText)
 {
     const GeneralCase &c = GetParam();
-    EXPECT_EQ(FormatGeneral(c.value), c.expected) << c.what;
+    EXPECT_EQ(FormatGeneral(c.value, '.'), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,10 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatGeneralSeparator, UsesTheDecimalSeparator)
 {
-    test::ScopedSeparators separators(',', ' ');
-    EXPECT_EQ(FormatGeneral(-2.5L), "-2,5");
-    EXPECT_EQ(FormatGeneral(1.5E-7L), "1,5E-7");
-    EXPECT_EQ(FormatGeneral(0.0001L), "0,0001");
+    EXPECT_EQ(FormatGeneral(-2.5L, ','), "-2,5");
+    EXPECT_EQ(FormatGeneral(1.5E-7L, ','), "1,5E-7");
+    EXPECT_EQ(FormatGeneral(0.0001L, ','), "0,0001");
 }
 
 // The separator given as an argument is the only one written: the user's

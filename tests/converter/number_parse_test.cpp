@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_parse.h"
 #include "tests/converter/scoped_separators.h"
@@ -20,13 +21,11 @@ struct FloatCase {
 
 void PrintTo(const FloatCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
 
-class ParseFloatAccepts : public ::testing::TestWithParam<FloatCase> {
-    test::ScopedSeparators separators_{'.', ','};
-};
+class ParseFloatAccepts : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(ParseFloatAccepts, GivesTheValue)
 {
-    const Extended value = ParseFloat(GetParam().text);
+    const Extended value = ParseFloat(GetParam().text, '.');
     EXPECT_EQ(value, GetParam().expected);
     EXPECT_EQ(std::signbit(value), std::signbit(GetParam().expected));
 }
@@ -54,33 +53,31 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseFloat, ManyDigits)
 {
-    test::ScopedSeparators separators('.', ',');
     // More than 5120 places: the scale gives zero, whatever the digits.
-    EXPECT_EQ(ParseFloat("0." + std::string(5200, '0') + "1e100"), 0);
+    EXPECT_EQ(ParseFloat("0." + std::string(5200, '0') + "1e100", '.'), 0);
     // Leading zeros cost nothing.
-    EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5"), 12.5L);
+    EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5", '.'), 12.5L);
     // Digits beyond the extended range overflow: refused.
-    EXPECT_THROW(ParseFloat("1" + std::string(5000, '0')), ConversionError);
+    EXPECT_THROW(ParseFloat("1" + std::string(5000, '0'), '.'), ConversionError);
     // Refused too when the places would scale the overflowed digits back to
     // zero: the overflow happened while the digits were read.
     for (const std::size_t nines : {4933u, 5119u, 5120u, 5121u, 6000u}) {
-        EXPECT_THROW(ParseFloat("." + std::string(nines, '9')), ConversionError) << nines;
-        EXPECT_THROW(ParseFloat("-0." + std::string(nines, '9') + "e3"), ConversionError) << nines;
+        EXPECT_THROW(ParseFloat("." + std::string(nines, '9'), '.'), ConversionError) << nines;
+        EXPECT_THROW(ParseFloat("-0." + std::string(nines, '9') + "e3", '.'), ConversionError) << nines;
     }
     // 4,932 nines stay below the largest extended value (about 1.19E4932).
-    EXPECT_GT(ParseFloat("." + std::string(4932, '9')), 0.99L);
-    EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27"), 1);
+    EXPECT_GT(ParseFloat("." + std::string(4932, '9'), '.'), 0.99L);
+    EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27", '.'), 1);
 }
 
 TEST(ParseFloat, AcceptsValuesUpToTheExtendedRange)
 {
-    test::ScopedSeparators separators('.', ',');
-    EXPECT_GT(ParseFloat("1E600"), 9.99E599L);
-    EXPECT_LT(ParseFloat("1E600"), 1.01E600L);
-    EXPECT_GT(ParseFloat("1E4000"), 9.99E3999L);
-    EXPECT_GT(ParseFloat("1.1E4932"), 1E4932L);
-    EXPECT_GT(ParseFloat("1E500"), 9.99E499L);
-    EXPECT_GT(ParseFloat("1E0500"), 9.99E499L);
+    EXPECT_GT(ParseFloat("1E600", '.'), 9.99E599L);
+    EXPECT_LT(ParseFloat("1E600", '.'), 1.01E600L);
+    EXPECT_GT(ParseFloat("1E4000", '.'), 9.99E3999L);
+    EXPECT_GT(ParseFloat("1.1E4932", '.'), 1E4932L);
+    EXPECT_GT(ParseFloat("1E500", '.'), 9.99E499L);
+    EXPECT_GT(ParseFloat("1E0500", '.'), 9.99E499L);
 }
 
 // Up to 19 digits and at most 27 places, the digits are gathered exactly and
@@ -88,7 +85,6 @@ TEST(ParseFloat, AcceptsValuesUpToTheExtendedRange)
 // value, which the C library's strtold (C locale, to nearest) also gives.
 TEST(ParseFloat, ShortTextsAreCorrectlyRounded)
 {
-    test::ScopedSeparators separators('.', ',');
     std::uint64_t state = 12345;
     auto next = [&state] {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -106,19 +102,17 @@ TEST(ParseFloat, ShortTextsAreCorrectlyRounded)
             text = digits.substr(0, std::size_t(digitCount - places)) + "." + digits.substr(std::size_t(digitCount - places));
         else
             text += digits;
-        ASSERT_EQ(ParseFloat(text), std::strtold(text.c_str(), nullptr)) << text;
+        ASSERT_EQ(ParseFloat(text, '.'), std::strtold(text.c_str(), nullptr)) << text;
     }
 }
 
-class ParseFloatRefuses : public ::testing::TestWithParam<std::string> {
-    test::ScopedSeparators separators_{'.', ','};
-};
+class ParseFloatRefuses : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ParseFloatRefuses, WithTheTextInTheMessage)
 {
     const std::string &text = GetParam();
     try {
-        ParseFloat(text);
+        ParseFloat(text, '.');
         ADD_FAILURE() << "accepted \"" << text << '"';
     } catch (const ConversionError &error) {
         EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
@@ -133,32 +127,72 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseFloat, RefusesAnEmbeddedNul)
 {
-    test::ScopedSeparators separators('.', ',');
-    EXPECT_THROW(ParseFloat(std::string("1\0", 2)), ConversionError);
+    EXPECT_THROW(ParseFloat(std::string("1\0", 2), '.'), ConversionError);
 }
 
-TEST(ParseFloat, KeyFilterProbeAcceptsOnlyTheDecimalSeparator)
+// The key filters take "." or "," as the decimal separator exactly when a
+// number written with it reads.
+TEST(ParseFloat, KeyFilterTestAgreesWithTheReading)
 {
-    for (const char separator : {'.', ','}) {
-        test::ScopedSeparators separators(separator, separator == '.' ? ',' : '.');
+    for (const char separator : {'.', ',', '\''}) {
+        const NumberFormat format{separator, ' '};
         for (const char key : {'.', ','}) {
             const std::string probe = std::string("1") + key + "1";
-            if (key == separator)
-                EXPECT_EQ(ParseFloat(probe), 1.1L);
-            else
-                EXPECT_THROW(ParseFloat(probe), ConversionError) << probe;
+            EXPECT_EQ(IsDecimalSeparator(key, format),
+                      TryParseFloat(probe, separator).value.has_value())
+                << probe << " with '" << separator << '\'';
         }
     }
 }
 
+// TryParseFloat reads as ParseFloat does and gives the reason instead of
+// throwing; ParseFloat's message is FloatRefusalText of the text.
+struct ReadingCase {
+    const char *text;
+    FloatRefusal refusal;
+};
+
+void PrintTo(const ReadingCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
+class TryParseFloatTable : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(TryParseFloatTable, GivesTheValueOrTheReason)
+{
+    const ReadingCase &c = GetParam();
+    const FloatReading reading = TryParseFloat(c.text, '.');
+    EXPECT_EQ(reading.refusal, c.refusal);
+    EXPECT_EQ(reading.value.has_value(), c.refusal == FloatRefusal::None);
+    if (reading.value) {
+        EXPECT_EQ(*reading.value, ParseFloat(c.text, '.'));
+        return;
+    }
+    try {
+        ParseFloat(c.text, '.');
+        ADD_FAILURE() << "ParseFloat accepted it";
+    } catch (const ConversionError &error) {
+        EXPECT_EQ(std::string(error.what()), FloatRefusalText(c.text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TryParseFloatTable,
+    ::testing::Values(ReadingCase{" 12.5 ", FloatRefusal::None}, ReadingCase{".", FloatRefusal::None},
+                      ReadingCase{"1E4932", FloatRefusal::None},
+                      ReadingCase{"", FloatRefusal::NoDigits}, ReadingCase{"+", FloatRefusal::NoDigits},
+                      ReadingCase{"E5", FloatRefusal::NoDigits},
+                      ReadingCase{"1,5", FloatRefusal::TrailingText},
+                      ReadingCase{"1 000", FloatRefusal::TrailingText},
+                      ReadingCase{"1E5000", FloatRefusal::TrailingText},
+                      ReadingCase{"2E4932", FloatRefusal::OutOfRange},
+                      ReadingCase{"1E4933", FloatRefusal::OutOfRange}));
+
 TEST(ParseFloat, CommaSeparator)
 {
-    test::ScopedSeparators separators(',', ' ');
-    EXPECT_EQ(ParseFloat("1,5"), 1.5L);
-    EXPECT_EQ(ParseFloat(" -12,25e1 "), -122.5L);
-    EXPECT_EQ(ParseFloat(","), 0);
-    EXPECT_THROW(ParseFloat("1.5"), ConversionError);
-    EXPECT_THROW(ParseFloat("1 000,5"), ConversionError);
+    EXPECT_EQ(ParseFloat("1,5", ','), 1.5L);
+    EXPECT_EQ(ParseFloat(" -12,25e1 ", ','), -122.5L);
+    EXPECT_EQ(ParseFloat(",", ','), 0);
+    EXPECT_THROW(ParseFloat("1.5", ','), ConversionError);
+    EXPECT_THROW(ParseFloat("1 000,5", ','), ConversionError);
 }
 
 // The separator given as an argument is the only one read: the user's

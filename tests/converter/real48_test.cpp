@@ -9,7 +9,6 @@
 #include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/numbers/real48.h"
-#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
@@ -110,7 +109,6 @@ TEST(RealToExtended, FrancRateIsExact)
 // the same bytes.
 class Real48RoundTrip : public ::testing::TestWithParam<int> {
 protected:
-    test::ScopedSeparators separators_{'.', ','};
 };
 
 TEST_P(Real48RoundTrip, EveryFractionEdge)
@@ -131,8 +129,8 @@ TEST_P(Real48RoundTrip, EveryFractionEdge)
             const Extended widened = RealToExtended(real);
             ASSERT_EQ(widened, expected) << Hex(real);
             ASSERT_EQ(Hex(ToReal(widened)), Hex(real));
-            const std::string text = FormatGeneral(widened);
-            ASSERT_EQ(Hex(ToReal(ParseFloat(text))), Hex(real)) << text;
+            const std::string text = FormatGeneral(widened, '.');
+            ASSERT_EQ(Hex(ToReal(ParseFloat(text, '.'))), Hex(real)) << text;
         }
     }
 }
@@ -142,7 +140,6 @@ INSTANTIATE_TEST_SUITE_P(Exponents, Real48RoundTrip, ::testing::Range(1, 256));
 // A fixed pseudo-random sample of the whole Real48 range.
 TEST(Real48RoundTrip, GeneralTextOfSampledValues)
 {
-    test::ScopedSeparators separators('.', ',');
     std::uint64_t state = 0x9E3779B97F4A7C15u;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005u + 1442695040888963407u;
@@ -152,19 +149,18 @@ TEST(Real48RoundTrip, GeneralTextOfSampledValues)
             real.bytes[std::size_t(b)] = std::uint8_t(bits >> (8 * b));
         if (real.bytes[0] == 0)
             real.bytes[0] = 1;
-        const std::string text = FormatGeneral(RealToExtended(real));
-        ASSERT_EQ(Hex(ToReal(ParseFloat(text))), Hex(real)) << text;
+        const std::string text = FormatGeneral(RealToExtended(real), '.');
+        ASSERT_EQ(Hex(ToReal(ParseFloat(text, '.'))), Hex(real)) << text;
     }
 }
 
 TEST(Real48RoundTrip, KnownTexts)
 {
-    test::ScopedSeparators separators('.', ',');
     const Real48 franc = Bytes(0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51);
-    EXPECT_EQ(FormatGeneral(RealToExtended(franc)), "6.55956999999762");
-    EXPECT_EQ(Hex(ToReal(ParseFloat("6.55956999999762"))), Hex(franc));
-    EXPECT_EQ(Hex(ToReal(ParseFloat("1.70141183460314E38"))), "FF FF FF FF FF 7F ");
-    EXPECT_EQ(Hex(ToReal(ParseFloat("2.93873587705572E-39"))), "01 00 00 00 00 00 ");
+    EXPECT_EQ(FormatGeneral(RealToExtended(franc), '.'), "6.55956999999762");
+    EXPECT_EQ(Hex(ToReal(ParseFloat("6.55956999999762", '.'))), Hex(franc));
+    EXPECT_EQ(Hex(ToReal(ParseFloat("1.70141183460314E38", '.'))), "FF FF FF FF FF 7F ");
+    EXPECT_EQ(Hex(ToReal(ParseFloat("2.93873587705572E-39", '.'))), "01 00 00 00 00 00 ");
 }
 
 } // namespace

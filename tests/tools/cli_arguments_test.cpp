@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/scoped_separators.h"
 #include "tools/cli/cli_arguments.h"
-#include "tools/cli/legacy_currencies.h"
 #include "tools/cli/line_batch.h"
 
 namespace convtaux::cli {
@@ -162,7 +160,6 @@ TEST(ParseArguments, LegalAndCsvOptions)
 
 class ConvertLineTest : public ::testing::Test {
 protected:
-    test::ScopedSeparators separators_{'.', ','};
     ConversionRules window_;
     ConversionRules WithDecimals(int decimals)
     {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "converter/legal/currencies.h"
 #include "tools/cli/conversion.h"
 #include "tools/cli/csv_filter.h"
-#include "tools/cli/legacy_currencies.h"
 
 namespace convtaux::cli {
 

@@ -192,7 +192,7 @@ private:
         }
         std::string result;
         try {
-            result = Convert(rules_, field.value, options_.from, options_.to);
+            result = ConvertAsAsked(rules_, field.value, options_.from, options_.to);
         } catch (const std::exception &error) {
             Report(fieldLine_, column_, error.what());
             output_.Append(raw);

@@ -71,7 +71,7 @@ std::string ConvertLine(std::string_view line, const ConversionRules &rules)
     }
     const CurrencyCode from = ReadCurrency(fields.field[1]);
     const CurrencyCode to = fields.count == 3 ? ReadCurrency(fields.field[2]) : kEuro;
-    return Convert(rules, fields.field[0], from, to);
+    return ConvertAsAsked(rules, fields.field[0], from, to);
 }
 
 int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,

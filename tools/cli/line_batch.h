@@ -16,7 +16,7 @@ public:
 };
 
 // Converts one line: fields separated by blanks (spaces, tabs, a carriage
-// return at the end), FROM and TO as in Convert, TO defaulting to EUR.
+// return at the end), FROM and TO as in ConvertAsAsked, TO defaulting to EUR.
 // A blank line gives the empty text.  Throws LineError, ConversionFailure
 // or AmountTooLongError, each with its French message.
 //   ConvertLine("100000 frf", rules)  == "15244.90"

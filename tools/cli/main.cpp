@@ -66,7 +66,7 @@ int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
         output.Append("convtaux-cli " CONVTAUX_VERSION "\n");
         return 0;
     case Action::List:
-        output.Append(CurrencyTableText());
+        output.Append(CurrencyTableText(options.rules.format));
         return 0;
     case Action::Batch: {
         BlockInput input(kStandardInput);
@@ -76,7 +76,7 @@ int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
         return ConvertCsvFile(options, output, errors);
     case Action::Convert:
         try {
-            output.Append(Convert(options.rules, options.amount, options.from, options.to));
+            output.Append(ConvertAsAsked(options.rules, options.amount, options.from, options.to));
             output.Append('\n');
             return 0;
         } catch (const std::exception &error) {
@@ -106,8 +106,9 @@ int main(int argc, char **argv)
         Say(errors, std::string("convtaux-cli : ") + error.what() + "\n\n" + UsageText());
         return kUsageError;
     }
+    options.rules.format = convtaux::UserNumberFormat();
     if (options.separator)
-        convtaux::SetFormatSeparators(*options.separator, convtaux::ThousandSeparator());
+        options.rules.format.decimalSeparator = *options.separator;
 
     int status = Run(options, output, errors);
     if (!output.Flush()) {

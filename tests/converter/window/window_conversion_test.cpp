@@ -4,11 +4,24 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "converter/legal/currencies.h"
 #include "converter/numbers/real48.h"
+#include "tests/converter/legal/nearest_real48.h"
 #include "window_harness.h"
 
 using namespace convtaux;
 using namespace convtaux::test;
+
+namespace {
+
+// The name of a currency as the table gives it.
+QString NameInTable(const char *code)
+{
+    const std::string_view name = Currency(*FindCurrency(code)).Name;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+} // namespace
 
 class WindowConversionTest : public QObject {
     Q_OBJECT
@@ -69,10 +82,10 @@ private slots:
         destination->setFocus(Qt::TabFocusReason);
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(destination, Qt::Key_Down);
-        QCOMPARE(destination->currentText(), QStringLiteral("Mark ALLEMAND"));
-        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
-        QCOMPARE(Globale().LabelDevDest, std::string("Mark ALLEMAND"));
-        QCOMPARE(Globale().DevDestTaux.bytes, (std::array<std::uint8_t, 6>{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}));
+        QCOMPARE(destination->currentText(), NameInTable("DEM"));
+        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), NameInTable("DEM"));
+        QCOMPARE(QString::fromStdString(Globale().LabelDevDest), NameInTable("DEM"));
+        QCOMPARE(Globale().DevDestTaux, NearestReal48("1.95583"));
         QCOMPARE(Globale().Modified, 1);
         QCOMPARE(h.Spin()->Text(), QStringLiteral("3"));
         QCOMPARE(francs->text(), QString());

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <clocale>
 
+#include "converter/legal/currencies.h"
 #include "converter/numbers/real48.h"
 #include "converter/window/message_box_dialog.h"
 #include "window_harness.h"
@@ -17,6 +18,13 @@ using namespace convtaux;
 using namespace convtaux::test;
 
 namespace {
+
+// The name of a currency as the table gives it.
+QString NameInTable(const char *code)
+{
+    const std::string_view name = Currency(*FindCurrency(code)).Name;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
 
 const std::string kNotANumber = "Ce caractère n'est pas un NOMBRE !!!";
 
@@ -175,10 +183,10 @@ private slots:
             QTRY_VERIFY(!list->isVisible());
         };
         pick(h.Combo("ComboDevise"), 5);
-        QCOMPARE(h.Combo("ComboDevise")->currentText(), QStringLiteral("Lire ITALIE"));
+        QCOMPARE(h.Combo("ComboDevise")->currentText(), NameInTable("ITL"));
         QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("1936.27000"));
         pick(h.Combo("ComboDevDest"), 2);
-        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), QStringLiteral("Mark ALLEMAND"));
+        QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), NameInTable("DEM"));
         QCOMPARE(h.Spin()->Text(), QStringLiteral("3"));
         QVERIFY(h.messages.empty());
     }

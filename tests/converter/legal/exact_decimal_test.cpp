@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/converter/scoped_separators.h"
-#include "tools/cli/exact_decimal.h"
-#include "tools/cli/wide_unsigned.h"
+#include "converter/legal/exact_decimal.h"
+#include "converter/legal/wide_unsigned.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 WideUnsigned FromDecimal(const std::string &digits)
@@ -122,15 +121,13 @@ TEST(ExactDecimal, RoundsHalfwayAwayFromZero)
 
 TEST(ExactDecimal, FormatsUnits)
 {
-    test::ScopedSeparators separators('.', ',');
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(5), 3), "0.005");
-    EXPECT_EQ(FormatUnits(true, WideUnsigned(101), 2), "-1.01");
-    EXPECT_EQ(FormatUnits(true, WideUnsigned(0), 2), "0.00");
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(290441), 0), "290441");
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(0), 0), "0");
-    test::ScopedSeparators comma(',', ' ');
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(15244902), 2), "152449,02");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(5), 3, '.'), "0.005");
+    EXPECT_EQ(FormatUnits(true, WideUnsigned(101), 2, '.'), "-1.01");
+    EXPECT_EQ(FormatUnits(true, WideUnsigned(0), 2, '.'), "0.00");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(290441), 0, '.'), "290441");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(0), 0, '.'), "0");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(15244902), 2, ','), "152449,02");
 }
 
 } // namespace
-} // namespace convtaux::cli
+} // namespace convtaux

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/currency_table.h"
+#include "converter/legal/currencies.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/numbers/real48.h"
-#include "tests/converter/scoped_separators.h"
-#include "tools/cli/legacy_currencies.h"
+#include "tests/converter/legal/nearest_real48.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 TEST(LegacyCurrencies, TheWindowsElevenThenTheTenLaterOnes)
@@ -45,22 +44,27 @@ TEST(LegacyCurrencies, TheWindowsElevenThenTheTenLaterOnes)
     EXPECT_EQ(CurrencyCodeText(kEuro), "EUR");
 }
 
-// The stored rates are those the window would keep for the official texts:
-// ParseFloat, then ExtendedToReal.  The table's bytes were worked out apart
-// with exact rational arithmetic; both must agree.
-TEST(LegacyCurrencies, StoredRatesAreTheWindowsRealOfTheOfficialRate)
+// The stored rates are the six-byte reals nearest to the official texts,
+// worked out here with integers only; the window's own reading (ParseFloat,
+// then ExtendedToReal) gives the same bytes.
+TEST(LegacyCurrencies, StoredRatesAreTheRealsNearestToTheOfficialRates)
 {
-    test::ScopedSeparators separators('.', ',');
     for (const LegacyCurrency &currency : LegacyCurrencies()) {
-        Real48 stored;
-        ExtendedToReal(ParseFloat(currency.OfficialRate), stored);
-        EXPECT_EQ(stored, currency.StoredRate) << currency.Code;
+        SCOPED_TRACE(currency.Code);
+        EXPECT_EQ(currency.StoredRate, test::NearestReal48(currency.OfficialRate));
+        Real48 read;
+        ExtendedToReal(ParseFloat(currency.OfficialRate, '.'), read);
+        EXPECT_EQ(read, currency.StoredRate);
     }
-    // The first eleven are the window's own rows.
-    const auto &window = BuiltInCurrencies();
-    for (std::size_t i = 0; i < window.size(); ++i)
-        EXPECT_EQ(LegacyCurrencies()[i].StoredRate, window[i].Rate) << window[i].Code;
+}
+
+// The window lists the first eleven, those fixed in 1999 and 2001.
+TEST(LegacyCurrencies, TheWindowListsTheElevenOfTheFirstYears)
+{
+    EXPECT_EQ(kWindowCurrencyCount, 11u);
+    for (std::size_t i = 0; i < kLegacyCurrencies.size(); ++i)
+        EXPECT_EQ(kLegacyCurrencies[i].InWindow, i < 11) << kLegacyCurrencies[i].Code;
 }
 
 } // namespace
-} // namespace convtaux::cli
+} // namespace convtaux

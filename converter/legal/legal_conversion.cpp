@@ -1,10 +1,10 @@
-#include "tools/cli/legal_conversion.h"
+#include "converter/legal/legal_conversion.h"
 
 #include <vector>
 
-#include "tools/cli/exact_decimal.h"
+#include "converter/legal/exact_decimal.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 // An official rate as significand * 10^exponent: 6.55957 is 655957 * 10^-5.
@@ -34,9 +34,9 @@ int LegalDecimals(CurrencyCode code)
 } // namespace
 
 std::string ConvertLegally(std::string_view amountText, CurrencyCode from, CurrencyCode to,
-                           const LegalRules &rules)
+                           const LegalRules &rules, const NumberFormat &format)
 {
-    const ExactDecimal amount = ReadExactAmount(amountText);
+    const ExactDecimal amount = ReadExactAmount(amountText, format.decimalSeparator);
     const int decimals = rules.decimals.value_or(LegalDecimals(to));
     const WideUnsigned &value = amount.coefficient;
     const long long places = amount.exponent + decimals;
@@ -64,7 +64,7 @@ std::string ConvertLegally(std::string_view amountText, CurrencyCode from, Curre
                                     places + target.exponent - source.exponent, source.significand);
         }
     }
-    return FormatUnits(amount.negative, units, decimals);
+    return FormatUnits(amount.negative, units, decimals, format.decimalSeparator);
 }
 
-} // namespace convtaux::cli
+} // namespace convtaux

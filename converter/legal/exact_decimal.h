@@ -2,18 +2,18 @@
 // Exact decimal numbers for the legal rules: a sign, an integer coefficient
 // of at most 30 digits and a power of ten, read from text without any binary
 // rounding, and the one rounding rule of the legal conversions.
-//   ReadExactAmount("-1.50")       == {negative, 15, -1}
+//   ReadExactAmount("-1.50", '.')  == {negative, 15, -1}
 //   RoundedQuotient(1005, 1, -1, 1)   == 101   (100.5 rounds away from zero)
 //   RoundedQuotient(1000000, 1, 7, 655957) == 15244902 (1000000 / 6.55957 = 152449.017... in cents)
-//   FormatUnits(true, 101, 2)      == "-1.01"
+//   FormatUnits(true, 101, 2, '.') == "-1.01"
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "tools/cli/wide_unsigned.h"
+#include "converter/legal/wide_unsigned.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 
 inline constexpr int kMaxSignificantDigits = 30;
 
@@ -29,12 +29,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads an amount: the number module's ParseFloat decides whether the text is
-// a number (and gives its ConversionError otherwise); its digits are then read
-// exactly.  Throws AmountTooLongError for more than 30 significant digits or
+// Reads an amount written with `separator`: the number module's ParseFloat
+// decides whether the text is a number (and gives its ConversionError
+// otherwise); its digits are then read exactly.  Throws AmountTooLongError for more than 30 significant digits or
 // more than 30 digits before the separator.
-//   ReadExactAmount("123456789012345678.90") == {false, 1234567890123456789, -1}
-ExactDecimal ReadExactAmount(std::string_view text);
+//   ReadExactAmount("123456789012345678.90", '.') == {false, 1234567890123456789, -1}
+ExactDecimal ReadExactAmount(std::string_view text, char separator);
 
 // The digits of a text already known to be a number (spaces, sign, digits,
 // `separator`, digits, exponent), at most 30 significant digits.
@@ -49,9 +49,9 @@ ExactDecimal ReadDecimalDigits(std::string_view text, char separator);
 WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, long long scale,
                              std::uint64_t divisor);
 
-// units * 10^-decimals as text with DecimalSeparator(), no grouping, at least
+// units * 10^-decimals as text with `separator`, no grouping, at least
 // one digit before the separator; a zero shows no sign.
-//   FormatUnits(false, 5, 3) == "0.005"    FormatUnits(true, 0, 2) == "0.00"
-std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals);
+//   FormatUnits(false, 5, 3, '.') == "0.005"    FormatUnits(true, 0, 2, '.') == "0.00"
+std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals, char separator);
 
-} // namespace convtaux::cli
+} // namespace convtaux

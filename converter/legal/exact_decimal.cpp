@@ -1,9 +1,8 @@
-#include "tools/cli/exact_decimal.h"
+#include "converter/legal/exact_decimal.h"
 
-#include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_parse.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
 
 constexpr std::uint64_t kPowersOfTen[20] = {
@@ -119,12 +118,12 @@ ExactDecimal ReadDecimalDigits(std::string_view text, char separator)
     return number;
 }
 
-ExactDecimal ReadExactAmount(std::string_view text)
+ExactDecimal ReadExactAmount(std::string_view text, char separator)
 {
-    ParseFloat(text);  // the syntax and its message
+    ParseFloat(text, separator);  // the syntax and its message
     ExactDecimal number;
     int count = 0;
-    if (!ReadInto(text, DecimalSeparator(), number, count))
+    if (!ReadInto(text, separator, number, count))
         RefuseLength(text, "plus de 30 chiffres significatifs");
     if (count > 0 && count + number.exponent > kMaxSignificantDigits)
         RefuseLength(text, "plus de 30 chiffres avant la virgule");
@@ -158,7 +157,7 @@ WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, lo
     return quotient;
 }
 
-std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals)
+std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals, char separator)
 {
     std::string digits = units.Decimal();
     if (digits.size() < std::size_t(decimals) + 1)
@@ -169,10 +168,10 @@ std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals)
         text += '-';
     text.append(digits, 0, digits.size() - std::size_t(decimals));
     if (decimals > 0) {
-        text += DecimalSeparator();
+        text += separator;
         text.append(digits, digits.size() - std::size_t(decimals));
     }
     return text;
 }
 
-} // namespace convtaux::cli
+} // namespace convtaux

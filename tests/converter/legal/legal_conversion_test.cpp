@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "converter/numbers/number_errors.h"
-#include "tests/converter/scoped_separators.h"
-#include "tools/cli/exact_decimal.h"
-#include "tools/cli/legal_conversion.h"
+#include "converter/legal/exact_decimal.h"
+#include "converter/legal/legal_conversion.h"
 
-namespace convtaux::cli {
+namespace convtaux {
 namespace {
+
+constexpr NumberFormat kPoint{'.', ','};
 
 CurrencyCode Code(const char *text)
 {
@@ -34,14 +35,12 @@ void PrintTo(const LegalCase &c, std::ostream *os)
         *os << " -n " << *c.decimals;
 }
 
-class LegalConversion : public ::testing::TestWithParam<LegalCase> {
-    test::ScopedSeparators separators_{'.', ','};
-};
+class LegalConversion : public ::testing::TestWithParam<LegalCase> {};
 
 TEST_P(LegalConversion, GivesTheRegulationFigure)
 {
     const LegalCase &c = GetParam();
-    EXPECT_EQ(ConvertLegally(c.amount, Code(c.from), Code(c.to), {c.decimals, c.triangulation}),
+    EXPECT_EQ(ConvertLegally(c.amount, Code(c.from), Code(c.to), {c.decimals, c.triangulation}, kPoint),
               c.expected);
 }
 
@@ -85,19 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
         LegalCase{"9.99999999999999999999999999999E29", "MTL", "ITL", {}, 12,
                   "4510295830421616585138597717209559.119496855346"}));
 
-TEST(LegalConversion, SeparatorOfTheUser)
+TEST(LegalConversion, SeparatorOfTheFormat)
 {
-    test::ScopedSeparators separators(',', ' ');
-    EXPECT_EQ(ConvertLegally("1000000", Code("FRF"), kEuro, {}), "152449,02");
-    EXPECT_EQ(ConvertLegally("0,02", kEuro, Code("GRD"), {}), "6,82");
-    EXPECT_THROW(ConvertLegally("0.02", kEuro, Code("GRD"), {}), ConversionError);
+    const NumberFormat comma{',', ' '};
+    EXPECT_EQ(ConvertLegally("1000000", Code("FRF"), kEuro, {}, comma), "152449,02");
+    EXPECT_EQ(ConvertLegally("0,02", kEuro, Code("GRD"), {}, comma), "6,82");
+    EXPECT_THROW(ConvertLegally("0.02", kEuro, Code("GRD"), {}, comma), ConversionError);
 }
 
 TEST(LegalConversion, RefusesWhatItCannotComputeExactly)
 {
-    test::ScopedSeparators separators('.', ',');
     const auto convert = [](const std::string &amount) {
-        return ConvertLegally(amount, Code("FRF"), kEuro, {});
+        return ConvertLegally(amount, Code("FRF"), kEuro, {}, kPoint);
     };
     // 30 significant digits are the limit, wherever the point is; zeros that
     // only place the point do not count.
@@ -114,4 +112,4 @@ TEST(LegalConversion, RefusesWhatItCannotComputeExactly)
 }
 
 } // namespace
-} // namespace convtaux::cli
+} // namespace convtaux

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace convtaux::cli {
+namespace convtaux {
 
 // GCC and clang's 128-bit integer holds the product of two limbs; __extension__
 // keeps -Wpedantic quiet about a type ISO C++ does not name.
@@ -98,4 +98,4 @@ private:
     std::array<std::uint64_t, 4> limbs_{};
 };
 
-} // namespace convtaux::cli
+} // namespace convtaux
