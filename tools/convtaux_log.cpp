@@ -15,10 +15,14 @@
 #include "diagnostics/status_record_codec.h"
 #include "platform/posix/input_file.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,34 +56,75 @@ int Usage(std::FILE *to, int status)
     return status;
 }
 
+bool AsksForInformation(std::string_view argument)
+{
+    return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
+// An argument that gives the flag a value ("--json=x"): the program knows
+// no such option (CLI11 would take "--json=true").
+std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> arguments)
+{
+    for (const std::string_view argument : arguments) {
+        if (argument == "--")
+            break;
+        if (argument.starts_with("--json="))
+            return argument;
+    }
+    return std::nullopt;
+}
+
+int UnknownOption(std::string_view argument)
+{
+    std::fprintf(stderr, "convtaux-log: unknown option '%.*s'\n", static_cast<int>(argument.size()), argument.data());
+    return Usage(stderr, kFailed);
+}
+
 // The command line, or the exit status when there is nothing to list.
+// Read through CLI11: "--" ends the options; the first "--help" (or "-h")
+// or "--version" before it wins over what follows it.
 std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
 {
+    const std::vector<std::string_view> all(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const auto optionsEnd = std::find(all.begin(), all.end(), "--");
+    const auto information = std::find_if(all.begin(), optionsEnd, AsksForInformation);
+    const std::span<const std::string_view> read(all.begin(), information != optionsEnd ? information : all.end());
+
+    if (const auto refused = FlagWithValue(read))
+        return UnknownOption(*refused);
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();   // the FILE, "--" and what the program does not know
+    app.add_flag("--json", arguments.json);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(read.rbegin(), read.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError &) {
+        return Usage(stderr, kFailed);   // not reached: every other argument is an extra
+    }
     bool optionsEnded = false;
     bool havePath = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-        if (isOption && arg == "--") {
+    for (const std::string &extra : app.remaining()) {
+        const bool isOption = !optionsEnded && extra.size() > 1 && extra[0] == '-';
+        if (isOption && extra == "--") {
             optionsEnded = true;
-        } else if (isOption && arg == "--json") {
-            arguments.json = true;
-        } else if (isOption && (arg == "--help" || arg == "-h")) {
-            return Usage(stdout, kWhole);
-        } else if (isOption && arg == "--version") {
-            std::printf("convtaux-log %s\n", CONVTAUX_VERSION);
-            return kWhole;
         } else if (isOption) {
-            std::fprintf(stderr, "convtaux-log: unknown option '%s'\n", argv[i]);
-            return Usage(stderr, kFailed);
+            return UnknownOption(extra);
         } else if (havePath) {
             std::fprintf(stderr, "convtaux-log: one FILE only\n");
             return Usage(stderr, kFailed);
         } else {
-            arguments.path = arg;
+            arguments.path = extra;
             havePath = true;
         }
     }
+    if (information != optionsEnd && *information == "--version") {
+        std::printf("convtaux-log %s\n", CONVTAUX_VERSION);
+        return kWhole;
+    }
+    if (information != optionsEnd)
+        return Usage(stdout, kWhole);
     if (!havePath) {
         std::fprintf(stderr, "convtaux-log: no FILE given\n");
         return Usage(stderr, kFailed);

@@ -74,6 +74,15 @@ protected:
 
 private:
     void CreateControls();
+    void SetUpWindow();
+    void CreateTableControls();
+    void SetUpAmountFields();
+    void SetUpHelpButton();
+    void SetUpPrecision();
+    void SetUpSigle();
+    void SetUpMainCurrency();
+    void SetUpDestinationList();
+    void SetUpButtonsAndStatusLine();
     void SetTabOrder();
     void RouteEvents();
     QString FormatAmount(Extended value) const;

@@ -112,6 +112,22 @@ void FillCurrencyItems(QComboBox *combo)
 
 void TEuro::CreateControls()
 {
+    SetUpWindow();
+    CreateTableControls();
+    // What the table does not say: frames, pictures, lists, accessible names.
+    SetUpAmountFields();
+    SetUpHelpButton();
+    SetUpPrecision();
+    SetUpSigle();
+    SetUpMainCurrency();
+    SetUpDestinationList();
+    SetUpButtonsAndStatusLine();
+    SetTabOrder();
+}
+
+// The window's own name, look, title, size and place.
+void TEuro::SetUpWindow()
+{
     setObjectName(QStringLiteral("Euro"));
     setFont(LayoutFont(QStringLiteral("System"), 13));
     QPalette windowPalette = palette();
@@ -122,7 +138,10 @@ void TEuro::CreateControls()
     setWindowTitle(QStringLiteral("Programme de conversion rapide pour l'EURO Windows 3.x"));
     setFixedSize(430, 307);
     move(196, 103);
+}
 
+void TEuro::CreateTableControls()
+{
     // The controls in the order they are created (back to front).  The kind
     // of each is that of the member it goes to.
     using Slot = std::variant<QFrame *TEuro::*, QLabel *TEuro::*, QLineEdit *TEuro::*, QPushButton *TEuro::*,
@@ -176,8 +195,11 @@ void TEuro::CreateControls()
             },
             row.slot);
     }
+}
 
-    // What the table does not say: frames, pictures, lists, accessible names.
+// The frame of the three amounts and their fields.
+void TEuro::SetUpAmountFields()
+{
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
     Bevel1->setAccessibleName(QStringLiteral("Conversion"));
 
@@ -188,24 +210,39 @@ void TEuro::CreateControls()
     EdFrancs->setAccessibleName(QStringLiteral("Francs FRANCAIS"));
     EdEuros->setAccessibleName(QStringLiteral("Euros"));
     EdDevDest->setAccessibleName(QStringLiteral("DEVISE Destination"));
+}
 
+void TEuro::SetUpHelpButton()
+{
     BbtnHelp->setIcon(HelpGlyph(QSize(18, 18)));
     BbtnHelp->setIconSize(QSize(18, 18));
     BbtnHelp->setAccessibleName(QStringLiteral("Aide"));
     BbtnHelp->setToolTip(QStringLiteral("Aide"));
+}
 
+// The number of decimals shown.
+void TEuro::SetUpPrecision()
+{
     SpinEdArrondi->SetValue(2);
     // No focus from the wheel, as for the lists (TEuro::IsStrayWheel).
     SpinEdArrondi->setFocusPolicy(Qt::StrongFocus);
     SpinEdArrondi->setAccessibleName(QStringLiteral("Précision du calcul : nombre de décimales"));
     LbArrondi->setBuddy(SpinEdArrondi);
+}
 
+// The euro sign that opens the web site.
+void TEuro::SetUpSigle()
+{
     ImgSigle->setPixmap(EuroLogo(QSize(73, 73)));
     ImgSigle->setScaledContents(true);
     ImgSigle->setToolTip(QStringLiteral("Clickez ICI pour vous connecter à notre SITE Internet"));
     ImgSigle->setAccessibleName(QStringLiteral("Sigle EURO : notre site Internet"));
     ImgSigle->setCursor(Qt::PointingHandCursor);
+}
 
+// The main currency's list, which also takes a label of the user's, and its rate.
+void TEuro::SetUpMainCurrency()
+{
     ComboDevise->setEditable(true);
     ComboDevise->setInsertPolicy(QComboBox::NoInsert);
     ComboDevise->setCompleter(nullptr);
@@ -224,14 +261,20 @@ void TEuro::CreateControls()
 
     EdTaux->setAccessibleName(QStringLiteral("Taux de la devise principale pour un euro"));
     LbDEVTX->setBuddy(EdTaux);
+}
 
+void TEuro::SetUpDestinationList()
+{
     FillCurrencyItems(ComboDevDest);
     ComboDevDest->setCurrentIndex(-1);
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
     lbCHXDevdest->setBuddy(ComboDevDest);
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
+}
 
+void TEuro::SetUpButtonsAndStatusLine()
+{
     // Enter and keypad Enter press a focused button, as Space does.
     for (QPushButton *button : {BbtnHelp, BtnApply})
         button->setAutoDefault(true);
@@ -240,8 +283,6 @@ void TEuro::CreateControls()
     PanelInfo->setAlignment(Qt::AlignCenter);
     PanelInfo->setAccessibleDescription(QStringLiteral("Information"));
     MarkAsStatusLine(PanelInfo);
-
-    SetTabOrder();
 }
 
 void TEuro::SetTabOrder()

@@ -1,5 +1,7 @@
 #include "diagnostics/status_routines.h"
 
+#include "diagnostics/status_code.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -23,7 +25,7 @@ TEST(PInitModuleErr, FreshModuleRecord)
     EXPECT_EQ(rec.Enabled, 1);
     EXPECT_EQ(rec.TraceAll, 0);
     EXPECT_EQ(rec.Err2File, 1);
-    EXPECT_EQ(rec.Code, 1);
+    EXPECT_EQ(rec.Code, CodeByte(StatusCode::NoOutcomeYet));
     EXPECT_EQ(rec.SubCode, 0x1234);
     EXPECT_EQ(rec.PtSubCode, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&rec.SubCode)));
     EXPECT_EQ(rec.ModuleInfo.View(), "");
@@ -72,7 +74,7 @@ TEST_P(PInitObjectErrSwitches, CopiesTheModuleFieldsAndLeavesTheSwitches)
     EXPECT_EQ(rec.Enabled, GetParam().enabled);
     EXPECT_EQ(rec.TraceAll, GetParam().traceAll);
     EXPECT_EQ(rec.Err2File, 0);
-    EXPECT_EQ(rec.Code, 1);
+    EXPECT_EQ(rec.Code, CodeByte(StatusCode::NoOutcomeYet));
     EXPECT_EQ(rec.SubCode, 9);
     EXPECT_EQ(rec.PtSubCode, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&rec.SubCode)));
     EXPECT_EQ(rec.ModuleInfo.View(), "info");

@@ -1,6 +1,7 @@
 #include "diagnostics/task_list.h"
 
 #include "diagnostics/task_list_module.h"
+#include "diagnostics/task_list_status.h"
 #include "platform/posix/message_box.h"
 #include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/support/scoped_temp_folder.h"
@@ -18,6 +19,8 @@ namespace convtaux {
 namespace {
 
 namespace fs = std::filesystem;
+namespace status = task_list_status;
+constexpr int CodeOf(StatusOutcome outcome) { return CodeByte(outcome.code); }
 using platform::MakeProcessEntry;
 using platform::MakeThreadEntry;
 
@@ -117,8 +120,8 @@ TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
     tasks.Err_.CallPath.Assign("\\Caller");
 
     tasks.PListTask();
-    EXPECT_EQ(tasks.Err_.Code, 3);
-    EXPECT_EQ(tasks.Err_.SubCode, 1);
+    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kNotInitialised));
+    EXPECT_EQ(tasks.Err_.SubCode, status::kNotInitialised.subCode);
     EXPECT_EQ(tasks.Err_.ErrText.View(), "");
     EXPECT_EQ(tasks.Err_.CallPath.View(), "\\Caller");
 
@@ -131,8 +134,8 @@ TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
     const auto log = Log();
     ASSERT_EQ(log.size(), 4u);
     for (const LogRecord &r : log) {
-        EXPECT_EQ(r.code, 3);
-        EXPECT_EQ(r.subCode, 1);
+        EXPECT_EQ(r.code, CodeOf(status::kNotInitialised));
+        EXPECT_EQ(r.subCode, status::kNotInitialised.subCode);
         EXPECT_EQ(r.callPath, "\\Caller\\_FInitFail");
     }
 }
@@ -166,8 +169,8 @@ TEST_F(TaskListTest, NameListThatCannotBeCreated)
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
     EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
-    EXPECT_EQ(tasks.Err_.Code, 8);
-    EXPECT_EQ(tasks.Err_.SubCode, 2);
+    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kNameListNotCreated));
+    EXPECT_EQ(tasks.Err_.SubCode, status::kNameListNotCreated.subCode);
     EXPECT_EQ(tasks.Err_.ErrText.View(), "_TaskNameList := TStringList.Create");
 
     tasks.PListTask();
@@ -175,7 +178,7 @@ TEST_F(TaskListTest, NameListThatCannotBeCreated)
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].callPath, "\\FInit");
     EXPECT_EQ(log[0].errText, "_TaskNameList := TStringList.Create");
-    EXPECT_EQ(log[1].code, 3);
+    EXPECT_EQ(log[1].code, CodeOf(status::kNotInitialised));
     EXPECT_EQ(log[1].callPath, "\\_FInitFail");
 }
 
@@ -186,8 +189,8 @@ TEST_F(TaskListTest, NameListThatCannotBeSetUpReportsTheMessage)
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
     EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
-    EXPECT_EQ(tasks.Err_.Code, 2);
-    EXPECT_EQ(tasks.Err_.SubCode, 0);
+    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kExceptionCaught));
+    EXPECT_EQ(tasks.Err_.SubCode, status::kExceptionCaught.subCode);
     EXPECT_EQ(tasks.Err_.ErrText.View(), "liste cass\xE9" "e");
     ASSERT_EQ(Log().size(), 1u);
 }
@@ -367,8 +370,8 @@ TEST_F(TaskListModuleTest, CreationThatThrowsIsReportedOnTheModuleRecord)
     const TPError *result = task_list_module::FInit(
         1, 0, 1, []() -> TCTaskList * { throw std::bad_alloc(); });
     EXPECT_EQ(result, &task_list_module::ModuleRecord());
-    EXPECT_EQ(result->Code, 8);
-    EXPECT_EQ(result->SubCode, 2);
+    EXPECT_EQ(result->Code, CodeOf(status::kVGTaskNotCreated));
+    EXPECT_EQ(result->SubCode, status::kVGTaskNotCreated.subCode);
     EXPECT_EQ(result->ErrText.View(), "VGTask := TCTaskList.Create");
     EXPECT_EQ(VGTask, nullptr);
     const auto log = ReadLog(dir.path() / "diagnostics_task_list_test.LOG");

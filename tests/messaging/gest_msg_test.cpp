@@ -7,6 +7,7 @@
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 #include "messaging/link/link_module.h"
+#include "messaging/slot_buffer/tobuffer_status.h"
 #include "platform/posix/message_box.h"
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
@@ -32,6 +33,7 @@ namespace {
 
 using Outcome = std::pair<int, int>;
 Outcome OutcomeOf(const TPError &e) { return {e.Code, e.SubCode}; }
+constexpr Outcome Of(StatusOutcome outcome) { return {CodeByte(outcome.code), outcome.subCode}; }
 
 class LinkTest : public ::testing::Test {
 protected:
@@ -137,7 +139,7 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(0, 0));
     EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).Subscribers(), 1);
 
-    emitter.PeerThread_ = platform::CurrentThreadId();   // so that we see the 1134
+    emitter.PeerThread_ = platform::CurrentThreadId();   // so that we see the item message
     std::uint8_t *slot = emitter.FGetBuffer();
     ASSERT_NE(slot, nullptr);
     EXPECT_NE(slot, receiver.PtView_ + 8818);   // the emitter's own view...
@@ -169,8 +171,8 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
 
     for (platform::ThreadMessage m : {LinkMessage(receiver.Handle_, 0), LinkMessage(receiver.Handle_, 3),
-                                      platform::ThreadMessage{1134, (1u << 16) | 2, 0},
-                                      platform::ThreadMessage{1125, (1u << 16) | 2, 0}}) {
+                                      platform::ThreadMessage{kItemMessage, (1u << 16) | 2, 0},
+                                      platform::ThreadMessage{kLinkMessage + 1, (1u << 16) | 2, 0}}) {
         bool handled = false;
         emitter.PMsgHandler(m, handled);
         EXPECT_FALSE(handled) << m.message << " " << m.wParam;
@@ -269,7 +271,7 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(handled);
     EXPECT_TRUE(emitter.Linked_);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(10, 10));
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Of(tobuffer_status::kBadMarker));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
@@ -317,7 +319,7 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(emitter.Linked_);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(10, 11));
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Of(tobuffer_status::kBlockTooLarge));
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 
 #include "diagnostics/error_report_link.h"
 #include "diagnostics/log_file.h"
+#include "diagnostics/status_code.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list.h"
@@ -73,7 +74,7 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     InitErrorReportLink();
 
     EXPECT_EQ(BufferModuleRecord().ModuleName.View(), "U_BUFFER");
-    EXPECT_EQ(BufferModuleRecord().Code, 1);
+    EXPECT_EQ(BufferModuleRecord().Code, CodeByte(StatusCode::NoOutcomeYet));
     ASSERT_NE(VGLinkTask, nullptr);
     EXPECT_NE(VGLinkTask, VGTask);
     EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGLinkTask));

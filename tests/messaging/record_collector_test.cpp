@@ -95,7 +95,7 @@ protected:
         receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
         ASSERT_NE(receiver_.PtView_, nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{1124, (static_cast<std::uint32_t>(receiver_.Handle_) << 16) | 2,
+        platform::ThreadMessage link{kLinkMessage, (static_cast<std::uint32_t>(receiver_.Handle_) << 16) | 2,
                                      platform::CurrentThreadId()};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
@@ -123,7 +123,7 @@ protected:
         std::memcpy(slot, bytes.data(), bytes.size());
         const std::uint16_t id = emitter_.ItemId_;
         EXPECT_TRUE(emitter_.FSend());
-        return {1134, id, 2};
+        return {kItemMessage, id, 2};
     }
     std::string Printed()
     {
@@ -136,7 +136,7 @@ protected:
     }
 
     testing::ScopedRuntimeDir runtime_;
-    platform::ThreadMessageQueue ownQueue_;   // the emitters' 1134 go here
+    platform::ThreadMessageQueue ownQueue_;   // the emitters' item messages go here
     testing::FakeMapServer server_;
     platform::ScopedMessageHandler quiet_{[](const platform::MessageRequest &) {
         return platform::MessageAnswer::Ok;
@@ -178,12 +178,12 @@ TEST_F(RecordCollectorTest, IgnoresMessagesThatNameNoSentRecord)
     auto sent = SendRecord("x");
     emitter_.FGetBuffer();   // reserved, never sent: item 1
     const platform::ThreadMessage ignored[] = {
-        {1134, sent.wParam, 0},   // another kind
-        {1134, 1, 2},             // reserved but not sent
-        {1134, 2, 2},             // free
-        {1134, 4, 2},             // beyond the block
-        {1134, 0x10000, 2},       // not an item index
-        {1124, sent.wParam, 2},
+        {kItemMessage, sent.wParam, 0},   // another kind
+        {kItemMessage, 1, 2},             // reserved but not sent
+        {kItemMessage, 2, 2},             // free
+        {kItemMessage, 4, 2},             // beyond the block
+        {kItemMessage, 0x10000, 2},       // not an item index
+        {kLinkMessage, sent.wParam, 2},
     };
     for (platform::ThreadMessage m : ignored) {
         bool handled = false;

@@ -5,6 +5,7 @@
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 #include "messaging/slot_buffer/heap_blocks.h"
+#include "messaging/slot_buffer/tobuffer_status.h"
 #include "platform/posix/shared_memory.h"
 #include "tests/support/scoped_temp_folder.h"
 
@@ -27,6 +28,8 @@ namespace {
 
 using Outcome = std::pair<int, int>;
 Outcome OutcomeOf(const TPError &e) { return {e.Code, e.SubCode}; }
+constexpr Outcome Of(StatusOutcome outcome) { return {CodeByte(outcome.code), outcome.subCode}; }
+namespace status = tobuffer_status;
 
 class TOBufferTest : public ::testing::Test {
 protected:
@@ -85,12 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PinitTest,
     ::testing::Values(
         PinitCase{"Shared1100ItemsWithinLimit", 1100, 50, bmShared, {0, 0}, 63819, false},
-        PinitCase{"Shared1101Items", 1101, 1, bmShared, {10, 4}, 0, false},
-        PinitCase{"Heap1101Items", 1101, 1, bmHeap, {10, 4}, 0, false},
+        PinitCase{"Shared1101Items", 1101, 1, bmShared, Of(status::kTooManyItems), 0, false},
+        PinitCase{"Heap1101Items", 1101, 1, bmHeap, Of(status::kTooManyItems), 0, false},
         PinitCase{"Shared78RecordsOf720", 78, 720, bmShared, {0, 0}, 64979, false},
-        PinitCase{"Shared79RecordsOf720", 79, 720, bmShared, {8, 1}, 65699, false},
+        PinitCase{"Shared79RecordsOf720", 79, 720, bmShared, Of(status::kSharedBlockTooLarge), 65699, false},
         PinitCase{"SharedTotalExactly65535", 4, 14179, bmShared, {0, 0}, 65535, false},
-        PinitCase{"SharedTotal65536", 1, 56717, bmShared, {8, 1}, 65536, false},
+        PinitCase{"SharedTotal65536", 1, 56717, bmShared, Of(status::kSharedBlockTooLarge), 65536, false},
         PinitCase{"SharedNoItems", 0, 720, bmShared, {0, 0}, 8819, false},
         PinitCase{"Heap100RecordsOf720", 100, 720, bmHeap, {0, 0}, 80819, true},
         PinitCase{"HeapBeyondTheSharedLimit", 1100, 2000, bmHeap, {0, 0}, 2208819, true},
@@ -222,7 +225,7 @@ TEST_F(TOBufferTest, HeapHeaderThatCannotBeAllocatedReports8_3)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(8, 3));
+    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kHeapNotAllocated));
     EXPECT_EQ(buffer.PtGlobalMem_, nullptr);
 }
 
@@ -234,7 +237,7 @@ TEST_F(TOBufferTest, HeapDataAreaThatCannotBeAllocatedLeavesTheBlockUnmarked)
         TPError *err = nullptr;
         buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
     }
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(8, 3));
+    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kHeapNotAllocated));
     ASSERT_NE(buffer.PtGlobalMem_, nullptr);
     BlockView block(buffer.PtGlobalMem_, buffer.BlockExtent_);
     EXPECT_NE(block.Marker(), kBlockMarker);
@@ -256,7 +259,7 @@ TEST_F(TOBufferTest, HeapReleaseThatFailsReports8_4ThenSuccess)
     EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
     const auto records = ReadLog(LogFileName(buffer.Err));
     ASSERT_EQ(records.size(), 1u);   // only the failure: TraceAll is off
-    EXPECT_EQ(OutcomeOf(records[0]), Outcome(8, 4));
+    EXPECT_EQ(OutcomeOf(records[0]), Of(status::kBlockNotReleased));
     EXPECT_EQ(records[0].ErrText.View(), "TGlobalMem");
     EXPECT_EQ(records[0].CallPath.View(), "$TOBuffer.PDoneVirt$");
 }
@@ -294,13 +297,13 @@ TEST_F(TOBufferTest, FAllocRefusals)
     heap.Pinit(0, 0, 1, 1, 10, bmHeap, err);
     std::vector<std::uint8_t> memory(9000);
     heap.FAlloc(memory.data());
-    EXPECT_EQ(OutcomeOf(heap.Err), Outcome(10, 3));
+    EXPECT_EQ(OutcomeOf(heap.Err), Of(status::kAllocOnHeapBuffer));
     heap.PDoneVirt();
 
     TOBuffer shared;
     shared.Pinit(0, 0, 1, 1, 10, bmShared, err);
     shared.FAlloc(nullptr);
-    EXPECT_EQ(OutcomeOf(shared.Err), Outcome(6, 5));
+    EXPECT_EQ(OutcomeOf(shared.Err), Of(status::kNoAddress));
     EXPECT_EQ(shared.PtGlobalMem_, nullptr);
 }
 
@@ -309,7 +312,7 @@ TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, 79, 720, bmShared, err);
-    ASSERT_EQ(OutcomeOf(buffer.Err), Outcome(8, 1));
+    ASSERT_EQ(OutcomeOf(buffer.Err), Of(status::kSharedBlockTooLarge));
     std::vector<std::uint8_t> memory(65699);
     buffer.FAlloc(memory.data());
     EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
@@ -318,7 +321,7 @@ TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
 
     TOBuffer subscriber;
     subscriber.FSubscribe(memory.data(), memory.size());
-    EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(10, 11));
+    EXPECT_EQ(OutcomeOf(subscriber.Err), Of(status::kBlockTooLarge));
     std::uint8_t *data = nullptr;
     subscriber.MinItemBytes_ = 720;
     EXPECT_EQ(subscriber.FGetItem(data), 0);
@@ -368,12 +371,12 @@ TEST_P(SubscribeTest, ChecksTheHeaderItFinds)
 INSTANTIATE_TEST_SUITE_P(
     Table, SubscribeTest,
     ::testing::Values(
-        SubscribeCase{"AllZeroMapping", 0, 0, 0x00, 9000, {10, 10}},
-        SubscribeCase{"WrongMarker", 3, 10, 0xA4, 9000, {10, 10}},
-        SubscribeCase{"ViewSmallerThanTheHeader", 0, 0, 0xA5, 8817, {10, 10}},
-        SubscribeCase{"Header1101Items", 1101, 1, 0xA5, 65535, {10, 11}},
-        SubscribeCase{"Header79RecordsOf720", 79, 720, 0xA5, 65699, {10, 11}},
-        SubscribeCase{"HeaderLargerThanTheView", 78, 720, 0xA5, 64000, {10, 11}},
+        SubscribeCase{"AllZeroMapping", 0, 0, 0x00, 9000, Of(status::kBadMarker)},
+        SubscribeCase{"WrongMarker", 3, 10, 0xA4, 9000, Of(status::kBadMarker)},
+        SubscribeCase{"ViewSmallerThanTheHeader", 0, 0, 0xA5, 8817, Of(status::kBadMarker)},
+        SubscribeCase{"Header1101Items", 1101, 1, 0xA5, 65535, Of(status::kBlockTooLarge)},
+        SubscribeCase{"Header79RecordsOf720", 79, 720, 0xA5, 65699, Of(status::kBlockTooLarge)},
+        SubscribeCase{"HeaderLargerThanTheView", 78, 720, 0xA5, 64000, Of(status::kBlockTooLarge)},
         SubscribeCase{"Fits", 78, 720, 0xA5, 64979, {0, 0}},
         SubscribeCase{"Exactly65535", 4, 14179, 0xA5, 65535, {0, 0}},
         SubscribeCase{"NoItems", 0, 720, 0xA5, 8818, {0, 0}}),
@@ -383,7 +386,7 @@ TEST_F(TOBufferTest, SubscribeToNothingReports6_5)
 {
     TOBuffer subscriber;
     subscriber.FSubscribe(nullptr, 100);
-    EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(6, 5));
+    EXPECT_EQ(OutcomeOf(subscriber.Err), Of(status::kNoAddress));
     EXPECT_EQ(subscriber.PtGlobalMem_, nullptr);
 }
 
@@ -540,11 +543,11 @@ using S = ItemStep;
 INSTANTIATE_TEST_SUITE_P(
     Table, ItemTest,
     ::testing::Values(
-        ItemCase{"SendTwice", {{S::Get, 0, {}}, {S::Send, 0, {0, 0}}, {S::Send, 0, {10, 6}}}, 1},
-        ItemCase{"SendFreeItem", {{S::Send, 1, {10, 5}}}, 0},
-        ItemCase{"SendBeyondBuffNumber", {{S::Send, 3, {10, 8}}, {S::Send, 65535, {10, 8}}}, 0},
-        ItemCase{"KillFreeItem", {{S::Get, 0, {}}, {S::Kill, 1, {10, 5}}}, 1},
-        ItemCase{"KillBeyondUseNumber", {{S::Kill, 3, {10, 8}}}, 0},
+        ItemCase{"SendTwice", {{S::Get, 0, {}}, {S::Send, 0, {0, 0}}, {S::Send, 0, Of(status::kItemAlreadySent)}}, 1},
+        ItemCase{"SendFreeItem", {{S::Send, 1, Of(status::kItemNotReserved)}}, 0},
+        ItemCase{"SendBeyondBuffNumber", {{S::Send, 3, Of(status::kItemOutOfRange)}, {S::Send, 65535, Of(status::kItemOutOfRange)}}, 0},
+        ItemCase{"KillFreeItem", {{S::Get, 0, {}}, {S::Kill, 1, Of(status::kItemNotReserved)}}, 1},
+        ItemCase{"KillBeyondUseNumber", {{S::Kill, 3, Of(status::kItemOutOfRange)}}, 0},
         ItemCase{"KillReservedUnsent", {{S::Get, 0, {}}, {S::Kill, 0, {0, 0}}}, 0},
         ItemCase{"SendAgainAfterKillAndGet",
                  {{S::Get, 0, {}}, {S::Send, 0, {0, 0}}, {S::Kill, 0, {0, 0}}, {S::Get, 0, {}},
@@ -560,9 +563,9 @@ TEST_F(TOBufferTest, SendingAnItemWithoutDataAreaReports6_5)
     BlockView block(memory.data(), memory.size());
     block.SetItemUsed(2, 1);
     block.SetItemPt(2, 0);
-    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(2)), Outcome(6, 5));
+    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(2)), Of(status::kItemWithoutData));
     block.SetItemPt(2, 9000);   // past the block's end
-    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(2)), Outcome(6, 5));
+    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(2)), Of(status::kItemWithoutData));
 }
 
 TEST_F(TOBufferTest, TwoHundredSubscribersAreCountedThenRestorBootStateResets)
@@ -602,10 +605,10 @@ TEST_F(TOBufferTest, WithoutBlock)
     EXPECT_EQ(buffer.Err.Code, 1);   // no report at all
     EXPECT_FALSE(buffer.FAddSubscriber());
     buffer.FRestorBootState();
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(8, 2));
+    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kNoBlock));
     EXPECT_EQ(buffer.Err.ErrText.View(), "_PtGlobalMem");
-    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(0)), Outcome(10, 8));
-    EXPECT_EQ(OutcomeOf(*buffer.FKillItem(0)), Outcome(10, 8));
+    EXPECT_EQ(OutcomeOf(*buffer.FSendItem(0)), Of(status::kItemOutOfRange));
+    EXPECT_EQ(OutcomeOf(*buffer.FKillItem(0)), Of(status::kItemOutOfRange));
 }
 
 TEST_F(TOBufferTest, DoneOnASubscriberReleasesNothing)

@@ -344,9 +344,12 @@ TEST_F(LibraryLog, RecordsArePrintedAsTheyAreRead)
 {
     ASSERT_EQ(::mkfifo("pipe.LOG", 0600), 0);
     const std::string bytes = Slurp("convtaux.LOG");
-    RunningTool tool({"pipe.LOG"});
-    const int writer = ::open("pipe.LOG", O_WRONLY | O_CLOEXEC);
+    // The writer is there before the tool starts (opened read-write, which
+    // waits for no reader): the tool never meets the FIFO without a writer,
+    // which would read as empty.
+    const int writer = ::open("pipe.LOG", O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
+    RunningTool tool({"pipe.LOG"});
     // The first record, then the writer keeps the FIFO open: the record is
     // listed without waiting for the end of the input.
     ASSERT_EQ(::write(writer, bytes.data(), 720), 720);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace convtaux {
@@ -66,6 +67,34 @@ TEST(ReportArguments, BadCommandLines)
     };
     for (const auto &row : rows)
         EXPECT_THROW(Parse(row), ReportUsageError) << testing::PrintToString(row);
+}
+
+// Where the argument library's own habits would read a command line
+// otherwise: empty words, "-" and everything after "--" are text; a value
+// is the next argument whatever it is; each given value is checked; the
+// first fault is the one named.
+TEST(ReportArguments, WordsValuesAndTheFaultNamed)
+{
+    const ReportOptions words = Parse({"a", "", "--code", "3", "-", "--code", "7", "b", "--", "--", "-5"});
+    EXPECT_EQ(words.code, 7);
+    EXPECT_EQ(words.text, "a  - b -- -5");
+
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> faults = {
+        {{"--code", "--wait"}, "--code takes a whole number from 0 to 255, not '--wait'"},
+        {{"--code", "300", "--code", "7"}, "--code takes a whole number from 0 to 255, not '300'"},
+        {{"--code=", "3"}, "--code takes a whole number from 0 to 255, not ''"},
+        {{"--bogus", "--code"}, "unknown option '--bogus'"},
+        {{"a", "-5"}, "unknown option '-5'"},
+        {{"x", "--wait"}, "--wait needs a value"},
+    };
+    for (const auto &[args, message] : faults) {
+        try {
+            Parse(args);
+            ADD_FAILURE() << "no fault found in " << testing::PrintToString(args);
+        } catch (const ReportUsageError &error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
 }
 
 TEST(ReportArguments, HelpAndVersionWinOverWhatFollows)

@@ -32,6 +32,14 @@ TEST(ServerOptions, CommandOfEachCommandLine)
         {{"--items", "12x"}, ServerCommand::UsageError},
         {{"--bogus", "1"}, ServerCommand::UsageError},
         {{"log"}, ServerCommand::UsageError},
+        // A value is the next argument, whatever it is, and never after "=".
+        {{"--log", "--items"}, ServerCommand::Run},
+        {{"--map-suffix", "--log=x"}, ServerCommand::Run},
+        {{"--log=x.LOG"}, ServerCommand::UsageError},
+        {{"--items=5"}, ServerCommand::UsageError},
+        {{"--state-log=1"}, ServerCommand::UsageError},
+        {{"--"}, ServerCommand::UsageError},
+        {{"--items", "5", "--items", "1101"}, ServerCommand::UsageError},
     };
     for (const Case &c : cases) {
         ServerOptions options;

@@ -52,6 +52,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace {
@@ -100,16 +101,14 @@ int RecordsWaitingIn(const convtaux::TOBuffer &buffer)
     return waiting;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The options from the command line; an exit status when the program ends
+// there (--version, --help, a usage error).
+std::optional<int> ReadCommandLine(const QStringList &arguments, convtaux::ServerOptions &options)
 {
     using namespace convtaux;
-    QCoreApplication app(argc, argv);
-    ServerOptions options;
-    switch (ParseServerOptions(app.arguments(), options)) {
+    switch (ParseServerOptions(arguments, options)) {
     case ServerCommand::Run:
-        break;
+        return std::nullopt;
     case ServerCommand::ShowVersion:
         std::printf("MSG_SERV.EXE %s\n", CONVTAUX_VERSION);
         return std::fflush(stdout) == 0 ? 0 : 1;
@@ -120,23 +119,36 @@ int main(int argc, char *argv[])
         std::fputs(ServerUsage(), stderr);
         return 2;
     }
-    platform::IgnoreBrokenPipe();
+    return 2;
+}
+
+// Settles the log's path in `options`; false, told on standard error, when
+// the log has no folder or cannot take records.  A server whose log cannot
+// take records announces nothing: emitters keep their records in their own
+// log files.
+bool PrepareLog(convtaux::ServerOptions &options)
+{
+    using namespace convtaux;
     std::string why;
     options.logPath = LogPath(options, why);
     if (options.logPath.empty()) {
         std::fprintf(stderr, "MSG_SERV.EXE: no folder for its log: %s\n", why.c_str());
-        return 1;
+        return false;
     }
-    // A server whose log cannot take records announces nothing: emitters
-    // keep their records in their own log files.
     if (const auto writable = CheckStatusLogWritable(options.logPath); !writable) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot open its log: %s\n", writable.error().Describe().c_str());
-        return 1;
+        return false;
     }
-    platform::LineOutput out(STDOUT_FILENO);
+    return true;
+}
 
-    // The library's start-up, in module order; this program creates no
-    // server object of its own (its file name is MSG_SERV.EXE).
+// The library's start-up, in module order, and the message queue; this
+// program creates no server object of its own (its file name is
+// MSG_SERV.EXE).  False, told on standard error, when the queue cannot be
+// set up.
+bool StartLibrary()
+{
+    using namespace convtaux;
     InitSharedBufferModule();
     task_list_module::StartUp();
     platform::InitAutomation();
@@ -147,21 +159,79 @@ int main(int argc, char *argv[])
         auto folder = platform::ThreadQueueFolder();
         std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue: %s\n",
                      folder ? "cannot create it" : folder.error().Describe().c_str());
-        return 1;
+        return false;
     }
+    return true;
+}
 
-    FMapRegistry registry;
-    FMapServerObject object(registry);
+// Offers `object` as "TCFMapServ" on the session bus, and to the program's
+// own link component in-process; false, told on standard error, when the bus
+// refuses it.
+bool OfferMapServer(convtaux::FMapServerObject &object, convtaux::FMapRegistry &registry)
+{
+    using namespace convtaux;
     const platform::AutomationAddress address = platform::AutomationAddressOf("TCFMapServ");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (const QString refusal = OfferOnBus(bus, object, address); !refusal.isEmpty()) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot offer %s on the session bus: %s\n",
                      address.service.toStdString().c_str(), refusal.toStdString().c_str());
-        return 1;
+        return false;
     }
-    // The program's own link component reaches the registry in-process.
     VGMapServ = platform::AutomationObject::InProcess(
         [&registry](const QString &member, const QVariantList &args) { return registry.Invoke(member, args); });
+    return true;
+}
+
+// Ends the program when the bus goes away, and tries waiting records again.
+void StartTimers(QTimer &busWatch, QTimer &retry, convtaux::RecordCollector &collector)
+{
+    QObject::connect(&busWatch, &QTimer::timeout, [] {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QCoreApplication::quit();
+    });
+    busWatch.start(500);
+    QObject::connect(&retry, &QTimer::timeout, [&collector] { collector.Retry(); });
+    retry.start(kRetryMs);
+}
+
+// After the event loop: the last records to the log, and the block left to
+// the next server when records wait in it.
+void ShutDown(convtaux::TCErrorMsg &receiver, convtaux::RecordCollector &collector)
+{
+    using namespace convtaux;
+    platform::SetApplicationMessageHook({});
+    platform::StopApplicationMessageQueue();
+    collector.Retry();
+    // Like a mapping whose last handle closes: later openers find it gone;
+    // unless records wait in it, which the next server collects.
+    if (const int waiting = RecordsWaitingIn(receiver.Buffer_); waiting > 0)
+        std::fprintf(stderr, "MSG_SERV.EXE: %d records wait in the block %s for the next server\n", waiting,
+                     receiver.MapName().c_str());
+    else
+        receiver.ReleaseBlockName();
+    FinalizeMessageLinkModule();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    using namespace convtaux;
+    QCoreApplication app(argc, argv);
+    ServerOptions options;
+    if (const std::optional<int> status = ReadCommandLine(app.arguments(), options))
+        return *status;
+    platform::IgnoreBrokenPipe();
+    if (!PrepareLog(options))
+        return 1;
+    platform::LineOutput out(STDOUT_FILENO);
+    if (!StartLibrary())
+        return 1;
+
+    FMapRegistry registry;
+    FMapServerObject object(registry);
+    if (!OfferMapServer(object, registry))
+        return 1;
 
     TCErrorMsg receiver;
     receiver.setObjectName(options.mapSuffix);
@@ -178,28 +248,11 @@ int main(int argc, char *argv[])
         [&collector](platform::ThreadMessage &message, bool &handled) { collector.PMsgHandler(message, handled); });
 
     QTimer busWatch;
-    QObject::connect(&busWatch, &QTimer::timeout, [] {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QCoreApplication::quit();
-    });
-    busWatch.start(500);
     QTimer retry;
-    QObject::connect(&retry, &QTimer::timeout, [&collector] { collector.Retry(); });
-    retry.start(kRetryMs);
+    StartTimers(busWatch, retry, collector);
 
     out.Write("ready handle " + std::to_string(receiver.Handle_) + " map " + receiver.MapName());
     const int status = app.exec();
-
-    platform::SetApplicationMessageHook({});
-    platform::StopApplicationMessageQueue();
-    collector.Retry();
-    // Like a mapping whose last handle closes: later openers find it gone;
-    // unless records wait in it, which the next server collects.
-    if (const int waiting = RecordsWaitingIn(receiver.Buffer_); waiting > 0)
-        std::fprintf(stderr, "MSG_SERV.EXE: %d records wait in the block %s for the next server\n", waiting,
-                     receiver.MapName().c_str());
-    else
-        receiver.ReleaseBlockName();
-    FinalizeMessageLinkModule();
+    ShutDown(receiver, collector);
     return status;
 }

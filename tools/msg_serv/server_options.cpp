@@ -2,35 +2,83 @@
 
 #include "messaging/slot_buffer/global_mem.h"
 
-namespace convtaux {
+#include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace convtaux {
+namespace {
+
+constexpr std::string_view kValueOptions[] = {"--log", "--items", "--map-suffix"};
+
+bool TakesValue(std::string_view name)
+{
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) != std::end(kValueOptions);
+}
+
+// The server takes an option's value as the next argument only: "--log=FILE"
+// (or "--state-log=...") is an option it does not know.
+bool HasJoinedValue(const QStringList &args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const std::string arg = args[i].toStdString();
+        if (TakesValue(arg)) {
+            ++i;   // its value, whatever it is
+            continue;
+        }
+        const std::string_view name = std::string_view(arg).substr(0, arg.find('='));
+        if (name.size() < arg.size() && (TakesValue(name) || name == "--state-log"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// Read through CLI11; a repeated option keeps its last value.
 ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options)
 {
     if (args.size() == 2 && args[1] == QLatin1String("--version"))
         return ServerCommand::ShowVersion;
     if (args.size() == 2 && args[1] == QLatin1String("--help"))
         return ServerCommand::ShowHelp;
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (arg == QLatin1String("--state-log")) {
-            options.stateLog = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return ServerCommand::UsageError;
-        if (arg == QLatin1String("--log")) {
-            options.logPath = args[++i].toStdString();
-        } else if (arg == QLatin1String("--items")) {
-            bool ok = false;
-            options.items = args[++i].toInt(&ok);
-            if (!ok || options.items < 0 || options.items > kMaxItems)
-                return ServerCommand::UsageError;
-        } else if (arg == QLatin1String("--map-suffix")) {
-            options.mapSuffix = args[++i];
-        } else {
-            return ServerCommand::UsageError;
-        }
+
+    if (HasJoinedValue(args))
+        return ServerCommand::UsageError;
+
+    CLI::App app;
+    app.set_help_flag();   // --help and --version alone only, above
+    app.allow_extras();    // refused below, "--" among them
+    const auto all = CLI::MultiOptionPolicy::TakeAll;
+    CLI::Option *log = app.add_option("--log")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    CLI::Option *items = app.add_option("--items")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    CLI::Option *mapSuffix =
+        app.add_option("--map-suffix")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    app.add_flag("--state-log", options.stateLog)->disable_flag_override();
+    // CLI11 takes the arguments last first; the program's name is none of them.
+    std::vector<std::string> reversed;
+    for (qsizetype i = args.size() - 1; i >= 1; --i)
+        reversed.push_back(args[i].toStdString());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError &) {
+        return ServerCommand::UsageError;
     }
+    if (!app.remaining().empty())
+        return ServerCommand::UsageError;
+
+    for (const std::string &path : log->results())
+        options.logPath = path;
+    for (const std::string &text : items->results()) {
+        bool ok = false;
+        options.items = QString::fromStdString(text).toInt(&ok);
+        if (!ok || options.items < 0 || options.items > kMaxItems)
+            return ServerCommand::UsageError;
+    }
+    for (const std::string &text : mapSuffix->results())
+        options.mapSuffix = QString::fromStdString(text);
     // One place for the log.
     if (options.stateLog && !options.logPath.empty())
         return ServerCommand::UsageError;

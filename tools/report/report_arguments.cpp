@@ -1,7 +1,11 @@
 #include "tools/report/report_arguments.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <vector>
 
 namespace convtaux::report {
 namespace {
@@ -29,60 +33,112 @@ constexpr NumberOption kCode{"--code", 255};
 constexpr NumberOption kSubCode{"--sub-code", 65535};
 constexpr NumberOption kWait{"--wait", kLongestWaitMs};
 
+bool AsksForInformation(std::string_view argument)
+{
+    return argument == "--help" || argument == "-h" || argument == "--version";
+}
+
+ReportUsageError NotANumber(const NumberOption &option, std::string_view text)
+{
+    return ReportUsageError(std::string(option.name) + " takes a whole number from 0 to "
+                            + std::to_string(option.max) + ", not '" + std::string(text) + "'");
+}
+
+// The last of the values given to `option` (each one checked), or `fallback`.
+unsigned long LastValue(const CLI::Option &given, const NumberOption &option, unsigned long fallback)
+{
+    unsigned long value = fallback;
+    for (const std::string &text : given.results()) {
+        const std::optional<unsigned long> number = ParseNumber(text, option.max);
+        if (!number)
+            throw NotANumber(option, text);
+        value = *number;
+    }
+    return value;
+}
+
+// Among what CLI11 did not take: an option before "--" ("-5" too) that the
+// program does not know.
+void RefuseUnknownOptions(const std::vector<std::string> &extras)
+{
+    for (const std::string &extra : extras) {
+        if (extra == "--")
+            return;
+        if (extra.size() > 1 && extra.front() == '-')
+            throw ReportUsageError("unknown option '" + extra + "'");
+    }
+}
+
+// "--code=" gives the option an empty value (CLI11 would take the next
+// argument instead).
+void RefuseEmptyValues(std::span<const std::string_view> arguments)
+{
+    for (const std::string_view argument : arguments) {
+        if (argument == "--")
+            return;
+        for (const NumberOption *option : {&kCode, &kSubCode, &kWait}) {
+            if (argument.size() == option->name.size() + 1 && argument.starts_with(option->name)
+                && argument.back() == '=')
+                throw NotANumber(*option, "");
+        }
+    }
+}
+
 } // namespace
 
 ReportOptions ParseReportArguments(std::span<const std::string_view> arguments)
 {
     ReportOptions options;
+    // --help and --version before "--" win over what follows them: only the
+    // arguments before the first of them are read.
+    const auto optionsEnd = std::find(arguments.begin(), arguments.end(), "--");
+    const auto information = std::find_if(arguments.begin(), optionsEnd, AsksForInformation);
+    const std::span<const std::string_view> read(arguments.begin(),
+                                                 information != optionsEnd ? information : arguments.end());
+
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();   // the words of the text, after the options
+    const auto all = CLI::MultiOptionPolicy::TakeAll;
+    CLI::Option *code = app.add_option(std::string(kCode.name))->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    CLI::Option *subCode = app.add_option(std::string(kSubCode.name))->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    CLI::Option *wait = app.add_option(std::string(kWait.name))->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(read.rbegin(), read.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError &error) {
+        // An option without its value, at the end or as "--code=": the
+        // unknown options before it are named first.
+        RefuseUnknownOptions(app.remaining());
+        RefuseEmptyValues(read);
+        const std::string_view message = error.what();
+        throw ReportUsageError(std::string(message.substr(0, message.find(':'))) + " needs a value");
+    }
+
+    // What CLI11 leaves are the words of the text, in order, and unknown
+    // options; after "--", words only.
+    const std::vector<std::string> extras = app.remaining();
+    RefuseUnknownOptions(extras);
+    RefuseEmptyValues(read);
     bool optionsEnded = false;
     bool firstWord = true;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        if (optionsEnded || !argument.starts_with("-") || argument == "-") {
-            if (!firstWord)
-                options.text += ' ';
-            options.text += argument;
-            firstWord = false;
-            continue;
-        }
-        if (argument == "--") {
+    for (const std::string &extra : extras) {
+        if (!optionsEnded && extra == "--") {
             optionsEnded = true;
             continue;
         }
-        if (argument == "--help" || argument == "-h") {
-            options.action = ReportOptions::Action::Help;
-            return options;
-        }
-        if (argument == "--version") {
-            options.action = ReportOptions::Action::Version;
-            return options;
-        }
-        const std::string_view name = argument.substr(0, argument.find('='));
-        const NumberOption *option = nullptr;
-        for (const NumberOption *known : {&kCode, &kSubCode, &kWait})
-            if (name == known->name)
-                option = known;
-        if (option == nullptr)
-            throw ReportUsageError("unknown option '" + std::string(argument) + "'");
-        std::string_view value;
-        if (name.size() < argument.size()) {
-            value = argument.substr(name.size() + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            throw ReportUsageError(std::string(name) + " needs a value");
-        }
-        const std::optional<unsigned long> number = ParseNumber(value, option->max);
-        if (!number)
-            throw ReportUsageError(std::string(name) + " takes a whole number from 0 to "
-                                   + std::to_string(option->max) + ", not '" + std::string(value) + "'");
-        if (option == &kCode)
-            options.code = static_cast<std::uint8_t>(*number);
-        else if (option == &kSubCode)
-            options.subCode = static_cast<std::uint16_t>(*number);
-        else
-            options.waitMs = static_cast<int>(*number);
+        if (!firstWord)
+            options.text += ' ';
+        options.text += extra;
+        firstWord = false;
     }
+    options.code = static_cast<std::uint8_t>(LastValue(*code, kCode, options.code));
+    options.subCode = static_cast<std::uint16_t>(LastValue(*subCode, kSubCode, options.subCode));
+    options.waitMs = static_cast<int>(LastValue(*wait, kWait, static_cast<unsigned long>(options.waitMs)));
+
+    if (information != optionsEnd)
+        options.action = *information == "--version" ? ReportOptions::Action::Version : ReportOptions::Action::Help;
     return options;
 }
 

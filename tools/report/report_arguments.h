@@ -27,9 +27,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads the arguments after the program name.  Options take their value as
-// the next argument or after "="; "--" ends the options; "--help" and
-// "--version" win over everything before them.
+// Reads the arguments after the program name (through CLI11).  Options take
+// their value as the next argument or after "="; a repeated option keeps its
+// last value; "--" ends the options; the first "--help" (or "-h") or
+// "--version" wins over everything after it.
 ReportOptions ParseReportArguments(std::span<const std::string_view> arguments);
 
 // The usage text, ending with a line feed.
