@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # check-library.sh [BUILD_DIR]: the public libraries as another program's
 # developer uses them.  Installs the build (default: build) into a temporary
-# prefix, builds the examples against that prefix only (never the source or
-# build tree), runs each with a message server on a private session bus and
-# without one, and finds each record in the server's log or in the example's
-# own log file.  Then compares the libraries' ABI with the committed
-# baseline (abi/).
+# prefix, compiles each installed header on its own, builds the examples
+# against that prefix only (never the source or build tree), runs the task
+# list and slot buffer examples, runs each reporting example with a message
+# server on a private session bus and without one, and finds each record in
+# the server's log or in the example's own log file.  Then compares the
+# libraries' ABI with the committed baseline (abi/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -36,6 +37,29 @@ cmake -S "$work/examples/report-a-failure" -B "$work/cxx-build" -DCMAKE_PREFIX_P
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$work/cxx-build" >/dev/null
 cxx_example=$work/cxx-build/report-a-failure
+
+echo "check-library: each installed header compiles on its own, with the prefix only"
+for header in "$prefix"/include/convtaux/*.h; do
+  echo "#include <convtaux/${header##*/}>" |
+    c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - \
+    || fail "<convtaux/${header##*/}> needs more than the installed headers"
+done
+echo '#include <convtaux/report.h>' | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
+  || fail "<convtaux/report.h> is not plain C"
+
+echo "check-library: task list and slot buffer examples, CMake and find_package"
+for example in list-tasks slot-buffer; do
+  cmake -S "$work/examples/$example" -B "$work/$example-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake --build "$work/$example-build" >/dev/null
+done
+mkdir -p "$work/run"
+(cd "$work/run" && "$work/list-tasks-build/list-tasks" list-tasks) >"$work/out" 2>&1 \
+  && grep -q ' (thread [0-9]*)$' "$work/out" || { cat "$work/out"; fail "list-tasks listed no task"; }
+(cd "$work/run" && "$work/slot-buffer-build/slot-buffer") >"$work/out" 2>&1 \
+  && grep -qx 'item 0: hello through slot 0' "$work/out" || { cat "$work/out"; fail "slot-buffer: item not read back"; }
+[[ -z $(ls -A "$work/run") ]] || fail "the task list or slot buffer example wrote a log: $(ls "$work/run")"
+rm -rf "$work/run"
 
 echo "check-library: C example, pkg-config"
 make -s -C "$work/examples/report-from-c" >/dev/null && [[ -x $work/examples/report-from-c/report-from-c ]] \

@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
         [&registry](const QString &member, const QVariantList &args) { return registry.Invoke(member, args); });
 
     TCErrorMsg receiver;
-    receiver.setObjectName(options.mapSuffix);
+    receiver.SetName(options.mapSuffix.toLatin1().toStdString());
     // Before the set-up: the records a killed server left in its block are
     // collected first.
     RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });
