@@ -53,12 +53,11 @@ for example in list-tasks slot-buffer; do
         -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build "$work/$example-build" >/dev/null
 done
+list_tasks=$work/list-tasks-build/list-tasks   # run below, next to a message server
 mkdir -p "$work/run"
-(cd "$work/run" && "$work/list-tasks-build/list-tasks" list-tasks) >"$work/out" 2>&1 \
-  && grep -q ' (thread [0-9]*)$' "$work/out" || { cat "$work/out"; fail "list-tasks listed no task"; }
 (cd "$work/run" && "$work/slot-buffer-build/slot-buffer") >"$work/out" 2>&1 \
   && grep -qx 'item 0: hello through slot 0' "$work/out" || { cat "$work/out"; fail "slot-buffer: item not read back"; }
-[[ -z $(ls -A "$work/run") ]] || fail "the task list or slot buffer example wrote a log: $(ls "$work/run")"
+[[ -z $(ls -A "$work/run") ]] || fail "the slot buffer example wrote a log: $(ls "$work/run")"
 rm -rf "$work/run"
 
 echo "check-library: C example, pkg-config"
@@ -153,7 +152,7 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
 
 echo "check-library: with a message server on a private bus"
 dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
-  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'
+  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example' list_tasks='$list_tasks'
   '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
   trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
   for i in \$(seq 100); do
@@ -161,7 +160,10 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
       org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
     sleep 0.05
   done
-  run_all server"
+  run_all server
+  (cd \"\$work\" && \"\$list_tasks\" MSG_SERV.EXE) >\"\$work/out\" 2>&1 && grep -qx 'MSG_SERV.EXE: task [0-9]*' \"\$work/out\" \
+    || { cat \"\$work/out\"; fail 'list-tasks did not find the message server'; }
+  echo 'check-library:   list-tasks: found MSG_SERV.EXE'"
 
 echo "check-library: ABI against abi/"
 bash scripts/check-abi.sh "$prefix" "$libdir"

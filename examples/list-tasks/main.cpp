@@ -1,5 +1,6 @@
-// list-tasks: lists the running programs with the task list of the
-// diagnostics library (no Qt), then looks up the name given, if any.
+// list-tasks: lists the programs a link can reach (those of the user that
+// own a message queue of the library, such as MSG_SERV.EXE) with the task
+// list of the diagnostics library (no Qt), then looks up the name given.
 #include <convtaux/status_record.h>
 #include <convtaux/task_list.h>
 

@@ -1,6 +1,9 @@
 #pragma once
 // TCTaskList: a picture of the running tasks (processes), their executable
-// names and, for each task, the id of one of its threads.  Every operation
+// names and, for each task, the id of one of its threads.  The tasks are the
+// current user's programs that own a message queue of the library, the ones
+// a link can reach (a program gets one from LinkErrorReports or as a
+// receiver); other processes are never listed.  Every operation
 // reports through the object's own status record Err_, with the call-path
 // protocol of <convtaux/status_routines.h>; nothing is thrown out of it.
 //
