@@ -97,10 +97,14 @@ install(FILES ${PROJECT_BINARY_DIR}/package/ConvtauxConfig.cmake
 set(CONVTAUX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH CONVTAUX_PC_TO_PREFIX /root/${CONVTAUX_PKGCONFIG_DIR} /root)
 string(REGEX REPLACE "/$" "" CONVTAUX_PC_TO_PREFIX "${CONVTAUX_PC_TO_PREFIX}")
+# A static libconvtaux-messaging brings its Qt libraries along for
+# `pkg-config --static` through Qt's own .pc files.
 if(BUILD_SHARED_LIBS)
+  set(CONVTAUX_PC_MESSAGING_REQUIRES_PRIVATE "")
   set(CONVTAUX_PC_MESSAGING_PRIVATE "-lQt6DBus -lQt6Core")
 else()
-  set(CONVTAUX_PC_MESSAGING_PRIVATE "-lQt6DBus -lQt6Core -lstdc++")
+  set(CONVTAUX_PC_MESSAGING_REQUIRES_PRIVATE "Qt6DBus Qt6Core")
+  set(CONVTAUX_PC_MESSAGING_PRIVATE "-lstdc++")
 endif()
 foreach(name IN LISTS convtaux_public_names)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/convtaux-${name}.pc.in

@@ -25,11 +25,16 @@ std::string MessageOf(const std::exception &e)
 
 } // namespace
 
-TCTaskList::TCTaskList() = default;
+TCTaskList::TCTaskList() : impl_(std::make_unique<Impl>()) {}
 
-TCTaskList::TCTaskList(TaskListEnvironment environment) : environment_(std::move(environment)) {}
+TCTaskList::TCTaskList(TaskListEnvironment environment) : TCTaskList()
+{
+    impl_->environment_ = std::move(environment);
+}
 
-platform::TaskSnapshotSource &TCTaskList::Snapshots() const
+TCTaskList::~TCTaskList() = default;
+
+platform::TaskSnapshotSource &TCTaskList::Impl::Snapshots() const
 {
     return environment_.snapshots != nullptr ? *environment_.snapshots
                                              : platform::SystemTaskSnapshotSource();
@@ -45,7 +50,7 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
     const std::uint8_t level = FPushProc(Err_, "FInit");
 
     try {
-        TaskNameList_ = environment_.createNameList ? environment_.createNameList()
+        TaskNameList_ = impl_->environment_.createNameList ? impl_->environment_.createNameList()
                                                     : std::make_unique<TaskNameList>();
         if (!TaskNameList_)
             throw std::bad_alloc();
@@ -57,16 +62,16 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
 
     try {
         // The list is unsorted and keeps duplicates by nature.
-        if (environment_.setUpNameList)
-            environment_.setUpNameList(*TaskNameList_);
+        if (impl_->environment_.setUpNameList)
+            impl_->environment_.setUpNameList(*TaskNameList_);
         else
             TaskNameList_->clear();
         ProcOverflow_ = false;
         ProcCount_ = 0;
         ThreadOverflow_ = false;
         ThreadCount_ = 0;
-        Snapshot_.reset();
-        ListOn_ = true;
+        impl_->Snapshot_.reset();
+        impl_->ListOn_ = true;
     } catch (const std::exception &e) {
         FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
         return &Err_;
@@ -75,7 +80,7 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
         return &Err_;
     }
 
-    InitOk_ = true;
+    impl_->InitOk_ = true;
     FSetError(level, Err_, kSucceeded, "");
     return &Err_;
 }
@@ -83,7 +88,7 @@ TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uin
 bool TCTaskList::FInitFail_() noexcept
 {
     const std::uint8_t level = FPushProc(Err_, "_FInitFail");
-    if (InitOk_) {
+    if (impl_->InitOk_) {
         PPopProc(Err_, level);
         return false;
     }
@@ -95,31 +100,31 @@ void TCTaskList::FillTaskEntry(TTaskEntry &entry) const
 {
     entry.ThreadId = 0;
     for (std::size_t i = 0; i < ThreadCount_; ++i) {
-        if (ThreadTable_[i].ownerProcessId == ProcEntry_.processId) {
-            entry.ThreadId = ThreadTable_[i].threadId;
+        if (impl_->ThreadTable_[i].ownerProcessId == impl_->ProcEntry_.processId) {
+            entry.ThreadId = impl_->ThreadTable_[i].threadId;
             break;
         }
     }
-    const char *name = ProcEntry_.exeFile;
-    const std::size_t length = ::strnlen(name, sizeof ProcEntry_.exeFile - 1);
+    const char *name = impl_->ProcEntry_.exeFile;
+    const std::size_t length = ::strnlen(name, sizeof impl_->ProcEntry_.exeFile - 1);
     std::memcpy(entry.ExeFile, name, length);
     entry.ExeFile[length] = '\0';
 }
 
 bool TCTaskList::FFirstTask_(TTaskEntry &Entry)
 {
-    Snapshot_.reset();
-    Snapshot_ = Snapshots().Take(platform::kSnapAll);
-    ProcEntry_.size = sizeof(platform::ProcessEntry);
-    const bool fetched = Snapshot_ != nullptr && Snapshot_->FirstProcess(ProcEntry_);
+    impl_->Snapshot_.reset();
+    impl_->Snapshot_ = impl_->Snapshots().Take(platform::kSnapAll);
+    impl_->ProcEntry_.size = sizeof(platform::ProcessEntry);
+    const bool fetched = impl_->Snapshot_ != nullptr && impl_->Snapshot_->FirstProcess(impl_->ProcEntry_);
     FillTaskEntry(Entry);
     return fetched;
 }
 
 bool TCTaskList::FNextTask_(TTaskEntry &Entry)
 {
-    ProcEntry_.size = sizeof(platform::ProcessEntry);
-    const bool fetched = Snapshot_ != nullptr && Snapshot_->NextProcess(ProcEntry_);
+    impl_->ProcEntry_.size = sizeof(platform::ProcessEntry);
+    const bool fetched = impl_->Snapshot_ != nullptr && impl_->Snapshot_->NextProcess(impl_->ProcEntry_);
     FillTaskEntry(Entry);
     return fetched;
 }
@@ -127,7 +132,7 @@ bool TCTaskList::FNextTask_(TTaskEntry &Entry)
 void TCTaskList::StoreTask(const TTaskEntry &entry)
 {
     const std::size_t i = ProcCount_;
-    ProcTable_[i] = entry;
+    impl_->ProcTable_[i] = entry;
     ThreadIds_[i] = entry.ThreadId;
     const std::size_t length = ::strnlen(entry.ExeFile, sizeof entry.ExeFile);
     TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kShortStringCapacity));
@@ -136,7 +141,7 @@ void TCTaskList::StoreTask(const TTaskEntry &entry)
 
 void TCTaskList::ListThreads()
 {
-    std::unique_ptr<platform::TaskSnapshot> snapshot = Snapshots().Take(platform::kSnapAll);
+    std::unique_ptr<platform::TaskSnapshot> snapshot = impl_->Snapshots().Take(platform::kSnapAll);
     platform::ThreadEntry entry{};
     entry.size = sizeof entry;
     std::size_t count = 0;
@@ -146,7 +151,7 @@ void TCTaskList::ListThreads()
                 ThreadOverflow_ = true;
                 break;
             }
-            ThreadTable_[count++] = entry;
+            impl_->ThreadTable_[count++] = entry;
         } while (snapshot->NextThread(entry));
     }
     ThreadCount_ = static_cast<std::uint16_t>(count);
@@ -175,7 +180,7 @@ void TCTaskList::PListTask_() noexcept
     if (FInitFail_())
         return;
     const std::uint8_t level = FPushProc(Err_, "_PListTask");
-    if (ListOn_) {
+    if (impl_->ListOn_) {
         try {
             ListThreads();
             ListTasks();

@@ -1,54 +1,15 @@
 #pragma once
-// TCTaskList: a picture of the running tasks (processes), their executable
-// names and, for each task, the id of one of its threads.  Every operation
-// reports through the object's own status record Err_, with the call-path
-// protocol of status_routines.h; nothing is thrown out of it.
-//
-//   TCTaskList tasks;                       // uninitialised
-//   tasks.FInit(1, 0, 1);                   // report failures to the log file
-//   tasks.PSetTaskName_("msg_serv");        // lists, then looks the name up
-//   if (tasks.TaskIndex_ >= 0)
-//       post_to(tasks.ThreadIds_[tasks.TaskIndex_]);
-//   const TaskNameList *names = tasks.FGetTaskNameList_();   // lists again
-//   for (std::size_t i = 0; names && i < names->size(); ++i)
-//       post_to(tasks.ThreadIds_[i]);       // 0: no thread of it was stored
-//
-// A listing stores at most 30 tasks (ascending process id) and 100 threads
-// (ascending thread id); ProcOverflow_ and ThreadOverflow_ tell when more
-// were found.  Names are Windows-1252 ("café" is "caf\xE9").  The public
-// operations on a task list whose FInit did not succeed report (3, 1)
-// through FInitFail_ and do nothing else.
-//
-// The fields of the picture are public so that callers can read it; only
-// the task list writes them.  Its working state is private.
+// The task list is public: <convtaux/task_list.h>.  Here, its working state
+// and where it takes its pictures from, which the library and its tests set.
 
-#include <convtaux/export.h>
+#include <convtaux/task_list.h>
 
 #include "diagnostics/status_record.h"
 #include "platform/posix/task_snapshot.h"
 
-#include <array>
-#include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace convtaux {
-
-// One stored task: 304 bytes, of which the size, the thread id found for
-// the task and its executable name (zero-terminated) carry values.
-struct TTaskEntry {
-    std::uint32_t Size;
-    std::uint32_t ThreadId;
-    char ExeFile[260];
-    std::uint8_t Reserved[36];
-};
-static_assert(sizeof(TTaskEntry) == 304);
-
-// Executable names of the stored tasks, in walk order, duplicates kept.
-using TaskNameList = std::vector<std::string>;
 
 // Where a task list takes its pictures from and how it makes its name list;
 // tests replace them to make a snapshot or the set-up fail.
@@ -58,55 +19,8 @@ struct TaskListEnvironment {
     std::function<void(TaskNameList &)> setUpNameList;                 // empty: clear it
 };
 
-// Exported for libconvtaux-messaging, which lists the tasks it links to.
-class CONVTAUX_DIAGNOSTICS_EXPORT TCTaskList {
-public:
-    static constexpr std::size_t kMaxTasks = 30;
-    static constexpr std::size_t kMaxThreads = 100;
-    static constexpr std::uint32_t kTaskEntrySize = sizeof(TTaskEntry);
-
-    TCTaskList();
-    explicit TCTaskList(TaskListEnvironment environment);
-    TCTaskList(const TCTaskList &) = delete;
-    TCTaskList &operator=(const TCTaskList &) = delete;
-
-    // Sets the task list up: record from the task list module's record,
-    // Enabled and TraceAll as given, an empty name list.  Returns &Err_.
-    TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept;
-
-    // Takes a new picture.
-    void PListTask() noexcept;
-    // Takes a new picture, then TaskIndex_ := position of the first name
-    // equal to `Name` with letter case ignored, or -1.
-    void PSetTaskName_(std::string_view Name) noexcept;
-    // Takes a new picture and hands out the name list (still owned by the
-    // task list), or nullptr when the task list is not initialised.
-    const TaskNameList *FGetTaskNameList_() noexcept;
-
-    // The picture, for callers to read; only the task list writes it.
-    TPError Err_{};
-    bool ProcOverflow_ = false;
-    std::uint8_t ProcCount_ = 0;
-    std::uint16_t ThreadCount_ = 0;
-    bool ThreadOverflow_ = false;
-    std::unique_ptr<TaskNameList> TaskNameList_;
-    std::array<std::uint32_t, kMaxTasks> ThreadIds_{};
-    std::int16_t TaskIndex_ = 0;
-
-private:
-    friend class TCTaskListTestPeer;   // tests/diagnostics/task_list_test_peer.h
-
-    // Internal steps of the operations above.
-    bool FInitFail_() noexcept;
-    void PListTask_() noexcept;
-    bool FFirstTask_(TTaskEntry &Entry);
-    bool FNextTask_(TTaskEntry &Entry);
-
+struct TCTaskList::Impl {
     platform::TaskSnapshotSource &Snapshots() const;
-    void FillTaskEntry(TTaskEntry &entry) const;
-    void StoreTask(const TTaskEntry &entry);
-    void ListThreads();
-    void ListTasks();
 
     bool InitOk_ = false;
     bool ListOn_ = false;

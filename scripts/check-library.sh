@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # check-library.sh [BUILD_DIR]: the public libraries as another program's
 # developer uses them.  Installs the build (default: build) into a temporary
-# prefix, builds the examples against that prefix only (never the source or
-# build tree), runs each with a message server on a private session bus and
-# without one, and finds each record in the server's log or in the example's
-# own log file.  Then compares the libraries' ABI with the committed
-# baseline (abi/).
+# prefix, compiles each installed header on its own, builds the examples
+# against that prefix only (never the source or build tree), runs the task
+# list and slot buffer examples, runs each reporting example with a message
+# server on a private session bus and without one, and finds each record in
+# the server's log or in the example's own log file.  Then compares the
+# libraries' ABI with the committed baseline (abi/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -36,6 +37,28 @@ cmake -S "$work/examples/report-a-failure" -B "$work/cxx-build" -DCMAKE_PREFIX_P
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$work/cxx-build" >/dev/null
 cxx_example=$work/cxx-build/report-a-failure
+
+echo "check-library: each installed header compiles on its own, with the prefix only"
+for header in "$prefix"/include/convtaux/*.h; do
+  echo "#include <convtaux/${header##*/}>" |
+    c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - \
+    || fail "<convtaux/${header##*/}> needs more than the installed headers"
+done
+echo '#include <convtaux/report.h>' | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
+  || fail "<convtaux/report.h> is not plain C"
+
+echo "check-library: task list and slot buffer examples, CMake and find_package"
+for example in list-tasks slot-buffer; do
+  cmake -S "$work/examples/$example" -B "$work/$example-build" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  cmake --build "$work/$example-build" >/dev/null
+done
+list_tasks=$work/list-tasks-build/list-tasks   # run below, next to a message server
+mkdir -p "$work/run"
+(cd "$work/run" && "$work/slot-buffer-build/slot-buffer") >"$work/out" 2>&1 \
+  && grep -qx 'item 0: hello through slot 0' "$work/out" || { cat "$work/out"; fail "slot-buffer: item not read back"; }
+[[ -z $(ls -A "$work/run") ]] || fail "the slot buffer example wrote a log: $(ls "$work/run")"
+rm -rf "$work/run"
 
 echo "check-library: C example, pkg-config"
 make -s -C "$work/examples/report-from-c" >/dev/null && [[ -x $work/examples/report-from-c/report-from-c ]] \
@@ -129,7 +152,7 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
 
 echo "check-library: with a message server on a private bus"
 dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
-  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'
+  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example' list_tasks='$list_tasks'
   '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
   trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
   for i in \$(seq 100); do
@@ -137,7 +160,10 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
       org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
     sleep 0.05
   done
-  run_all server"
+  run_all server
+  (cd \"\$work\" && \"\$list_tasks\" MSG_SERV.EXE) >\"\$work/out\" 2>&1 && grep -qx 'MSG_SERV.EXE: task [0-9]*' \"\$work/out\" \
+    || { cat \"\$work/out\"; fail 'list-tasks did not find the message server'; }
+  echo 'check-library:   list-tasks: found MSG_SERV.EXE'"
 
 echo "check-library: ABI against abi/"
 bash scripts/check-abi.sh "$prefix" "$libdir"

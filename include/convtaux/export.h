@@ -1,12 +1,15 @@
 #pragma once
 // Marks what the shared libraries export.  They are built with hidden
 // visibility: a declaration without one of these macros stays inside its
-// library.
+// library.  In an exported class everything is exported unless marked
+// CONVTAUX_NO_EXPORT: the private working parts that only the library calls.
 
 #if defined(__GNUC__)
 #define CONVTAUX_DIAGNOSTICS_EXPORT __attribute__((visibility("default")))
 #define CONVTAUX_MESSAGING_EXPORT __attribute__((visibility("default")))
+#define CONVTAUX_NO_EXPORT __attribute__((visibility("hidden")))
 #else
 #define CONVTAUX_DIAGNOSTICS_EXPORT
 #define CONVTAUX_MESSAGING_EXPORT
+#define CONVTAUX_NO_EXPORT
 #endif

@@ -23,9 +23,9 @@ std::string Cut255(std::string_view text)
 
 } // namespace
 
-TCGestMsg::TCGestMsg(QObject *owner) : TCGestMsg(LinkModuleEnvironment(), owner) {}
+TCGestMsg::TCGestMsg() : TCGestMsg(LinkModuleEnvironment()) {}
 
-TCGestMsg::TCGestMsg(LinkEnvironment &environment, QObject *owner) : QObject(owner), environment_(environment)
+TCGestMsg::TCGestMsg(LinkEnvironment &environment) : impl_(std::make_unique<Impl>(environment))
 {
     Initialised_ = false;
     Reserved_ = false;
@@ -34,17 +34,32 @@ TCGestMsg::TCGestMsg(LinkEnvironment &environment, QObject *owner) : QObject(own
 TCGestMsg::~TCGestMsg()
 {
     // The name stays held until ReleaseBlockName or the end of the process.
-    blockLock_.Release();
+    impl_->blockLock_.Release();
 }
 
 void TCGestMsg::SetAbandonedBlockHandler(std::function<void(TOBuffer &)> handler)
 {
-    onAbandonedBlock_ = std::move(handler);
+    impl_->onAbandonedBlock_ = std::move(handler);
+}
+
+void TCGestMsg::SetName(std::string_view name)
+{
+    impl_->name_ = name;
+}
+
+const std::string &TCGestMsg::Name() const
+{
+    return impl_->name_;
+}
+
+const std::string &TCGestMsg::MapError() const
+{
+    return impl_->mapError_;
 }
 
 std::string TCGestMsg::MapName() const
 {
-    return Cut255(TaskName_ + objectName().toLatin1().toStdString());
+    return Cut255(TaskName_ + impl_->name_);
 }
 
 void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
@@ -61,9 +76,9 @@ void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8
     PtReserved_ = nullptr;
     ItemId_ = 0;
     TaskName_ = Cut255(name);
-    privateArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
-    PtPrivate_ = privateArea_.get();
-    fillArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
+    impl_->privateArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
+    PtPrivate_ = impl_->privateArea_.get();
+    impl_->fillArea_ = std::make_unique<std::uint8_t[]>(RecSize_);
     // Every area handed out must hold a whole record, whatever a block says.
     Buffer_.MinItemBytes_ = RecSize_;
 
@@ -83,28 +98,27 @@ bool TCGestMsg::FCreateMap()
     const std::int32_t totalSize = Buffer_.TotalSize;
     const std::size_t size = totalSize > 0 ? static_cast<std::size_t>(totalSize) : 0;
     platform::SharedMemoryHandle mapping;
-    const bool made = TakeOverName(mapName, size, mapping);
+    const bool made = impl_->TakeOverName(mapName, size, RecSize_, mapping);
 
     const QString serverName = QString::fromLatin1(mapName.data(), static_cast<qsizetype>(mapName.size()));
-    Handle_ = environment_.Server().Call("FNewFMapHandle", {serverName, totalSize}).toInt();
+    Handle_ = impl_->environment_.Server().Call("FNewFMapHandle", {serverName, totalSize}).toInt();
 
     auto view = made ? platform::MapSharedMemoryView(mapping, size) : platform::SysResult<void *>(nullptr);
     platform::CloseSharedMemory(mapping);
     if (made && view) {
         PtView_ = static_cast<std::uint8_t *>(*view);
-        viewSize_ = size;
+        impl_->viewSize_ = size;
         Buffer_.FAlloc(PtView_);
         return true;
     }
     if (made)
-        mapError_ = view.error().Describe();
+        impl_->mapError_ = view.error().Describe();
     Handle_ = 0;
     return false;
 }
 
-// Takes the name for this receiver's life; hands the sent items of a block
-// that a dead receiver left under it to the handler, then makes a new block.
-bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platform::SharedMemoryHandle &fresh)
+bool TCGestMsg::Impl::TakeOverName(const std::string &mapName, std::size_t size, std::uint16_t recSize,
+                                   platform::SharedMemoryHandle &fresh)
 {
     if (!blockLock_) {
         auto lock = platform::LockSharedMemoryName(mapName);
@@ -125,7 +139,7 @@ bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platf
         auto oldView = platform::MapSharedMemoryView(*old, old->size);
         if (oldView && onAbandonedBlock_) {
             TOBuffer abandoned;
-            abandoned.MinItemBytes_ = RecSize_;
+            abandoned.MinItemBytes_ = recSize;
             if (abandoned.FSubscribe(*oldView, old->size)->Code == 0)
                 onAbandonedBlock_(abandoned);
         }
@@ -144,9 +158,9 @@ bool TCGestMsg::TakeOverName(const std::string &mapName, std::size_t size, platf
 
 void TCGestMsg::ReleaseBlockName()
 {
-    if (!blockLock_)
+    if (!impl_->blockLock_)
         return;
-    platform::ReleaseSharedMemoryName(MapName(), std::move(blockLock_));
+    platform::ReleaseSharedMemoryName(MapName(), std::move(impl_->blockLock_));
 }
 
 std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
@@ -158,12 +172,12 @@ std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
         const ItemWord word = i < count ? Buffer_.ItemWordOf(i) : ItemWord{};
         // The same reservation each time: one released and reserved again
         // between two sweeps has a new generation and starts counting anew.
-        const bool sameReservation = word.state == kReserved && word == sweptWords_[i];
-        sweptWords_[i] = word;
-        reservedSweeps_[i] = word.state != kReserved ? 0 : sameReservation ? reservedSweeps_[i] + 1 : 1;
-        if (reservedSweeps_[i] < sweeps)
+        const bool sameReservation = word.state == kReserved && word == impl_->sweptWords_[i];
+        impl_->sweptWords_[i] = word;
+        impl_->reservedSweeps_[i] = word.state != kReserved ? 0 : sameReservation ? impl_->reservedSweeps_[i] + 1 : 1;
+        if (impl_->reservedSweeps_[i] < sweeps)
             continue;
-        reservedSweeps_[i] = 0;
+        impl_->reservedSweeps_[i] = 0;
         released += Buffer_.ChangeItemState(ItemToken{i, word.generation}, kReserved, {0, kSentNot});
     }
     return released;
@@ -171,20 +185,20 @@ std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
 
 void TCGestMsg::StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread)
 {
-    if (QCoreApplication::instance() == nullptr || queueWatcher_)
+    if (QCoreApplication::instance() == nullptr || impl_->queueWatcher_)
         return;
-    queueWatcher_ = std::make_unique<platform::ThreadQueueWatcher>([wParam, ownThread](platform::ThreadId tid) {
+    impl_->queueWatcher_ = std::make_unique<platform::ThreadQueueWatcher>([wParam, ownThread](platform::ThreadId tid) {
         if (tid != ownThread)
             platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});
     });
-    auto *sweep = new QTimer(this);
-    connect(sweep, &QTimer::timeout, this, [this] { SweepLongReservations(); });
-    sweep->start(1000);
+    impl_->sweepTimer_ = std::make_unique<QTimer>();
+    QObject::connect(impl_->sweepTimer_.get(), &QTimer::timeout, [this] { SweepLongReservations(); });
+    impl_->sweepTimer_->start(1000);
 }
 
 void TCGestMsg::PBroadcast(std::int32_t handle)
 {
-    TCTaskList *const tasks = environment_.Tasks();
+    TCTaskList *const tasks = impl_->environment_.Tasks();
     if (tasks == nullptr)
         return;
     tasks->PListTask();
@@ -213,12 +227,12 @@ bool TCGestMsg::PeerIsGone() const
 void TCGestMsg::DropLink()
 {
     if (Reserved_)
-        Buffer_.ChangeItemState(*reservation_, {1, kSentNot}, {0, kSentNot});
+        Buffer_.ChangeItemState(*impl_->reservation_, {1, kSentNot}, {0, kSentNot});
     Reserved_ = false;
-    reservation_.reset();   // it named an item of the block let go
+    impl_->reservation_.reset();   // it named an item of the block let go
     Linked_ = false;
-    platform::UnmapSharedMemoryView(emitterView_, viewSize_);
-    emitterView_ = nullptr;
+    platform::UnmapSharedMemoryView(impl_->emitterView_, impl_->viewSize_);
+    impl_->emitterView_ = nullptr;
     Buffer_.PtGlobalMem_ = nullptr;   // nothing may reach the unmapped view
     Buffer_.BlockExtent_ = 0;
 }
@@ -239,10 +253,10 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
     handled = true;
     Handle_ = static_cast<std::int32_t>(message.wParam >> 16);
     PeerThread_ = message.lParam;
-    environment_.RetryServerIfEmpty();   // the announcer's server is on the bus by now
+    impl_->environment_.RetryServerIfEmpty();   // the announcer's server is on the bus by now
     // The running server only: one that the bus would start now does not know
     // the announcer's handle, and would take the dead one's place.
-    platform::AutomationObject &server = environment_.Server();
+    platform::AutomationObject &server = impl_->environment_.Server();
     const QByteArray name = server.CallRunning("FReadFMapName", {Handle_}).toString().toLatin1();
     const int size = server.CallRunning("FReadFMapSize", {Handle_}).toInt();
 
@@ -258,8 +272,8 @@ void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
         platform::ShowMessage(kLinkFailText);
         return;
     }
-    emitterView_ = *view;
-    viewSize_ = bytes;
+    impl_->emitterView_ = *view;
+    impl_->viewSize_ = bytes;
     Buffer_.FSubscribe(*view, bytes);
     Buffer_.FAddSubscriber();
     Linked_ = true;
@@ -280,15 +294,15 @@ std::uint8_t *TCGestMsg::FGetBuffer()
         return nullptr;
     }
     Reserved_ = true;
-    reservation_ = ItemToken{ItemId_, Buffer_.ReservedGeneration_};
-    PtReserved_ = fillArea_.get();
+    impl_->reservation_ = ItemToken{ItemId_, Buffer_.ReservedGeneration_};
+    PtReserved_ = impl_->fillArea_.get();
     return PtReserved_;
 }
 
 bool TCGestMsg::FStartReceiver()
 {
     try {
-        return environment_.Server().StartIfActivatable();
+        return impl_->environment_.Server().StartIfActivatable();
     } catch (const platform::AutomationError &) {
         return false;
     }
@@ -302,8 +316,8 @@ bool TCGestMsg::FSend()
     }
     // Without a new reservation, the last one again, which FSendItemFrom
     // refuses (before any, an index no block has).
-    const ItemToken token = reservation_.value_or(ItemToken{kMaxItems, 0});
-    if (Buffer_.FSendItemFrom(token, fillArea_.get(), RecSize_)->Code == 0) {
+    const ItemToken token = impl_->reservation_.value_or(ItemToken{kMaxItems, 0});
+    if (Buffer_.FSendItemFrom(token, impl_->fillArea_.get(), RecSize_)->Code == 0) {
         Reserved_ = false;
         if (platform::PostThreadMessage(PeerThread_, {kItemMessage, ItemId_, Kind_}))
             return true;

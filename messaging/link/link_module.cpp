@@ -67,7 +67,7 @@ void InitErrorReportLink()
         return;
     g_errorLinkStarted = true;
     VGMsgHook = false;
-    VGErrorMsg = new TCErrorMsg(LinkModuleEnvironment(), nullptr);
+    VGErrorMsg = new TCErrorMsg(LinkModuleEnvironment());
     VGErrorMsg->PInitMsg(CErrEnabled, CErrTraceAll, CErr2File, 0, 100, "U_ERROR");
     SetCurrentErrorReportLink(VGErrorMsg);
 }

@@ -10,6 +10,7 @@
 //
 // VGLinkTask and VGErrorMsg live until the process ends.
 
+#include <convtaux/error_msg.h>
 #include <convtaux/library_start_up.h>
 
 #include "messaging/link/link_environment.h"
@@ -18,15 +19,13 @@
 namespace convtaux {
 
 class TCTaskList;
-class TCErrorMsg;
 
 // The message server's automation object "TCFMapServ"; empty when it could
 // not be created (every call then raises platform::AutomationError).
 extern platform::AutomationObject VGMapServ;
 // The link module's own task list.
 extern TCTaskList *VGLinkTask;
-// The global error-report link.
-extern TCErrorMsg *VGErrorMsg;
+// The global error-report link VGErrorMsg: <convtaux/error_msg.h>.
 
 // The module's environment for links: VGMapServ, VGLinkTask and
 // RetryMapServerIfEmpty, read at each use.  The default of every link.

@@ -42,23 +42,6 @@ static_assert(offsetof(TItemDesc, Used) % std::atomic_ref<std::uint32_t>::requir
 static_assert(offsetof(TItemDesc, Reserved) == offsetof(TItemDesc, Used) + 2,
               "the generation follows Used and Sent");
 
-// The Used and Sent bytes of one descriptor, read and changed together.
-struct ItemState {
-    std::uint8_t used = 0;
-    std::uint8_t sent = 0;
-    friend bool operator==(ItemState, ItemState) = default;
-};
-
-// An item's state with its generation.  The generation goes up by one each
-// time the item is released, so that a reservation is a token: (index,
-// generation) names one reservation, and a sender whose item was taken back
-// and reserved again by another no longer holds it.
-struct ItemWord {
-    ItemState state;
-    std::uint16_t generation = 0;
-    friend bool operator==(ItemWord, ItemWord) = default;
-};
-
 class BlockView {
 public:
     BlockView() = default;

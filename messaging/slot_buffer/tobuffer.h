@@ -1,58 +1,13 @@
 #pragma once
-// TOBuffer: a fixed table of up to 1100 equal items in one TGlobalMem block
-// (global_mem.h).  A producer reserves a free item (FGetItem), fills its data
-// area and marks it sent (FSendItem); the consumer reads it and releases it
-// (FKillItem).  The block lies in caller-supplied memory, in practice a named
-// shared mapping (bmShared: FAlloc lays it out, FSubscribe attaches to it),
-// or on the object's own heap (bmHeap: Pinit lays it out).
-//
-//   TOBuffer buffer;                       // zeroed, like fresh memory
-//   TPError *err = nullptr;
-//   buffer.Pinit(1, 0, 1, 78, 720, bmShared, err);   // err == &buffer.Err
-//   buffer.FAlloc(view);                   // view of buffer.TotalSize bytes
-//   std::uint8_t *data = nullptr;
-//   std::uint16_t id = buffer.FGetItem(data);        // 0, data == view + 8818
-//   std::memcpy(data, &record, 720);
-//   buffer.FSendItem(id)->Code;            // 0
-//
-// A TOBuffer begins with its status record: the object's address is the
-// address of `Err`, and every reporting operation returns it after handing
-// the outcome to FSetError (code 0 = success).
-//
-// The eight virtual operations go through the object's table `Vmt_`, in this
-// slot order: PInitVirt, PAfterInit, PDoneVirt, FAlloc, FGetItem, FKillItem,
-// FRestorBootState, PKillAll.  A derived kind of buffer supplies its own table
-// (whose entries may call the Default* functions).
-//
-// The block is written by other processes too: every operation checks the
-// header it reads, copies a descriptor once before looking at it and touches
-// an item's data only inside the block's extent (the bytes of the view).
+// The slot buffer is public: <convtaux/slot_buffer.h>.  Here, the texts its
+// reporting operations write into CallPath.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/slot_buffer.h>
+
 #include "messaging/slot_buffer/global_mem.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <type_traits>
-
 namespace convtaux {
-
-struct TOBuffer;
-
-struct TOBufferVmt {
-    void (*PInitVirt)(TOBuffer &self);
-    void (*PAfterInit)(TOBuffer &self);
-    void (*PDoneVirt)(TOBuffer &self);
-    TPError *(*FAlloc)(TOBuffer &self, void *Pt);
-    std::uint16_t (*FGetItem)(TOBuffer &self, std::uint8_t *&address);
-    TPError *(*FKillItem)(TOBuffer &self, std::uint16_t Id);
-    TPError *(*FRestorBootState)(TOBuffer &self);
-    void (*PKillAll)(TOBuffer &self);
-};
-
-// The table of TOBuffer itself.
-extern const TOBufferVmt kTOBufferVmt;
 
 // Texts written into CallPath by the reporting operations.
 inline constexpr const char *kPinitPrototype =
@@ -63,96 +18,5 @@ inline constexpr const char *kPDoneVirtPrototype = "$TOBuffer.PDoneVirt$";
 inline constexpr const char *kFRestorBootStatePrototype = "$TOBuffer.FRestorBootState : TPError$";
 inline constexpr const char *kFSendItemPrototype = "$TOBuffer.FSendItem ( Id : UWord ) : TPError;$";
 inline constexpr const char *kFKillItemPrototype = "$TOBuffer.FKillItem ( Id : UWord ) : TPError;$";
-
-// One reservation of an item: its index and the item's generation when it
-// was reserved (global_mem_codec.h).
-struct ItemToken {
-    std::uint16_t id = 0;
-    std::uint16_t generation = 0;
-};
-
-struct TOBuffer {
-    TPError Err{};
-    std::uint8_t FileFlag = 0;
-    TOBufferMode Share = bmNone;
-    std::uint8_t *PtGlobalMem_ = nullptr;
-    std::uint16_t BuffNumber = 0;
-    std::uint16_t BuffSize = 0;
-    std::int32_t TotalSize = 0;
-    // Bytes of the block that may be touched from PtGlobalMem_ on.
-    std::size_t BlockExtent_ = 0;
-    // Bytes every item's data area must offer inside the block before it is
-    // handed out (at least BuffSize; a link raises it to its record size).
-    std::size_t MinItemBytes_ = 0;
-    // The generation of the item the last FGetItem reserved.
-    std::uint16_t ReservedGeneration_ = 0;
-    const TOBufferVmt *Vmt_ = &kTOBufferVmt;
-
-    // Constructor: sets the object up in place (see tobuffer.cpp for the
-    // order of the checks).  `PErr` receives &Err unless share is bmNone.
-    void Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
-               std::uint16_t BuffNumber_, std::uint16_t BuffSize_, TOBufferMode share,
-               TPError *&PErr);
-
-    // Virtual operations, through Vmt_.
-    void PInitVirt() { Vmt_->PInitVirt(*this); }
-    void PAfterInit() { Vmt_->PAfterInit(*this); }
-    void PDoneVirt() { Vmt_->PDoneVirt(*this); }
-    // Lays a new block out at Pt, which holds at least TotalSize bytes.
-    TPError *FAlloc(void *Pt) { return Vmt_->FAlloc(*this, Pt); }
-    // Reserves the first free item: its index, and its data in `address`;
-    // index 0 and nullptr when none is free.
-    std::uint16_t FGetItem(std::uint8_t *&address) { return Vmt_->FGetItem(*this, address); }
-    TPError *FKillItem(std::uint16_t Id) { return Vmt_->FKillItem(*this, Id); }
-    TPError *FRestorBootState() { return Vmt_->FRestorBootState(*this); }
-    void PKillAll() { Vmt_->PKillAll(*this); }
-
-    // Attaches to the block laid out at Pt by another object; `viewSize` is
-    // the number of bytes mapped at Pt.
-    TPError *FSubscribe(void *Pt, std::size_t viewSize);
-    TPError *FSendItem(std::uint16_t Id);
-    // FSendItem for a sender that still holds `token`: copies `bytes` bytes
-    // of `data` (at most the item's size) into the item and marks it sent.
-    // Outcomes as FSendItem's; an item released and reserved again since
-    // counts as not reserved (10, 5), and then nothing is copied.  The copy
-    // is made in state (1, kSentWriting), from which nobody takes the item.
-    TPError *FSendItemFrom(ItemToken token, const std::uint8_t *data, std::size_t bytes);
-    // Counts one more subscriber in the block; false at 200 or without block.
-    bool FAddSubscriber();
-
-    // The Used and Sent bytes of item Id ({0, 0} outside the block).
-    ItemState ItemStateOf(std::uint16_t Id) const;
-    // Changes item Id from state `from` to `to` in one atomic step, keeping
-    // UsedItems true; false when the item was not in state `from`.  The
-    // steps the link takes besides reserving and releasing:
-    //   emitter sending (FSendItemFrom)          {1,0} -> {1,4} -> {1,1}
-    //   emitter whose 1134 could not be posted   {1,1} -> {0,0}
-    //   receiver taking a sent item              {1,1} -> {1,2} -> {0,0}
-    //   next receiver, block of a dead receiver  {1,1} -> {1,2} -> {1,3}
-    //   owner, a reservation left for seconds    {1,0} -> {0,0}
-    bool ChangeItemState(std::uint16_t Id, ItemState from, ItemState to);
-    // The same for the reservation `token` only.
-    bool ChangeItemState(ItemToken token, ItemState from, ItemState to);
-    // Item Id's state with its generation ({} outside the block).
-    ItemWord ItemWordOf(std::uint16_t Id) const;
-    // Items whose state the calls above may look at.
-    std::uint16_t StateItemCount() const;
-
-    // For the consumer: the descriptor of item Id (copied) and its data area
-    // when it lies inside the block, else nullptr.
-    bool ReadItem(std::uint16_t Id, TItemDesc &desc, std::uint8_t *&data) const;
-
-    static void DefaultPInitVirt(TOBuffer &self);
-    static void DefaultPAfterInit(TOBuffer &self);
-    static void DefaultPDoneVirt(TOBuffer &self);
-    static TPError *DefaultFAlloc(TOBuffer &self, void *Pt);
-    static std::uint16_t DefaultFGetItem(TOBuffer &self, std::uint8_t *&address);
-    static TPError *DefaultFKillItem(TOBuffer &self, std::uint16_t Id);
-    static TPError *DefaultFRestorBootState(TOBuffer &self);
-    static void DefaultPKillAll(TOBuffer &self);
-};
-
-static_assert(std::is_standard_layout_v<TOBuffer>);
-static_assert(offsetof(TOBuffer, Err) == 0, "a TOBuffer begins with its status record");
 
 } // namespace convtaux

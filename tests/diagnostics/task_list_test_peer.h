@@ -14,17 +14,17 @@ namespace convtaux {
 
 class TCTaskListTestPeer {
 public:
-    static bool InitOk(const TCTaskList &tasks) { return tasks.InitOk_; }
-    static bool ListOn(const TCTaskList &tasks) { return tasks.ListOn_; }
+    static bool InitOk(const TCTaskList &tasks) { return tasks.impl_->InitOk_; }
+    static bool ListOn(const TCTaskList &tasks) { return tasks.impl_->ListOn_; }
     static const std::array<TTaskEntry, TCTaskList::kMaxTasks> &ProcTable(const TCTaskList &tasks)
     {
-        return tasks.ProcTable_;
+        return tasks.impl_->ProcTable_;
     }
     static const std::array<platform::ThreadEntry, TCTaskList::kMaxThreads> &ThreadTable(const TCTaskList &tasks)
     {
-        return tasks.ThreadTable_;
+        return tasks.impl_->ThreadTable_;
     }
-    static const platform::TaskSnapshot *Snapshot(const TCTaskList &tasks) { return tasks.Snapshot_.get(); }
+    static const platform::TaskSnapshot *Snapshot(const TCTaskList &tasks) { return tasks.impl_->Snapshot_.get(); }
     static void PListTask_(TCTaskList &tasks) { tasks.PListTask_(); }
 };
 

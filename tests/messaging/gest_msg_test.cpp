@@ -92,7 +92,7 @@ protected:
 TEST_F(LinkTest, ReceiverCreatesRegistersAndLaysOutItsMapping)
 {
     TCErrorMsg receiver;
-    receiver.setObjectName("Link");
+    receiver.SetName("Link");
     StartReceiver(receiver, 78);
     EXPECT_EQ(receiver.MapName(), maps_.back() + "Link");
     EXPECT_EQ(receiver.Handle_, 1);

@@ -13,7 +13,7 @@ namespace convtaux {
 
 class TCGestMsgTestPeer {
 public:
-    static std::size_t ViewSize(const TCGestMsg &link) { return link.viewSize_; }
+    static std::size_t ViewSize(const TCGestMsg &link) { return link.impl_->viewSize_; }
 };
 
 } // namespace convtaux

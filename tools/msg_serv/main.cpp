@@ -234,7 +234,7 @@ int main(int argc, char *argv[])
         return 1;
 
     TCErrorMsg receiver;
-    receiver.setObjectName(options.mapSuffix);
+    receiver.SetName(options.mapSuffix.toLatin1().toStdString());
     // Before the set-up: the records a killed server left in its block are
     // collected first.
     RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });

@@ -1,0 +1,138 @@
+#pragma once
+// TCGestMsg: one end of a link between processes through a shared block of
+// items (<convtaux/slot_buffer.h>) registered with the message server
+// (MSG_SERV.EXE).
+//
+// Receiver (mode 1): PInitMsg creates the named mapping "<task name><Name>",
+// registers it with the server, lays the block out in it and announces it
+// with thread message 1124 to the programs of the task list.  Emitter (mode
+// 0): its PMsgHandler, installed as the application's message hook, takes
+// the first 1124 of its kind, asks the server for the mapping's name and
+// size, maps it and attaches; from then on each message is FGetBuffer, fill
+// the area, FSend (which posts 1134 to the receiver).
+//
+//   TCErrorMsg link;                          // kind 2, 720-byte items
+//   link.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");   // emitter, not yet linked
+//   link.InstallMessageHook();                // <convtaux/error_msg.h>
+//   ... once linked (Linked_):
+//   if (std::uint8_t *slot = link.FGetBuffer()) { std::memcpy(slot, &rec, 720); link.FSend(); }
+//
+// A link lives on the thread that runs the program's Qt event loop (the one
+// that called StartLibraryModules): every member is called on that thread.
+// It reaches the message server and the task list through the library's
+// link module unless it is given an environment of the library's own.
+// What happens when ends die and start again is described with the
+// implementation; in short, a receiver releases items an emitter left
+// reserved, and an emitter whose receiver is gone drops its link and links
+// again at the next announcement.
+
+#include <convtaux/export.h>
+#include <convtaux/slot_buffer.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace convtaux {
+
+namespace platform {
+struct ThreadMessage;   // a message of the thread's queue, inside the library
+}
+class LinkEnvironment;   // inside the library
+
+inline constexpr std::uint32_t kLinkMessage = 1124;   // WM_USER + 100
+inline constexpr std::uint32_t kItemMessage = 1134;   // WM_USER + 110
+
+class CONVTAUX_MESSAGING_EXPORT TCGestMsg {
+public:
+    // Create: the component, not set up, using the link module's server and
+    // task list.
+    TCGestMsg();
+    // Inside the library: the same with the server and task list of
+    // `environment`, which must outlive the component.
+    CONVTAUX_NO_EXPORT explicit TCGestMsg(LinkEnvironment &environment);
+    // Destroy: releases neither the view nor the mapping.
+    virtual ~TCGestMsg();
+    TCGestMsg(const TCGestMsg &) = delete;
+    TCGestMsg &operator=(const TCGestMsg &) = delete;
+
+    virtual std::uint16_t FRecSize() const { return 2000; }
+    virtual std::uint8_t FMsgKind() const { return 0; }
+
+    // The component's Name, which ends the map name (Latin-1 bytes).  Set it
+    // before PInitMsg.
+    void SetName(std::string_view name);
+    const std::string &Name() const;
+
+    // Sets the component up once: mode 1 receiver, 0 emitter, other nothing.
+    void PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
+                  std::uint8_t mode, std::uint16_t count, std::string_view name);
+    // Receiver: creates, registers and lays out the mapping; false without view.
+    bool FCreateMap();
+    // Receiver: posts 1124 with `handle` to the listed processes.
+    void PBroadcast(std::int32_t handle);
+    // Emitter: the application's message hook.
+    void PMsgHandler(platform::ThreadMessage &message, bool &handled);
+    // Emitter: the area to fill for a reserved item, or nullptr when none is
+    // free.  The area is the emitter's own (PtReserved_): FSend copies it
+    // into the item, so a sender whose item was taken back meanwhile never
+    // writes into another sender's record.
+    std::uint8_t *FGetBuffer();
+    // Emitter: copies the area into the reserved item, marks it sent and
+    // posts 1134; false on failure (also when the item was taken back).
+    bool FSend();
+    // Emitter waiting for a receiver: when none runs and the session bus can
+    // start the message server, asks the bus to start it (it then announces
+    // its block to this process).  Returns at once; false when nothing was
+    // asked.
+    bool FStartReceiver();
+
+    // The map name: TaskName_ followed by Name, cut to 255 bytes.
+    std::string MapName() const;
+
+    // Receiver: called with the block of a receiver of the same name that
+    // died (attached with FSubscribe) before a new block replaces it.  Set it
+    // before PInitMsg.
+    void SetAbandonedBlockHandler(std::function<void(TOBuffer &abandoned)> handler);
+    // Receiver: why FCreateMap found no view ("" when it did).
+    const std::string &MapError() const;
+    // Receiver, at a clean end: removes the block's name and lets it go.
+    void ReleaseBlockName();
+    // Receiver: releases items left reserved and unsent for `sweeps`
+    // consecutive calls; called every second from the event loop.
+    std::size_t SweepLongReservations(std::uint8_t sweeps = kSweepsBeforeRelease);
+    static constexpr std::uint8_t kSweepsBeforeRelease = 4;
+
+    // Emitter: the receiver it is linked to has no live queue any more.
+    bool PeerIsGone() const;
+
+    std::uint16_t ItemCount_ = 0;
+    std::uint8_t Mode_ = 0;
+    bool Linked_ = false;
+    std::uint16_t RecSize_ = 0;
+    std::uint8_t Kind_ = 0;
+    std::int32_t Handle_ = 0;
+    std::uint8_t *PtView_ = nullptr;
+    std::uint32_t PeerThread_ = 0;
+    std::string TaskName_;   // at most 255 bytes
+    std::uint16_t ItemId_ = 0;
+    std::uint8_t *PtReserved_ = nullptr;
+    std::uint8_t *PtPrivate_ = nullptr;
+    bool Initialised_ = false;
+    bool Reserved_ = false;
+    TOBuffer Buffer_;
+
+private:
+    friend class TCGestMsgTestPeer;   // tests/messaging/gest_msg_test_peer.h
+    struct CONVTAUX_NO_EXPORT Impl;   // messaging/gest_msg.h
+
+    CONVTAUX_NO_EXPORT void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
+    CONVTAUX_NO_EXPORT void DropLink();
+
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace convtaux
