@@ -47,6 +47,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
        $<$<CONFIG:Release,MinSizeRel>:-Wno-maybe-uninitialized>)
 endif()
 
+# A unity build compiles the sources of each library a few at a time in one
+# file: the headers they share (Qt's above all) are read once per batch.  It
+# shortens a build from scratch (the test script's), not a developer's
+# rebuild after an edit, so it is the builder's choice.  Programs and tests
+# build file by file: their files reuse names in anonymous namespaces.
+option(CONVTAUX_UNITY_BUILD "Build the project's libraries as unity builds" OFF)
+
 function(convtaux_target_defaults target)
   target_compile_options(${target} PRIVATE ${CONVTAUX_WARNINGS})
   target_compile_features(${target} PUBLIC cxx_std_20)
@@ -62,7 +69,8 @@ function(convtaux_add_library target)
   add_library(${target} STATIC ${ARGN})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
-                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+                        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+                        UNITY_BUILD ${CONVTAUX_UNITY_BUILD})
   convtaux_target_defaults(${target})
 endfunction()
 
