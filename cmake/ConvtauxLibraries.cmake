@@ -20,7 +20,10 @@ set(CONVTAUX_DIAGNOSTICS_COMPONENT libconvtaux-diagnostics)
 set(CONVTAUX_MESSAGING_COMPONENT libconvtaux-messaging)
 set(CONVTAUX_DEV_COMPONENT libconvtaux-dev)
 
-function(convtaux_public_library target export_name)
+# convtaux_public_library(TARGET EXPORT_NAME COMPONENT): a public library,
+# exported as Convtaux::EXPORT_NAME and installed in COMPONENT (its .so link
+# and static archive go to the development part).
+function(convtaux_public_library target export_name component)
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${export_name}
     VERSION ${PROJECT_VERSION}.0
@@ -37,6 +40,11 @@ function(convtaux_public_library target export_name)
     target_link_options(${target} PRIVATE LINKER:--no-undefined LINKER:--as-needed)
   endif()
   add_library(Convtaux::${export_name} ALIAS ${target})
+  install(TARGETS ${target} EXPORT ConvtauxTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${component}
+                  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+                  NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
 endfunction()
 
 # A shared library takes what it needs of the platform layer from its static
@@ -60,23 +68,12 @@ else()
     target_link_libraries(convtaux-messaging PUBLIC convtaux-diagnostics PRIVATE Qt6::Core Qt6::DBus)
   endif()
 endif()
-convtaux_public_library(convtaux-diagnostics diagnostics)
-
-install(TARGETS convtaux-diagnostics EXPORT ConvtauxTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DIAGNOSTICS_COMPONENT}
-                PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-                NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+convtaux_public_library(convtaux-diagnostics diagnostics ${CONVTAUX_DIAGNOSTICS_COMPONENT})
 # The messaging library needs Qt: a build without the GUI part
 # (CONVTAUX_WITH_GUI=OFF) makes the diagnostics library only.
 set(convtaux_public_names diagnostics)
 if(CONVTAUX_WITH_GUI)
-  convtaux_public_library(convtaux-messaging messaging)
-  install(TARGETS convtaux-messaging EXPORT ConvtauxTargets
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_MESSAGING_COMPONENT}
-                  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-                  NAMELINK_COMPONENT ${CONVTAUX_DEV_COMPONENT}
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
+  convtaux_public_library(convtaux-messaging messaging ${CONVTAUX_MESSAGING_COMPONENT})
   list(APPEND convtaux_public_names messaging)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/convtaux DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
