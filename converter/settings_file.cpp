@@ -33,14 +33,16 @@ char DecimalSeparatorOfText(std::string_view text)
 // fits in six bytes.
 std::optional<Real48> RateOfText(const std::string &text)
 {
+    const FloatReading reading = TryParseFloat(text, DecimalSeparatorOfText(text));
+    if (!reading.value)
+        return std::nullopt;
     Real48 rate;
     try {
-        ExtendedToReal(ParseFloat(text, DecimalSeparatorOfText(text)), rate);
+        ExtendedToReal(*reading.value, rate);
         return rate;
-    } catch (const ConversionError &) {
     } catch (const ArithmeticError &) {
+        return std::nullopt;  // beyond the six-byte range
     }
-    return std::nullopt;
 }
 
 // One currency of the file, its label and its rate together: a missing key

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # fuzz.sh BUILD_DIR SECONDS [OUTPUT_DIR]
 # Runs every fuzz target built in BUILD_DIR (a build with
-# -DCONVTAUX_BUILD_FUZZERS=ON), one after the other: first over a copy of its
-# seeds in tests/fuzz/corpus/<target>/, then SECONDS more seconds of new
-# inputs.  The seed folders are never written; new inputs go to a temporary
+# -DCONVTAUX_BUILD_FUZZERS=ON), as many at once as there are cores: each
+# first over a copy of its seeds in tests/fuzz/corpus/<target>/, then SECONDS
+# more seconds of new inputs.  The seed folders are never written; new inputs go to a temporary
 # working corpus.  A target that crashes (or breaks a property, runs out of
 # time or memory) leaves the input in OUTPUT_DIR/<target>/ (default
 # BUILD_DIR/fuzz-output); its hex dump, base64 and the command that replays it
@@ -39,9 +39,11 @@ work=$(mktemp -d /tmp/convtaux-fuzz.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 export TMPDIR=$work
 
-failed=()
-printf '%-30s %8s %10s %8s %8s  %s\n' target seconds runs exec/s cov result
-for binary in "${targets[@]}"; do
+# run_target BINARY: fuzzes one target; its summary line, and on a fault the
+# end of its log and the inputs, go to $work/<target>.report, its status to
+# $work/<target>.status.
+run_target() {
+  local binary=$1 name seeds corpus log start status elapsed runs speed cov result limit
   name=$(basename "$binary")
   seeds=$root/tests/fuzz/corpus/$name
   corpus=$work/$name
@@ -59,25 +61,40 @@ for binary in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
   speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-  if ((status == 0)); then
-    result=ok
-  else
-    result="FAILED (status $status)"
-    failed+=("$name")
-  fi
-  printf '%-30s %8s %10s %8s %8s  %s\n' "$name" "$elapsed" "${runs:--}" "${speed:--}" "${cov:--}" "$result"
-  if ((status != 0)); then
-    echo "---- $name: end of its log ($log)"
-    grep -v '^#[0-9]' "$log" | tail -40
-    for input in "$output/$name"/*; do
-      [[ -f $input ]] || continue
-      echo "---- input $input ($(stat -c %s "$input") bytes), hex:"
-      od -A x -t x1z -v "$input" | head -64
-      echo "---- base64:"
-      base64 -w 76 "$input" | head -40
-      echo "---- replay: $binary $input"
-    done
-  fi
+  if ((status == 0)); then result=ok; else result="FAILED (status $status)"; fi
+  {
+    printf '%-30s %8s %10s %8s %8s  %s\n' "$name" "$elapsed" "${runs:--}" "${speed:--}" "${cov:--}" "$result"
+    if ((status != 0)); then
+      echo "---- $name: end of its log ($log)"
+      grep -v '^#[0-9]' "$log" | tail -40
+      for input in "$output/$name"/*; do
+        [[ -f $input ]] || continue
+        echo "---- input $input ($(stat -c %s "$input") bytes), hex:"
+        od -A x -t x1z -v "$input" | head -64
+        echo "---- base64:"
+        base64 -w 76 "$input" | head -40
+        echo "---- replay: $binary $input"
+      done
+    fi
+  } >"$work/$name.report"
+  echo "$status" >"$work/$name.status"
+}
+
+# Each target is one process on one core: as many run at once as there are
+# cores; the reports are printed in the targets' order.
+jobs_at_once=$(nproc)
+for binary in "${targets[@]}"; do
+  while (($(jobs -rp | wc -l) >= jobs_at_once)); do wait -n; done
+  run_target "$binary" &
+done
+wait
+
+failed=()
+printf '%-30s %8s %10s %8s %8s  %s\n' target seconds runs exec/s cov result
+for binary in "${targets[@]}"; do
+  name=$(basename "$binary")
+  cat "$work/$name.report"
+  [[ $(cat "$work/$name.status" 2>/dev/null) == 0 ]] || failed+=("$name")
 done
 
 if ((${#failed[@]})); then

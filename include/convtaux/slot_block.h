@@ -116,6 +116,15 @@ struct ItemState {
     friend bool operator==(ItemState, ItemState) = default;
 };
 
+// The states of an item's life: free, reserved by a sender, being written,
+// sent, taken by the receiver, and left collected by a receiver that died.
+inline constexpr ItemState kItemFree{0, kSentNot};
+inline constexpr ItemState kItemReserved{1, kSentNot};
+inline constexpr ItemState kItemWriting{1, kSentWriting};
+inline constexpr ItemState kItemSent{1, kSentYes};
+inline constexpr ItemState kItemCollecting{1, kSentCollecting};
+inline constexpr ItemState kItemCollected{1, kSentCollected};
+
 // An item's state with its generation.  The generation goes up by one each
 // time the item is released, so that a reservation is a token: (index,
 // generation) names one reservation, and a sender whose item was taken back

@@ -165,20 +165,19 @@ void TCGestMsg::ReleaseBlockName()
 
 std::size_t TCGestMsg::SweepLongReservations(std::uint8_t sweeps)
 {
-    constexpr ItemState kReserved{1, kSentNot};
     std::size_t released = 0;
     const std::uint16_t count = Buffer_.StateItemCount();
     for (std::uint16_t i = 0; i < kMaxItems; ++i) {
         const ItemWord word = i < count ? Buffer_.ItemWordOf(i) : ItemWord{};
         // The same reservation each time: one released and reserved again
         // between two sweeps has a new generation and starts counting anew.
-        const bool sameReservation = word.state == kReserved && word == impl_->sweptWords_[i];
+        const bool sameReservation = word.state == kItemReserved && word == impl_->sweptWords_[i];
         impl_->sweptWords_[i] = word;
-        impl_->reservedSweeps_[i] = word.state != kReserved ? 0 : sameReservation ? impl_->reservedSweeps_[i] + 1 : 1;
+        impl_->reservedSweeps_[i] = word.state != kItemReserved ? 0 : sameReservation ? impl_->reservedSweeps_[i] + 1 : 1;
         if (impl_->reservedSweeps_[i] < sweeps)
             continue;
         impl_->reservedSweeps_[i] = 0;
-        released += Buffer_.ChangeItemState(ItemToken{i, word.generation}, kReserved, {0, kSentNot});
+        released += Buffer_.ChangeItemState(ItemToken{i, word.generation}, kItemReserved, kItemFree);
     }
     return released;
 }
@@ -227,7 +226,7 @@ bool TCGestMsg::PeerIsGone() const
 void TCGestMsg::DropLink()
 {
     if (Reserved_)
-        Buffer_.ChangeItemState(*impl_->reservation_, {1, kSentNot}, {0, kSentNot});
+        Buffer_.ChangeItemState(*impl_->reservation_, kItemReserved, kItemFree);
     Reserved_ = false;
     impl_->reservation_.reset();   // it named an item of the block let go
     Linked_ = false;
@@ -323,7 +322,7 @@ bool TCGestMsg::FSend()
             return true;
         // The receiver cannot be told (gone, or its queue is full): take the
         // item back, unless a receiver has collected it meanwhile.
-        const bool takenBack = Buffer_.ChangeItemState(token, {1, kSentYes}, {0, kSentNot});
+        const bool takenBack = Buffer_.ChangeItemState(token, kItemSent, kItemFree);
         if (PeerIsGone())
             DropLink();
         return !takenBack;

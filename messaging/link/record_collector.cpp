@@ -22,11 +22,6 @@ std::string Readable(const ShortString100 &text)
     return utf8;
 }
 
-constexpr ItemState kReserved{1, kSentNot};
-constexpr ItemState kSent{1, kSentYes};
-constexpr ItemState kTaken{1, kSentCollecting};
-constexpr ItemState kCollected{1, kSentCollected};
-constexpr ItemState kFree{0, kSentNot};
 constexpr const char *kLeftNote = " (left by a dead receiver)";
 
 // The bytes of the last whole record of the log at `path`, if any.
@@ -110,7 +105,7 @@ void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handle
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
     if (!receiver_.Buffer_.ReadItem(id, desc, data) || data == nullptr
-        || receiver_.Buffer_.ItemStateOf(id) != kSent)
+        || receiver_.Buffer_.ItemStateOf(id) != kItemSent)
         return;
     handled = true;
     if (std::find(waiting_.begin(), waiting_.end(), id) == waiting_.end())
@@ -126,17 +121,17 @@ void RecordCollector::Retry()
         const std::uint16_t id = waiting_.front();
         // Taking the item first: an emitter takes a sent item back only
         // while it is still just sent.
-        if (!buffer.ChangeItemState(id, kSent, kTaken)) {
+        if (!buffer.ChangeItemState(id, kItemSent, kItemCollecting)) {
             waiting_.pop_front();   // taken back by its emitter
             continue;
         }
         TPError record{};
         ReadTaken(buffer, id, record);
         if (!Log(record)) {
-            buffer.ChangeItemState(id, kTaken, kSent);
+            buffer.ChangeItemState(id, kItemCollecting, kItemSent);
             return;
         }
-        buffer.ChangeItemState(id, kTaken, kFree);
+        buffer.ChangeItemState(id, kItemCollecting, kItemFree);
         waiting_.pop_front();
         Print(record, id, "");
     }
@@ -152,7 +147,7 @@ void RecordCollector::ParkLeftOver()
             return;
         const StatusRecordBytes bytes = EncodeStatusRecord(leftOver_.front());
         std::memcpy(data, bytes.data(), bytes.size());
-        buffer.ChangeItemState(id, kReserved, kSent);
+        buffer.ChangeItemState(id, kItemReserved, kItemSent);
         waiting_.push_back(id);
         leftOver_.erase(leftOver_.begin());
     }
@@ -175,18 +170,18 @@ std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
                 leftOver_.push_back(record);
             }
         }
-        abandoned.ChangeItemState(id, kTaken, kCollected);
+        abandoned.ChangeItemState(id, kItemCollecting, kItemCollected);
     };
     // First the item the dead collector had taken, against the log as it
     // left it: written unless it died before writing.
     const std::optional<StatusRecordBytes> last = LastRecordOf(logPath_);
     for (std::uint16_t id = 0; id < items; ++id) {
         TPError record{};
-        if (abandoned.ItemStateOf(id) == kTaken)
+        if (abandoned.ItemStateOf(id) == kItemCollecting)
             collect(id, ReadTaken(abandoned, id, record) && last != EncodeStatusRecord(record));
     }
     for (std::uint16_t id = 0; id < items; ++id)
-        if (abandoned.ChangeItemState(id, kSent, kTaken))
+        if (abandoned.ChangeItemState(id, kItemSent, kItemCollecting))
             collect(id, true);
     return count;
 }

@@ -10,15 +10,12 @@ constexpr std::chrono::milliseconds kPoll{1};
 // How long an item being written ({1,2}) is waited for past `wait`.
 constexpr std::chrono::seconds kWritingPatience{3};
 
-constexpr ItemState kSent{1, kSentYes};
-constexpr ItemState kFree{0, kSentNot};
-
 // Still sent, with our record in it.
 bool StillOurs(const TOBuffer &buffer, std::uint16_t id, std::span<const unsigned char> sent)
 {
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    return buffer.ItemStateOf(id) == kSent && buffer.ReadItem(id, desc, data) && data != nullptr
+    return buffer.ItemStateOf(id) == kItemSent && buffer.ReadItem(id, desc, data) && data != nullptr
            && buffer.BuffSize >= sent.size() && std::memcmp(data, sent.data(), sent.size()) == 0;
 }
 
@@ -34,10 +31,10 @@ Collection AwaitCollection(TOBuffer &buffer, std::uint16_t id, std::span<const u
     for (;;) {
         const ItemState state = buffer.ItemStateOf(id);
         const Clock::time_point now = Clock::now();
-        if (state == kSent) {
+        if (state == kItemSent) {
             if (!StillOurs(buffer, id, sent))
                 return Collection::Collected;   // freed, then another reporter's record
-            if (now >= deadline && buffer.ChangeItemState(id, kSent, kFree))
+            if (now >= deadline && buffer.ChangeItemState(id, kItemSent, kItemFree))
                 return Collection::TakenBack;
         } else if (state.used == 0 || state.sent == kSentNot || state.sent == kSentCollected) {
             return Collection::Collected;   // freed (maybe reserved again), or logged by a next server

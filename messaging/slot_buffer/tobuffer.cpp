@@ -243,7 +243,7 @@ TPError *TOBuffer::FSendItem(std::uint16_t Id)
         return Report(*this, tobuffer_status::kItemWithoutData);
     // Only a reserved item becomes sent: the block's owner may have released
     // it meanwhile (a reservation left for seconds).
-    if (!block.TryChangeState(Id, {1, kSentNot}, {1, kSentYes}))
+    if (!block.TryChangeState(Id, kItemReserved, kItemSent))
         return Report(*this, block.LoadState(Id).used == 0 ? tobuffer_status::kItemNotReserved
                                                            : tobuffer_status::kItemAlreadySent);
     return Report(*this, kSucceeded);
@@ -258,11 +258,9 @@ TPError *TOBuffer::FSendItemFrom(ItemToken token, const std::uint8_t *data, std:
         return Report(*this, tobuffer_status::kItemOutOfRange);
     const TItemDesc desc = block.LoadItem(token.id);
     std::uint8_t *area = ResolveItem(*this, desc);
-    constexpr ItemState kReserved{1, kSentNot};
-    constexpr ItemState kWriting{1, kSentWriting};
     // Ours while it is reserved with our generation; the owner may have taken
     // it back (a reservation left for seconds) and another sender taken it.
-    if (area == nullptr || !block.TryChangeState(token.id, token.generation, kReserved, kWriting)) {
+    if (area == nullptr || !block.TryChangeState(token.id, token.generation, kItemReserved, kItemWriting)) {
         const ItemWord now = block.LoadWord(token.id);
         if (now.state.used == 0 || now.generation != token.generation)
             return Report(*this, tobuffer_status::kItemNotReserved);
@@ -271,7 +269,7 @@ TPError *TOBuffer::FSendItemFrom(ItemToken token, const std::uint8_t *data, std:
         return Report(*this, tobuffer_status::kItemWithoutData);
     }
     std::memcpy(area, data, std::min(bytes, ItemBytes(*this)));
-    block.TryChangeState(token.id, token.generation, kWriting, {1, kSentYes});
+    block.TryChangeState(token.id, token.generation, kItemWriting, kItemSent);
     return Report(*this, kSucceeded);
 }
 
@@ -286,7 +284,7 @@ TPError *TOBuffer::DefaultFKillItem(TOBuffer &self, std::uint16_t Id)
         const ItemState state = block.LoadState(Id);
         if (state.used == 0)
             return Report(self, tobuffer_status::kItemNotReserved);
-        if (block.TryChangeState(Id, state, {0, kSentNot}))
+        if (block.TryChangeState(Id, state, kItemFree))
             break;
     }
     block.AddUsedItems(-1);
