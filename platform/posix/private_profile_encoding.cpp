@@ -12,8 +12,6 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigMark = "\xFE\xFF";
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsAscii(std::string_view text)
 {
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -48,7 +46,7 @@ std::string ReplaceSurrogates(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (static_cast<unsigned char>(text[i]) == 0xED && i + 2 < text.size()
             && static_cast<unsigned char>(text[i + 1]) >= 0xA0) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacementCharacter);
             i += 2;
         } else {
             out += text[i];

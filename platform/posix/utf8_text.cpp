@@ -5,8 +5,6 @@ namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -66,13 +64,13 @@ std::string Utf16ToUtf8(std::string_view bytes, Utf16Order order, LoneSurrogate 
             AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
             ++i;
         } else if ((IsHighSurrogate(u) || IsLowSurrogate(u)) && lone == LoneSurrogate::Replace) {
-            AppendUtf8(out, kReplacement);
+            AppendUtf8(out, kReplacementCharacter);
         } else {
             AppendUtf8(out, u);
         }
     }
     if (bytes.size() % 2 != 0)
-        AppendUtf8(out, kReplacement);
+        AppendUtf8(out, kReplacementCharacter);
     return out;
 }
 
@@ -90,7 +88,7 @@ std::string Utf8ToUtf16(std::string_view text, Utf16Order order)
         const auto lead = static_cast<unsigned char>(text[i]);
         const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         if (i + length > text.size()) {
-            append(kReplacement);
+            append(kReplacementCharacter);
             break;
         }
         char32_t cp = length == 1 ? lead : lead & (0x7F >> length);

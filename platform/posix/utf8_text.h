@@ -18,6 +18,9 @@ std::size_t CountUtf8(std::string_view text);
 // The first `maxCharacters` characters of `text` (all of it when shorter).
 std::string CutUtf8(std::string_view text, std::size_t maxCharacters);
 
+// What stands for a character that cannot be read (U+FFFD).
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
 // Appends the UTF-8 bytes of code point `cp` (any value up to U+10FFFF).
 void AppendUtf8(std::string &out, char32_t cp);
 

@@ -35,7 +35,7 @@ Fields SplitFields(std::string_view line)
     return fields;
 }
 
-CurrencyCode ReadCurrency(std::string_view text)
+CurrencyCode ReadLineCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
@@ -69,8 +69,8 @@ std::string ConvertLine(std::string_view line, const ConversionRules &rules)
     default:
         throw LineError("trop de champs (attendu : MONTANT DE [VERS])");
     }
-    const CurrencyCode from = ReadCurrency(fields.field[1]);
-    const CurrencyCode to = fields.count == 3 ? ReadCurrency(fields.field[2]) : kEuro;
+    const CurrencyCode from = ReadLineCurrency(fields.field[1]);
+    const CurrencyCode to = fields.count == 3 ? ReadLineCurrency(fields.field[2]) : kEuro;
     return ConvertAsAsked(rules, fields.field[0], from, to);
 }
 
