@@ -127,7 +127,7 @@ public:
 
 private:
     friend class TCGestMsgTestPeer;   // tests/messaging/gest_msg_test_peer.h
-    struct CONVTAUX_NO_EXPORT Impl;   // messaging/gest_msg.h
+    struct CONVTAUX_NO_EXPORT Impl;   // messaging/link/gest_msg.h
 
     CONVTAUX_NO_EXPORT void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
     CONVTAUX_NO_EXPORT void DropLink();

@@ -260,7 +260,7 @@ TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
 
 // A folder that refuses writes even to root: the message names the file, the
 // old file is whole and nothing is left beside it.
-TEST_F(SettingsFile, AFailedSaveThrowsAndLeavesTheOldFile)
+TEST_F(SettingsFile, AFailedSaveReturnsItsErrorAndLeavesTheOldFile)
 {
     const std::string before = "[Param]\nLabelDevise=Lire ITALIE\n";
     WriteIni(before);

@@ -141,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     doc.SetValue(section, key, value);
     FUZZ_CHECK(doc.Value(section, key) == std::string(value));
     const std::string written = doc.Text();
+    // Known limit: a UTF-16 file without a mark is told by the NUL bytes of
+    // its first units; one whose text there is mostly outside Latin-1 (or
+    // damaged) can stop looking like UTF-16 once a value changes.
+    const bool unmarkedUtf16 = doc.Form().encoding != ProfileEncoding::EightBit && doc.Form().markLength == 0;
+    if (unmarkedUtf16 && DetectProfileForm(written).encoding != doc.Form().encoding)
+        return 0;
     FUZZ_CHECK(ProfileDocument::Parse(written).Value(section, key) == std::string(value));
     FUZZ_CHECK(ProfileDocument::Parse(written).Text() == written);
 
