@@ -59,13 +59,16 @@ stop_program() {
 # --- Wayland.
 start_weston x11 || exit 1
 protocol=$work/err
-run_program wayland WAYLAND_DISPLAY="$wayland_socket" WAYLAND_DEBUG=client
 # The window is up once the activation has set its final title.
-for _ in $(seq 200); do
-  grep -qF "set_title(\"$title\")" "$protocol" 2>/dev/null && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.05
-done
+start_on_wayland() {
+  run_program wayland WAYLAND_DISPLAY="$wayland_socket" WAYLAND_DEBUG=client
+  for _ in $(seq 200); do
+    grep -qF "set_title(\"$title\")" "$protocol" 2>/dev/null && break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+}
+start_on_wayland
 check "the window sets its whole title" grep -qF "set_title(\"$title\")" "$protocol"
 check "the Wayland app id is $app_id" grep -qF "set_app_id(\"$app_id\")" "$protocol"
 sizes=$(grep -oE 'xdg_toplevel@[0-9]+\.set_(min|max)_size\([0-9]+, [0-9]+\)' "$protocol" | tail -n2)
@@ -129,7 +132,12 @@ check "no frame bigger than the window was drawn ($too_big)" test -z "$too_big"
 # The close button at the right end of the title strip, just above the
 # window's 430 x 307 blue client area (found from its bottom right corner:
 # the icon in the strip is blue too): the program ends (nothing was changed,
-# so nothing is asked).
+# so nothing is asked).  A fresh window: after the states above, weston
+# sometimes takes the window off its screen a little later.
+stop_program
+start_on_wayland
+sleep 0.5
+blue_pixels >/dev/null
 if kill -0 "$app_pid" 2>/dev/null; then
   box=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: 2>/dev/null)
   read -r w h x y <<<"$box"
