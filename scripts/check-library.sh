@@ -44,8 +44,17 @@ for header in "$prefix"/include/convtaux/*.h; do
     c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - \
     || fail "<convtaux/${header##*/}> needs more than the installed headers"
 done
-echo '#include <convtaux/report.h>' | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
-  || fail "<convtaux/report.h> is not plain C"
+for header in report.h version.h; do
+  printf '#include <convtaux/%s>\nint main(void) { return 0; }\n' "$header" |
+    cc -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
+    || fail "<convtaux/$header> is not plain C99"
+done
+
+# --- What the libraries export: the installed API only (check-exports.sh).
+echo "check-library: exported symbols"
+bash "$source_dir/scripts/check-exports.sh" "$prefix/include" "$libdir"/libconvtaux-*.so.2 \
+  || fail "the libraries export more than the installed API"
+# --- end of the exports check
 
 echo "check-library: task list and slot buffer examples, CMake and find_package"
 for example in list-tasks slot-buffer; do
