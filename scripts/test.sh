@@ -12,6 +12,8 @@
 #   no-qt     CONVTAUX_WITH_GUI=OFF with Qt hidden: the Qt-free parts build
 #   library   the installed library: examples and ABI
 #   release   -O3 with Debian's hardening flags: the programs only
+#   library-release  the installed library of the release build (the one
+#             the package is made from): exports, examples and ABI
 #   asan      AddressSanitizer and UndefinedBehaviorSanitizer: build, test suite
 #   clang     Clang: build, test suite
 #   fuzz      libFuzzer targets (clang): each over its corpus plus 30 s of new inputs
@@ -69,6 +71,7 @@ stage no-qt bash tests/cmake/without_qt_test.sh "$PWD" "$PWD/build-no-qt" "${CMA
 stage library bash scripts/check-library.sh build
 $all || exit 0
 stage release build release
+stage library-release bash scripts/check-library.sh build-release
 stage asan build_and_test asan
 stage clang build_and_test clang
 stage fuzz fuzz
