@@ -13,6 +13,7 @@
 #include <convtaux/version.h>
 
 // libconvtaux-diagnostics
+#include <convtaux/codepage_1252.h>
 #include <convtaux/error_report_link.h>
 #include <convtaux/log_file.h>
 #include <convtaux/log_reader.h>

@@ -17,3 +17,10 @@
 #endif
 
 #endif
+
+/* The C++ headers need C++20; the C headers (report.h, version.h) mark
+ * themselves while they include this one.  Outside the include guard, so
+ * that every header that includes it is checked. */
+#if defined(__cplusplus) && __cplusplus < 202002L && !defined(CONVTAUX_C_HEADER)
+#error "The Convtaux C++ headers need C++20 (-std=c++20 with GCC 12); from C or an older C++, include <convtaux/report.h> and <convtaux/version.h> only."
+#endif
