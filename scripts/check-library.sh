@@ -51,6 +51,15 @@ for header in report.h version.h; do
     || fail "<convtaux/$header> is not plain C99"
 done
 
+# A C++ compiler below C++20 is told so by the C++ headers; the C headers
+# stay usable from it.
+for header in task_list.h slot_block.h status_code.h convtaux.h; do
+  echo "#include <convtaux/$header>" | c++ -std=c++17 -fsyntax-only -I"$prefix/include" -x c++ - 2>&1 |
+    grep -q 'error: #error "The Convtaux C++ headers need C++20' || fail "<convtaux/$header> in C++17: no clear error"
+done
+printf '#include <convtaux/report.h>\n#include <convtaux/version.h>\n' |
+  c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - || fail "the C headers do not compile as C++17"
+
 # --- What the libraries export: the installed API only (check-exports.sh).
 echo "check-library: exported symbols"
 bash "$source_dir/scripts/check-exports.sh" "$prefix/include" "$libdir"/libconvtaux-*.so.2 \
