@@ -54,8 +54,8 @@ done
 # A C++ compiler below C++20 is told so by the C++ headers; the C headers
 # stay usable from it.
 for header in task_list.h slot_block.h status_code.h convtaux.h; do
-  echo "#include <convtaux/$header>" | c++ -std=c++17 -fsyntax-only -I"$prefix/include" -x c++ - 2>&1 |
-    grep -q 'error: #error "The Convtaux C++ headers need C++20' || fail "<convtaux/$header> in C++17: no clear error"
+  said=$(echo "#include <convtaux/$header>" | c++ -std=c++17 -fsyntax-only -I"$prefix/include" -x c++ - 2>&1 || true)
+  grep -q 'error: #error "The Convtaux C++ headers need C++20' <<<"$said" || fail "<convtaux/$header> in C++17: no clear error"
 done
 printf '#include <convtaux/report.h>\n#include <convtaux/version.h>\n' |
   c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - || fail "the C headers do not compile as C++17"
