@@ -5,8 +5,9 @@
 #     or thunk) or a C function convtaux_*: no copy of a standard library
 #     template, nothing of another library;
 #   - declared in a header under INCLUDE_DIR: nothing internal;
-# and no symbol at all, exported or not, may belong to the programs' own
-# code, which is built into the programs.
+# and exported by one of the libraries only; and no symbol at all, exported
+# or not, may belong to the programs' own code, which is built into the
+# programs.
 set -euo pipefail
 include_dir=$1; shift
 status=0
@@ -42,4 +43,7 @@ for library in "$@"; do
   ((status)) || echo "check-exports: $name: $(wc -l <<<"$exported") symbols, all of the installed API"
   ((status |= before)) || true
 done
+# A symbol that two libraries export is a second copy of its code and state.
+twice=$(for library in "$@"; do nm -D --defined-only "$library" | awk '{ print $3 }' | sort -u; done | sort | uniq -d)
+[[ -z $twice ]] || fail "exported by more than one library:"$'\n'"$(c++filt <<<"$twice")"
 exit $status
