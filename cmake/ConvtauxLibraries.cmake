@@ -7,7 +7,10 @@
 #
 # Shared by default (BUILD_SHARED_LIBS, ON unless the builder says OFF); the
 # project's own programs and tests link the static archives of the same
-# objects.  Only what <convtaux/export.h> marks is exported.
+# objects.  Only what <convtaux/export.h> marks is exported: the objects are
+# built with hidden visibility, and the linker's version script
+# (cmake/convtaux-exports.map) exports nothing outside namespace convtaux
+# and the C functions convtaux_*.
 
 include(CMakePackageConfigHelpers)
 
@@ -33,11 +36,15 @@ function(convtaux_public_library target export_name component)
     LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<BUILD_INTERFACE:${CONVTAUX_GENERATED_INCLUDE_DIR}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   target_compile_features(${target} PUBLIC cxx_std_20)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "SHARED_LIBRARY")
-    target_link_options(${target} PRIVATE LINKER:--no-undefined LINKER:--as-needed)
+    set(exports ${PROJECT_SOURCE_DIR}/cmake/convtaux-exports.map)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined LINKER:--as-needed
+                        LINKER:--version-script=${exports})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${exports})
   endif()
   add_library(Convtaux::${export_name} ALIAS ${target})
   install(TARGETS ${target} EXPORT ConvtauxTargets
@@ -78,6 +85,8 @@ if(CONVTAUX_WITH_GUI)
 endif()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/convtaux DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
         COMPONENT ${CONVTAUX_DEV_COMPONENT} FILES_MATCHING PATTERN "*.h")
+install(FILES ${CONVTAUX_GENERATED_INCLUDE_DIR}/convtaux/version.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/convtaux COMPONENT ${CONVTAUX_DEV_COMPONENT})
 install(EXPORT ConvtauxTargets NAMESPACE Convtaux:: DESTINATION ${CONVTAUX_CMAKE_DIR}
         COMPONENT ${CONVTAUX_DEV_COMPONENT})
 

@@ -67,7 +67,8 @@ endfunction()
 # objects (cmake/ConvtauxLibraries.cmake).
 function(convtaux_add_library target)
   add_library(${target} STATIC ${ARGN})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include
+                             ${CONVTAUX_GENERATED_INCLUDE_DIR})
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
                         UNITY_BUILD ${CONVTAUX_UNITY_BUILD})

@@ -40,10 +40,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its platform plugin (xcb, wayland) at run time: no library link shows it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-# The message server is started by the session bus: without one its D-Bus
-# service file does nothing.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The message server is started by the session bus, and the messaging
+# library reaches it there: only their packages recommend a bus (the
+# diagnostics library needs none).
+set(CONVTAUX_SESSION_BUS "default-dbus-session-bus | dbus-session-bus")
 
 # One package per component (cmake/ConvtauxLibraries.cmake names the
 # library components; everything else installs as "convtaux").
@@ -52,6 +53,7 @@ set(CPACK_COMPONENTS_ALL convtaux ${CONVTAUX_DIAGNOSTICS_COMPONENT} ${CONVTAUX_M
                          ${CONVTAUX_DEV_COMPONENT})
 set(CPACK_DEBIAN_CONVTAUX_PACKAGE_NAME convtaux)
 set(CPACK_DEBIAN_CONVTAUX_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_CONVTAUX_PACKAGE_RECOMMENDS "${CONVTAUX_SESSION_BUS}")
 set(CPACK_DEBIAN_CONVTAUX_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 # The libraries' packages: shlibs files (">=" the version) written by CPack,
 # and ldconfig through a dpkg trigger.  CPack would write postinst and postrm
@@ -83,6 +85,9 @@ set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_NAME libconvtaux-messaging${CONVT
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_DEPENDS
     "libconvtaux-diagnostics${CONVTAUX_SOVERSION} (= ${CONVTAUX_DEB_VERSION})")
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_RECOMMENDS "${CONVTAUX_SESSION_BUS}")
+# MSG_SERV.EXE, the collector the library reports to, is in convtaux.
+set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_SUGGESTS "convtaux (>= ${CONVTAUX_DEB_VERSION})")
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_DESCRIPTION
 "messaging library of the Convtaux programs
 The library links a program to the collecting message server MSG_SERV.EXE
@@ -106,5 +111,13 @@ convtaux/report.h for reporting from C and other languages.")
 # Each package's summary is the first line of its own description: CPack
 # would put the project's summary in front of every one of them.
 unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)
+
+# What CPack cannot write itself, set in each package's control file once it
+# is made (cmake/DebianControlFixes.cmake): Multi-Arch of the libraries,
+# and an Installed-Size that counts a symbolic link as a link, not as the
+# file it points to.
+set(CPACK_CONVTAUX_MULTIARCH_SAME_PACKAGES libconvtaux-diagnostics${CONVTAUX_SOVERSION}
+    libconvtaux-messaging${CONVTAUX_SOVERSION})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianControlFixes.cmake)
 
 include(CPack)

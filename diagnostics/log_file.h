@@ -85,9 +85,9 @@ private:
 };
 
 // AppendStatusRecordTo (<convtaux/log_file.h>) that also says why a record
-// was not written: success when written, else the reason.  Exported for the
-// message library's record collector, not installed.
-CONVTAUX_DIAGNOSTICS_EXPORT platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
+// was not written: success when written, else the reason.  For the message
+// server's record collector; not exported.
+platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept;
 
 // Whether records could be appended to the log file at `path` now: it is
 // opened as AppendStatusRecordTo would (created when missing) and closed.

@@ -34,8 +34,8 @@ TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2Fil
 TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File,
                const std::function<TCTaskList *()> &create) noexcept;
 
-// The module's start-up: VGTask := nullptr, then FInit(1, 0, 1).
-CONVTAUX_DIAGNOSTICS_EXPORT void StartUp() noexcept;
+// The module's start-up, StartUp() (<convtaux/task_list.h>): VGTask :=
+// nullptr, then FInit(1, 0, 1).
 
 } // namespace task_list_module
 } // namespace convtaux

@@ -5,8 +5,9 @@
 # against that prefix only (never the source or build tree), runs the task
 # list and slot buffer examples, runs each reporting example with a message
 # server on a private session bus and without one, and finds each record in
-# the server's log or in the example's own log file.  Then compares the
-# libraries' ABI with the committed baseline (abi/).
+# the server's log or in the example's own log file.  Checks that the
+# libraries export the installed API only, and compares their ABI with the
+# committed baseline (abi/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -44,8 +45,26 @@ for header in "$prefix"/include/convtaux/*.h; do
     c++ -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - \
     || fail "<convtaux/${header##*/}> needs more than the installed headers"
 done
-echo '#include <convtaux/report.h>' | cc -std=c11 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
-  || fail "<convtaux/report.h> is not plain C"
+for header in report.h version.h; do
+  printf '#include <convtaux/%s>\nint main(void) { return 0; }\n' "$header" |
+    cc -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c - \
+    || fail "<convtaux/$header> is not plain C99"
+done
+
+# A C++ compiler below C++20 is told so by the C++ headers; the C headers
+# stay usable from it.
+for header in task_list.h slot_block.h status_code.h convtaux.h; do
+  said=$(echo "#include <convtaux/$header>" | c++ -std=c++17 -fsyntax-only -I"$prefix/include" -x c++ - 2>&1 || true)
+  grep -q 'error: #error "The Convtaux C++ headers need C++20' <<<"$said" || fail "<convtaux/$header> in C++17: no clear error"
+done
+printf '#include <convtaux/report.h>\n#include <convtaux/version.h>\n' |
+  c++ -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" -x c++ - || fail "the C headers do not compile as C++17"
+
+# --- What the libraries export: the installed API only (check-exports.sh).
+echo "check-library: exported symbols"
+bash "$source_dir/scripts/check-exports.sh" "$prefix/include" "$libdir"/libconvtaux-*.so.2 \
+  || fail "the libraries export more than the installed API"
+# --- end of the exports check
 
 echo "check-library: task list and slot buffer examples, CMake and find_package"
 for example in list-tasks slot-buffer; do
@@ -164,6 +183,30 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
   (cd \"\$work\" && \"\$list_tasks\" MSG_SERV.EXE) >\"\$work/out\" 2>&1 && grep -qx 'MSG_SERV.EXE: task [0-9]*' \"\$work/out\" \
     || { cat \"\$work/out\"; fail 'list-tasks did not find the message server'; }
   echo 'check-library:   list-tasks: found MSG_SERV.EXE'"
+
+# --- The one-call C++ report (convtaux::Report, ProcedureScope's header):
+# its result says where the record went.  Without a server the record is in
+# the program's own log; with one it is collected, and in the server's log
+# only.
+echo "check-library: one-call C++ report, CMake and find_package"
+cmake -S "$work/examples/report-in-one-call" -B "$work/one-call-build" -DCMAKE_PREFIX_PATH="$prefix" \
+      -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$work/one-call-build" >/dev/null
+one_call=$work/one-call-build/report-in-one-call
+dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder); \
+  work='$work' libdir='$libdir'
+  run_example own report-in-one-call.LOG '8 2' '$one_call'
+  grep -qx 'written to report-in-one-call.LOG' \"\$work/out\" || { cat \"\$work/out\"; fail 'report-in-one-call: its result does not name its log'; }
+  '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
+  trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
+  for i in \$(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
+    sleep 0.05
+  done
+  run_example server report-in-one-call.LOG '8 2' '$one_call'
+  grep -qx 'collected by the message server' \"\$work/out\" || { cat \"\$work/out\"; fail 'report-in-one-call: its result does not say collected'; }"
+# --- end of the one-call report
 
 echo "check-library: ABI against abi/"
 bash scripts/check-abi.sh "$prefix" "$libdir"

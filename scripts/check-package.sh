@@ -64,6 +64,39 @@ dpkg-deb --field "$build"/package/libconvtaux-messaging2_*.deb Depends | grep -q
 dpkg-deb --field "$build"/package/libconvtaux-dev_*.deb Depends | grep -q "libconvtaux-messaging2 (= $version)" \
   || fail "libconvtaux-dev does not depend on libconvtaux-messaging2"
 
+# The packages' relations and fields: only the packages that need a session
+# bus recommend one; the messaging library suggests the package of its
+# collector; the libraries can be installed for several architectures.
+field() { dpkg-deb --field "$(echo "$build"/package/"$1"_*.deb)" "$2"; }
+[[ -z $(field libconvtaux-diagnostics2 Recommends) ]] || fail "libconvtaux-diagnostics2 recommends $(field libconvtaux-diagnostics2 Recommends)"
+for package in convtaux libconvtaux-messaging2; do
+  field "$package" Recommends | grep -q 'dbus-session-bus' || fail "$package does not recommend a session bus"
+done
+field libconvtaux-messaging2 Suggests | grep -q "^convtaux" || fail "libconvtaux-messaging2 does not suggest convtaux (MSG_SERV.EXE)"
+for package in libconvtaux-diagnostics2 libconvtaux-messaging2; do
+  [[ $(field "$package" Multi-Arch) == same ]] || fail "$package is not Multi-Arch: same"
+done
+# Installed-Size as dpkg-gencontrol counts it: regular files and symbolic
+# links by their own size in KiB rounded up, 1 KiB for anything else.
+for package in "${debs[@]}"; do
+  counted=$(dpkg-deb --fsys-tarfile "$package" | tar -tv --numeric-owner | awk '
+    $6 == "./" { next }
+    /^-/ { kib += int(($3 + 1023) / 1024); next }
+    /^l/ { target = $0; sub(/.* -> /, "", target); kib += int((length(target) + 1023) / 1024); next }
+    { kib += 1 }
+    END { print kib }')
+  [[ $(dpkg-deb --field "$package" Installed-Size) == "$counted" ]] \
+    || fail "$(basename "$package"): Installed-Size $(dpkg-deb --field "$package" Installed-Size), its files take $counted KiB"
+done
+# The list of programs in convtaux's Description keeps its indentation.
+dpkg-deb --field "$deb" Description | grep -qx '  - convtaux-cli, which converts from the command line, in batches or in' \
+  || fail "convtaux's Description lost the indentation of its list: $(dpkg-deb --field "$deb" Description)"
+# The development package holds the library's tutorial and its examples.
+dev_deb=$(echo "$build"/package/libconvtaux-dev_*.deb)
+for file in library.md examples/report-in-one-call/main.cpp examples/report-from-c/Makefile examples/python/report.py; do
+  dpkg-deb --contents "$dev_deb" | grep -q " ./usr/share/doc/libconvtaux-dev/$file\$" || fail "libconvtaux-dev has no /usr/share/doc/libconvtaux-dev/$file"
+done
+
 # cmake --install under another prefix: the service follows the prefix.
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 grep -qx "Exec=$work/prefix/bin/MSG_SERV.EXE --state-log" "$work/prefix/share/dbus-1/services/org.convtaux.TCFMapServ.service" \

@@ -3,14 +3,17 @@
 # project, warnings as errors.
 #
 # Without options: one build, the default preset (RelWithDebInfo with GCC),
-# the whole test suite on it, and the library as another program uses it
-# (installed into a temporary prefix, the examples built against it, its ABI
-# compared with the committed baseline).
+# the whole test suite on it, a build without Qt, and the library as another
+# program uses it (installed into a temporary prefix, the examples built
+# against it, its ABI compared with the committed baseline).
 #
 # With --all, every configuration the presets describe, one after the other:
 #   default   RelWithDebInfo with GCC: build, whole test suite
+#   no-qt     CONVTAUX_WITH_GUI=OFF with Qt hidden: the Qt-free parts build
 #   library   the installed library: examples and ABI
 #   release   -O3 with Debian's hardening flags: the programs only
+#   library-release  the installed library of the release build (the one
+#             the package is made from): exports, examples and ABI
 #   asan      AddressSanitizer and UndefinedBehaviorSanitizer: build, test suite
 #   clang     Clang: build, test suite
 #   fuzz      libFuzzer targets (clang): each over its corpus plus 30 s of new inputs
@@ -64,9 +67,11 @@ trap 'rm -rf "$XDG_RUNTIME_DIR"; report_times' EXIT
 export QT_QPA_PLATFORM=offscreen
 
 stage default build_and_test default
+stage no-qt bash tests/cmake/without_qt_test.sh "$PWD" "$PWD/build-no-qt" "${CMAKE_CXX_COMPILER_LAUNCHER-}"
 stage library bash scripts/check-library.sh build
 $all || exit 0
 stage release build release
+stage library-release bash scripts/check-library.sh build-release
 stage asan build_and_test asan
 stage clang build_and_test clang
 stage fuzz fuzz

@@ -1,6 +1,7 @@
 // slot-buffer: a producer and a consumer of one slot buffer, here in one
 // process and in ordinary memory; two processes would map the same shared
 // memory and the consumer would attach with FSubscribe.
+#include <convtaux/library_start_up.h>
 #include <convtaux/slot_buffer.h>
 
 #include <cstdint>
@@ -11,6 +12,9 @@
 int main()
 {
     using namespace convtaux;
+
+    // The library first: the buffers' records take the program's name from it.
+    StartLibraryModules();
 
     // Four items of 64 bytes.
     TOBuffer producer;
@@ -44,5 +48,7 @@ int main()
             consumer.FKillItem(i);
         }
     }
-    return producer.ItemStateOf(id).used == 0 ? 0 : 1;
+    const bool released = producer.ItemStateOf(id).used == 0;
+    FinalizeMessageLinkModule();
+    return released ? 0 : 1;
 }

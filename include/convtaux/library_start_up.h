@@ -7,8 +7,9 @@
 //   4. message link module: VGLinkTask, then the server object VGMapServ
 //      unless the program is the message server itself;
 //   5. error module: VGMsgHook off, the error-report link VGErrorMsg.
-// A program calls it once, before anything uses the library: after reading
-// its locale's separators (LoadFormatSettings), before its own settings.  At
+// A program calls it once, before anything uses the library (a program that
+// reads its locale's number format does that first), before its own
+// settings.  At
 // the end it calls FinalizeMessageLinkModule().
 //
 //   QApplication application(argc, argv);    // or none: see <convtaux/error_link.h>

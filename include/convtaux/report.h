@@ -14,7 +14,9 @@
 #ifndef CONVTAUX_REPORT_H
 #define CONVTAUX_REPORT_H
 
+#define CONVTAUX_C_HEADER
 #include <convtaux/export.h>
+#undef CONVTAUX_C_HEADER
 
 #include <stddef.h>
 

@@ -32,6 +32,8 @@
 // address and other processes change it at any time.  The library goes field
 // by field; the structs only pin the offsets down.
 
+#include <convtaux/export.h>
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -80,8 +80,8 @@ struct CONVTAUX_MESSAGING_EXPORT TOBuffer {
     std::uint16_t ReservedGeneration_ = 0;
     const TOBufferVmt *Vmt_ = &kTOBufferVmt;
 
-    // Constructor: sets the object up in place (see tobuffer.cpp for the
-    // order of the checks).  `PErr` receives &Err unless share is bmNone.
+    // Constructor: sets the object up in place, checking its arguments
+    // first.  `PErr` receives &Err unless share is bmNone.
     void Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
                std::uint16_t BuffNumber_, std::uint16_t BuffSize_, TOBufferMode share,
                TPError *&PErr);

@@ -5,13 +5,14 @@
 // The numbers are a file and wire format (the Code byte at offset 3 and the
 // SubCode at offset 4 of every record): a name never changes its number.
 //
-//   FSetError(level, rec, task_list_status::kNotInitialised, "");
+//   FSetError(level, rec, StatusOutcome{StatusCode::NotInitialised, 1}, "");
 //   // rec.Code == 3, rec.SubCode == 1
 //
-// Each routine's own outcomes are named beside it (task_list_status.h,
-// messaging/slot_buffer/tobuffer_status.h); the sub-code only means something together
-// with its code (sub-code 5 is "no address" under code 6, "not reserved"
-// under code 10).
+// The sub-code says which check of a routine decided the outcome, and only
+// means something together with its code (sub-code 5 is "no address" under
+// code 6, "not reserved" under code 10).
+
+#include <convtaux/export.h>
 
 #include <cstdint>
 

@@ -13,7 +13,7 @@
 //                                           successful send; else log file
 //
 //   std::uint8_t level = FPushProc(rec, "_FInitFail");
-//   FSetError(level, rec, task_list_status::kNotInitialised, "");
+//   FSetError(level, rec, StatusOutcome{StatusCode::NotInitialised, 1}, "");
 //   // Code 3, SubCode 1: appends rec to "<ExeName>.LOG"
 //
 // `text` is Windows-1252 (first 255 bytes count, 100 are stored).  Nothing

@@ -8,7 +8,7 @@
 //   ... work, possibly calling routines that push behind it ...
 //   FSetError(level, rec, kSucceeded, "");               // path cut back to ""
 //
-// Texts are Windows-1252 bytes (platform/posix/codepage_1252.h converts UTF-8);
+// Texts are Windows-1252 bytes (<convtaux/codepage_1252.h> converts UTF-8);
 // every value stored into a field is cut to its first 100 bytes, and bytes
 // behind a shorter length are left as they were.
 

@@ -110,4 +110,13 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+namespace task_list_module {
+
+// The task list module's start-up: its status record ("U_TaskL") set up
+// and the module's own task list made, reporting failures to the log file.
+// StartLibraryModules() (<convtaux/library_start_up.h>) calls it; a program
+// that uses the diagnostics library alone may call it once at its start.
+CONVTAUX_DIAGNOSTICS_EXPORT void StartUp() noexcept;
+
+} // namespace task_list_module
 } // namespace convtaux

@@ -13,7 +13,6 @@
 #include "platform/posix/codepage_1252.h"
 #include "platform/posix/message_box.h"
 #include "messaging/slot_buffer/collection_wait.h"
-#include "messaging/link/library_note.h"
 #include "messaging/link/observed_link.h"
 
 #include <algorithm>
@@ -34,14 +33,6 @@ void StopLibrary()
     SetCurrentErrorReportLink(VGErrorMsg);
     UnlinkErrorReports();
     FinalizeMessageLinkModule();
-}
-
-std::string Joined(const std::vector<std::string> &texts)
-{
-    std::string joined;
-    for (const std::string &text : texts)
-        joined += (joined.empty() ? "" : "; ") + report::EnglishLibraryNote(text);
-    return joined;
 }
 
 } // namespace
@@ -91,7 +82,7 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     for (const std::string &text : messages) {
         if (text == kLogCreateFailedText || text == kLogWriteFailedText) {
             outcome.destination = ReportOutcome::Destination::Nowhere;
-            outcome.why = report::EnglishLibraryNote(text);
+            outcome.libraryMessages = {text};
             return outcome;
         }
     }
@@ -99,10 +90,8 @@ ReportOutcome ReportRecord(const ReportRequest &request)
                           ? "the message server did not collect it within " + std::to_string(request.waitMs) + " ms"
                       : linked ? "the message server did not take it"
                                : "no message server linked within " + std::to_string(request.waitMs) + " ms";
-    std::vector<std::string> notes = startUpMessages;
-    notes.insert(notes.end(), messages.begin(), messages.end());
-    if (!notes.empty())
-        why += " (" + Joined(notes) + ")";
+    outcome.libraryMessages = startUpMessages;
+    outcome.libraryMessages.insert(outcome.libraryMessages.end(), messages.begin(), messages.end());
     outcome.destination = ReportOutcome::Destination::LogFile;
     outcome.why = std::move(why);
     return outcome;

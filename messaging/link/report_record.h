@@ -10,10 +10,12 @@
 //   ReportOutcome outcome = ReportRecord({8, 2, "sauvegarde ratée", 500, "convtaux-report"});
 //   outcome.destination   -> MessageServer, LogFile or Nowhere
 //   outcome.logName       -> the log file's name (UTF-8)
-//   outcome.why           -> why not the message server / why not recorded
+//   outcome.why           -> why not the message server (empty when not recorded)
+//   outcome.libraryMessages -> what the library would have shown in boxes
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace convtaux {
 
@@ -29,7 +31,11 @@ struct ReportOutcome {
     enum class Destination { MessageServer, LogFile, Nowhere };
     Destination destination = Destination::Nowhere;
     std::string logName;   // UTF-8
-    std::string why;       // UTF-8, empty for MessageServer
+    std::string why;       // English, UTF-8: for LogFile, why not the message server
+    // The library's own messages, as it would have shown them (French):
+    // for Nowhere the one that says why the log file failed, for LogFile
+    // those of the start-up and the report.
+    std::vector<std::string> libraryMessages;
 };
 
 // Runs on the thread of the program's QCoreApplication, which must exist.

@@ -6,6 +6,7 @@
 # another user only find_package(Qt6) is turned off
 # (CMAKE_DISABLE_FIND_PACKAGE_Qt6, an error for a REQUIRED package).  Either
 # way the configured tree must name no Qt package, library or header.
+# A whole configure and build: scripts/test.sh runs it as a stage of its own.
 #   without_qt_test.sh SOURCE_DIR WORK_DIR [COMPILER_LAUNCHER]
 set -u
 source_dir=$1 work=$2 launcher=${3:-}
@@ -33,6 +34,7 @@ else
 fi
 
 rm -rf "$work"
+mkdir -p "$work"
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCONVTAUX_WITH_GUI=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
          -DCONVTAUX_BUILD_BENCHMARKS=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 if [[ -n $launcher ]]; then
@@ -41,8 +43,8 @@ fi
 if command -v ninja >/dev/null; then
     options+=(-G Ninja)
 fi
-if ! cmake -S "$source_dir" -B "$work" "${options[@]}" >"$work.configure.log" 2>&1; then
-    echo "FAIL: the configure step without Qt:"; cat "$work.configure.log"; exit 1
+if ! cmake -S "$source_dir" -B "$work" "${options[@]}" >"$work/configure.log" 2>&1; then
+    echo "FAIL: the configure step without Qt:"; cat "$work/configure.log"; exit 1
 fi
 
 failures=0
@@ -63,9 +65,9 @@ for target in convtaux convtaux_window convtaux_messaging convtaux-messaging con
 done
 
 # The Qt-free libraries and programs build.
-if ! cmake --build "$work" -j2 --target convtaux_slot_buffer convtaux-diagnostics convtaux-log \
-        convtaux_converter_core >"$work.build.log" 2>&1; then
-    echo "FAIL: the build without Qt:"; tail -50 "$work.build.log"; failures=$((failures + 1))
+if ! cmake --build "$work" -j"$(nproc)" --target convtaux_slot_buffer convtaux-diagnostics convtaux-log \
+        convtaux_converter_core >"$work/build.log" 2>&1; then
+    echo "FAIL: the build without Qt:"; tail -50 "$work/build.log"; failures=$((failures + 1))
 else
     echo "ok: configured and built without Qt"
 fi

@@ -13,6 +13,9 @@
 #   table gives, or skipped for the reason it gives.
 #   Inline `bash scripts/...`, `bash benchmarks/...`, `build/bin/...` and
 #   `man [-L LANGUAGE] PAGE`: the script, program or manual page exists.
+#   docs/library.md: each block that a line names as an example file is that
+#   file, and its C++ snippets compile (library_doc_blocks.py).
+#   The French manual pages list the files their English pages list.
 # Every "--preset NAME" and "scripts/build.sh NAME" names a preset of
 # CMakePresets.json, of the kind its command takes.
 #
@@ -41,7 +44,7 @@ declare -A instead=(
   ['ctest --preset default -j"$(nproc)"']="ctest --test-dir build -N"
   ["ctest --preset default -L messaging_tobuffer_test"]="ctest --test-dir build -N -L messaging_tobuffer_test"
   ['ctest --preset asan -j"$(nproc)"']="test_presets_exist asan clang"
-  ["bash scripts/check-abi.sh --update build"]="SKIP: rewrites the committed ABI baseline; scripts/check-library.sh compares the build with it"
+  ["bash scripts/check-abi.sh --update build-release"]="SKIP: rewrites the committed ABI baseline from the release build; scripts/check-library.sh compares each build with it"
   ['cmake --preset release && cmake --build --preset release -j"$(nproc)"']="SKIP: a second whole build; scripts/test.sh --all makes it"
   ["cpack --preset release"]="SKIP: needs the release build; scripts/test.sh --all makes and checks the package"
   ["apt install ./build-release/package/convtaux_*.deb"]="SKIP: installs into the system, as root"
@@ -237,6 +240,31 @@ for document in "${documents[@]}"; do
   read -r document_checks document_failures <"$work/count"
   checks=$((checks + document_checks))
   failures=$((failures + document_failures))
+done
+
+# docs/library.md: its blocks are the example files they name, its C++
+# snippets compile against the headers (library_doc_blocks.py).
+python3 "$source_dir/tests/docs/library_doc_blocks.py" "$source_dir" "$build_dir" >"$work/library.out" 2>&1
+library_status=$?
+grep -v '^ok: ' "$work/library.out"
+read -r library_passed library_failed < <(sed -n 's/.*: \([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p' "$work/library.out")
+checks=$((checks + ${library_passed:-0} + ${library_failed:-1}))
+failures=$((failures + ${library_failed:-1}))
+[ "$library_status" -eq 0 ] || [ "${library_failed:-1}" -gt 0 ] || { failures=$((failures + 1)); checks=$((checks + 1)); }
+
+# A translated manual page lists the same files as the English one: the
+# paths that open each entry of FILES and of FICHIERS.
+file_entries() {   # file_entries PAGE SECTION
+  awk -v section="# $2" '$0 == section { inside = 1; next } /^# / { inside = 0 } inside && /^_/' "$1" |
+    grep -oE '^_[^_]+_' | sort
+}
+for page in "$source_dir"/docs/man/fr/*.scd; do
+  english=$source_dir/docs/man/$(basename "$page")
+  [ -f "$english" ] || continue
+  checks=$((checks + 1))
+  if [ "$(file_entries "$english" FILES)" != "$(file_entries "$page" FICHIERS)" ]; then
+    fail "docs/man/fr/$(basename "$page"): FICHIERS lists other files than FILES of the English page:"$'\n'"$(diff <(file_entries "$english" FILES) <(file_entries "$page" FICHIERS))"
+  fi
 done
 
 echo "$((checks - failures)) passed, $failures failed"

@@ -12,6 +12,7 @@
 // went.
 #include "convtaux_version.h"
 #include "messaging/link/report_record.h"
+#include "tools/report/library_note.h"
 #include "tools/report/report_arguments.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,15 @@ constexpr int kRecorded = 0;
 constexpr int kNotRecorded = 1;
 constexpr int kUsageError = 2;
 
+// The library's messages in English, one after the other.
+std::string EnglishNotes(const std::vector<std::string> &messages)
+{
+    std::string joined;
+    for (const std::string &message : messages)
+        joined += (joined.empty() ? "" : "; ") + report::EnglishLibraryNote(message);
+    return joined;
+}
+
 int Report(const report::ReportOptions &options)
 {
     const ReportOutcome outcome =
@@ -39,13 +49,16 @@ int Report(const report::ReportOptions &options)
         return kRecorded;
     case ReportOutcome::Destination::Nowhere:
         std::fprintf(stderr, "convtaux-report: record not recorded: the log file %s could not be written (%s)\n",
-                     outcome.logName.c_str(), outcome.why.c_str());
+                     outcome.logName.c_str(), EnglishNotes(outcome.libraryMessages).c_str());
         return kNotRecorded;
     case ReportOutcome::Destination::LogFile:
         break;
     }
+    std::string why = outcome.why;
+    if (!outcome.libraryMessages.empty())
+        why += " (" + EnglishNotes(outcome.libraryMessages) + ")";
     std::fprintf(stderr, "convtaux-report: record written to the log file %s: %s\n", outcome.logName.c_str(),
-                 outcome.why.c_str());
+                 why.c_str());
     return kRecorded;
 }
 

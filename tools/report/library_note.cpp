@@ -1,4 +1,4 @@
-#include "messaging/link/library_note.h"
+#include "tools/report/library_note.h"
 
 #include <utility>
 
