@@ -19,20 +19,22 @@
 // Every failure raises AutomationError: creation without a bus or a service,
 // a call on an empty object, an error reply or a timeout.
 
+#include <convtaux/message_server_error.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace convtaux::platform {
 
-class AutomationError : public std::runtime_error {
+// What the library's users catch: <convtaux/message_server_error.h>.
+class AutomationError : public MessageServerError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageServerError::MessageServerError;
 };
 
 // Sets the automation support up; call once at start-up, after the
