@@ -15,6 +15,7 @@
 #include "messaging/slot_buffer/collection_wait.h"
 #include "messaging/link/library_note.h"
 #include "messaging/link/observed_link.h"
+#include "messaging/link/server_start.h"
 
 #include <algorithm>
 #include <chrono>
@@ -56,6 +57,7 @@ ReportOutcome ReportRecord(const ReportRequest &request)
 
     StartLibraryModules();
     const bool linked = LinkErrorReports(request.waitMs);
+    const std::string startRefusal = ServerStartRefusal();
 
     ObservedLink observed(*VGErrorMsg);
     SetCurrentErrorReportLink(&observed);
@@ -98,7 +100,8 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     std::string why = observed.Delivered()
                           ? "the message server did not collect it within " + std::to_string(request.waitMs) + " ms"
                       : linked ? "the message server did not take it"
-                               : "no message server linked within " + std::to_string(request.waitMs) + " ms";
+                      : !startRefusal.empty() ? "the session bus could not start the message server: " + startRefusal
+                                              : "no message server linked within " + std::to_string(request.waitMs) + " ms";
     std::vector<std::string> notes = startUpMessages;
     notes.insert(notes.end(), messages.begin(), messages.end());
     if (!notes.empty())

@@ -73,7 +73,12 @@ public:
     // among the activatable ones), asks the bus to start it
     // (StartServiceByName) without waiting for it.  False when nothing was
     // asked: the service runs, cannot be started, or is served in-process.
-    bool StartIfActivatable(int findTimeoutMs = 1000) const;
+    // The bus answers once the service runs or could not be started;
+    // `onRefused` gets the bus's error ("name: message") when it could not,
+    // from this thread's event loop, later (never called when the bus
+    // started it, nor when no answer came).
+    using StartRefusal = std::function<void(const std::string &error)>;
+    bool StartIfActivatable(const StartRefusal &onRefused = {}, int findTimeoutMs = 1000) const;
 
     // Time a remote call may take, service start-up included.
     static constexpr int kCallTimeoutMs = 25000;
