@@ -5,8 +5,10 @@
 # against that prefix only (never the source or build tree), runs the task
 # list and slot buffer examples, runs each reporting example with a message
 # server on a private session bus and without one, and finds each record in
-# the server's log or in the example's own log file.  Then compares the
-# libraries' ABI with the committed baseline (abi/).
+# the server's log or in the example's own log file.  Then runs them on a
+# bus that starts the installed server through the installed service file
+# (check_activation).  Then compares the libraries' ABI with the committed
+# baseline (abi/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
