@@ -5,9 +5,10 @@
 # against that prefix only (never the source or build tree), runs the task
 # list and slot buffer examples, runs each reporting example with a message
 # server on a private session bus and without one, and finds each record in
-# the server's log or in the example's own log file.  Checks that the
-# libraries export the installed API only, and compares their ABI with the
-# committed baseline (abi/).
+# the server's log or in the example's own log file.  Then runs them on a
+# bus that starts the installed server through the installed service file
+# (check_activation).  Checks that the libraries export the installed API
+# only, and compares their ABI with the committed baseline (abi/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -207,6 +208,79 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
   run_example server report-in-one-call.LOG '8 2' '$one_call'
   grep -qx 'collected by the message server' \"\$work/out\" || { cat \"\$work/out\"; fail 'report-in-one-call: its result does not say collected'; }"
 # --- end of the one-call report
+
+# check_activation: a bus whose service folder holds the installed service
+# file and nothing else, no server running.  Each reporting example (the
+# C++ one, which makes no Qt application object of its own; the C one; the
+# Python one) has the bus start the installed server, and its record reaches
+# the server's log in its state folder; the server is stopped after each.
+# With a state folder that the server cannot make, the server ends at
+# start-up: the example stops waiting at once (it asks for 10 minutes, more
+# than the time it is given) and writes its own log.
+check_activation() {
+  local services=$prefix/share/dbus-1/services
+  [[ -f $services/org.convtaux.TCFMapServ.service ]] || fail "no service file installed in $services"
+  sed "s|<auth>|<servicedir>$services</servicedir>\\n  <auth>|" "$work/bus.conf" >"$work/activating-bus.conf"
+  touch "$work/not-a-folder"
+  local outcome state
+  for outcome in starts refused; do
+    state=$work/state
+    [[ $outcome == refused ]] && state=$work/not-a-folder/state
+    XDG_STATE_HOME=$state dbus-run-session --config-file="$work/activating-bus.conf" -- bash -c \
+      "$(declare -f fail python_decoder activation_run); \
+       work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'; \
+       activation_run $outcome '$state/convtaux/MSG_SERV.LOG'"
+  done
+}
+
+# activation_run starts|refused SERVER_LOG: the three examples on the
+# activating bus, the server started by the bus or refused by it.
+activation_run() {
+  local outcome=$1 server_log=$2 service=org.convtaux.TCFMapServ
+  bus_call() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      "org.freedesktop.DBus.$1" "${@:2}"
+  }
+  server_runs() { bus_call NameHasOwner "string:$service" | grep -q 'boolean true'; }
+  local name log_name code_sub text wait=60000 i
+  [[ $outcome == refused ]] && wait=600000
+  local -a command
+  for name in cxx c python; do
+    text="activation $RANDOM$RANDOM"
+    case $name in
+      cxx) log_name=report-a-failure.LOG code_sub="8 2" text="disk full" command=("$cxx_example" "$wait") ;;
+      c) log_name=report-from-c.LOG code_sub="8 2" command=("$c_example" "$text" "$wait") ;;
+      python)
+        log_name=$(python3 -c 'import os, sys; print(os.path.basename(os.path.realpath(sys.executable)))').LOG
+        code_sub="8 3" command=(python3 "$work/examples/python/report.py" "$text" "$wait") ;;
+    esac
+    ! server_runs || fail "$name: a server runs before the example"
+    rm -rf "$work/run"; mkdir -p "$work/run"
+    (cd "$work/run" && timeout 240 "${command[@]}") >"$work/out" 2>&1 \
+      || { cat "$work/out"; fail "$name on an activating bus failed or did not end"; }
+    if [[ $outcome == refused ]]; then
+      python_decoder "$work/run/$log_name" | grep -qx "$code_sub $text" \
+        || { cat "$work/out"; fail "$name: record not in its own log after the server could not start"; }
+      echo "check-library:   $name: the server could not start, record in its own log"
+      continue
+    fi
+    server_runs || { cat "$work/out"; fail "$name: the bus did not start the server"; }
+    # The C++ example only hands its record over: the server logs it soon after.
+    for i in $(seq 600); do
+      [[ -f $server_log ]] && python_decoder "$server_log" | grep -qx "$code_sub $text" && break
+      sleep 0.1
+    done
+    python_decoder "$server_log" | grep -qx "$code_sub $text" \
+      || { cat "$work/out"; fail "$name: record not in the started server's log"; }
+    [[ ! -e $work/run/$log_name ]] || fail "$name: record also in its own log"
+    kill -TERM "$(bus_call GetConnectionUnixProcessID "string:$service" | awk '/uint32/ {print $2}')"
+    for i in $(seq 300); do server_runs || break; sleep 0.1; done
+    echo "check-library:   $name: the bus started the installed server, record in its log"
+  done
+}
+
+echo "check-library: a bus that starts the installed server"
+check_activation
 
 echo "check-library: ABI against abi/"
 bash scripts/check-abi.sh "$prefix" "$libdir"

@@ -1,6 +1,7 @@
-// report-a-failure: reports one failed save to the collecting message server,
-// or to ./report-a-failure.LOG when no server links within half a second,
-// then prints the last record of that log file.
+// report-a-failure [WAIT_MS]: reports one failed save to the collecting
+// message server, or to ./report-a-failure.LOG when no server links within
+// WAIT_MS milliseconds (2000), then prints the last record of that log file.
+// No server running: a session bus that can start it starts it.
 #include <convtaux/error_link.h>
 #include <convtaux/library_start_up.h>
 #include <convtaux/log_reader.h>
@@ -8,14 +9,16 @@
 #include <convtaux/status_record_codec.h>
 #include <convtaux/status_routines.h>
 
+#include <cstdlib>
 #include <iostream>
 
-int main()
+int main(int argc, char **argv)
 {
     using namespace convtaux;
 
+    const int waitMs = argc > 1 ? std::atoi(argv[1]) : 2000;
     StartLibraryModules();
-    const bool linked = LinkErrorReports(500);
+    const bool linked = LinkErrorReports(waitMs);
 
     TPError rec{};
     PInitModuleErr(rec, "", "sauvegarde");

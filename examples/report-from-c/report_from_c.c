@@ -1,14 +1,17 @@
-/* report-from-c: reports one failure through the C entry point, then reads
- * the program's log file back, one 720-byte record at a time. */
+/* report-from-c [TEXT [WAIT_MS]]: reports one failure through the C entry
+ * point, waiting at most WAIT_MS milliseconds (500) for the collector, then
+ * reads the program's log file back, one 720-byte record at a time. */
 #include <convtaux/report.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 int main(int argc, char **argv)
 {
     const char *text = argc > 1 ? argv[1] : "échec de la sauvegarde";
-    int result = convtaux_report(8, 2, text, 500);
+    const int wait_ms = argc > 2 ? atoi(argv[2]) : 500;
+    int result = convtaux_report(8, 2, text, wait_ms);
     if (result != 0) {
         fprintf(stderr, "not recorded: %s\n", strerror(-result));
         return 1;

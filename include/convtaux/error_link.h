@@ -18,7 +18,8 @@
 //
 // The link runs on the Qt event loop of the thread that called
 // StartLibraryModules.  A program without a QCoreApplication gets one made
-// by LinkErrorReports (the C locale of the program is kept).
+// by LinkErrorReports (the C locale of the program is kept), whether it
+// made its own before StartLibraryModules, after it or not at all.
 
 #include <convtaux/export.h>
 
@@ -26,7 +27,18 @@ namespace convtaux {
 
 // Opens the thread's message queue, installs the link's message hook and
 // runs the event loop until the link is linked or `waitMs` milliseconds
-// have passed.  True when linked.  After StartLibraryModules, on its thread.
+// have passed.  True when linked.  On the thread of StartLibraryModules
+// (which it calls itself when the program has not).
+//
+// With `waitMs` > 0 and no message server running, a session bus that can
+// start the server (its service file installed) is asked to start it; the
+// started server announces itself and the link takes it.  When the bus
+// answers that it could not start it, the wait ends there: false, and
+// records go to the log file.  False at once off the thread of the
+// program's Qt application object.  Nothing is thrown (std::bad_alloc
+// aside); an error of the server's announcement is shown through the
+// message handler (<convtaux/message_handler.h>) and leaves the link as it
+// was.
 CONVTAUX_MESSAGING_EXPORT bool LinkErrorReports(int waitMs);
 
 // Removes the link's message hook and closes the thread's message queue.

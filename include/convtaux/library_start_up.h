@@ -20,6 +20,8 @@
 
 namespace convtaux {
 
+// Throws nothing but std::bad_alloc: a message server that cannot be
+// reached leaves the server object empty (LinkErrorReports tries again).
 CONVTAUX_MESSAGING_EXPORT void StartLibraryModules();
 
 // At the end of the program: releases the message server's object.

@@ -25,8 +25,19 @@
 // implementation; in short, a receiver releases items an emitter left
 // reserved, and an emitter whose receiver is gone drops its link and links
 // again at the next announcement.
+//
+// Errors: the calls that talk to the message server (a receiver's PInitMsg
+// and FCreateMap, PMsgHandler) raise MessageServerError when it cannot be
+// reached (<convtaux/message_server_error.h>); any call that allocates may
+// raise std::bad_alloc.  Nothing else is thrown.
+//
+// The kind and the item size come from the class (FMsgKind, FRecSize).  The
+// library's links are of its own kinds (TCErrorMsg, <convtaux/error_msg.h>):
+// a class of another kind cannot link from outside the library, whose
+// message hook and collection of items are not public.
 
 #include <convtaux/export.h>
+#include <convtaux/message_server_error.h>
 #include <convtaux/slot_buffer.h>
 
 #include <cstddef>
@@ -68,13 +79,18 @@ public:
     const std::string &Name() const;
 
     // Sets the component up once: mode 1 receiver, 0 emitter, other nothing.
+    // A receiver registers its block with the message server: throws
+    // MessageServerError when that fails (the component stays set up,
+    // without a block).
     void PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
                   std::uint8_t mode, std::uint16_t count, std::string_view name);
-    // Receiver: creates, registers and lays out the mapping; false without view.
+    // Receiver: creates, registers and lays out the mapping; false without
+    // view.  Throws MessageServerError when the server cannot register it.
     bool FCreateMap();
     // Receiver: posts 1124 with `handle` to the listed processes.
     void PBroadcast(std::int32_t handle);
-    // Emitter: the application's message hook.
+    // Emitter: the application's message hook.  Throws MessageServerError
+    // when the server does not answer for the announced block.
     void PMsgHandler(platform::ThreadMessage &message, bool &handled);
     // Emitter: the area to fill for a reserved item, or nullptr when none is
     // free.  The area is the emitter's own (PtReserved_): FSend copies it

@@ -8,8 +8,11 @@
  * wait_ms milliseconds, otherwise to the log file of the program, named after
  * its executable ("monprog" -> "monprog.LOG") in the current folder.
  *
- * Call it from one thread only, the thread of the program's Qt application
- * object if it has one.  The library's routines run on one thread per process.
+ * It runs on one thread per process: the thread of the program's Qt
+ * application object, or, in a program without one, the thread whose call
+ * came first (that call makes the application object, once, for the rest of
+ * the process).  Calls from any other thread return -EPERM at once and
+ * record nothing; several threads may call at the same time.
  */
 #ifndef CONVTAUX_REPORT_H
 #define CONVTAUX_REPORT_H
@@ -33,8 +36,9 @@ extern "C" {
  * ExeName.  Waits at most wait_ms (>= 0) milliseconds for a collector.
  * Returns 0 when the record went to the collector or to the log file;
  * -EINVAL for a value out of range, -EIO when the log file could not be
- * written, -EPERM when called from another thread than the one of the
- * program's Qt application object, -ENOMEM when memory ran out. */
+ * written, -EPERM when called from another thread than the one that owns
+ * the Qt application object (see above), -ENOMEM when memory ran out.
+ * Nothing is thrown. */
 CONVTAUX_MESSAGING_EXPORT int convtaux_report(int code, int sub_code, const char *text, int wait_ms);
 
 /* One status record, decoded.  Texts are UTF-8 and zero-terminated (the

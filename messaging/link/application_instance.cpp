@@ -4,12 +4,17 @@
 #include <QThread>
 
 #include <clocale>
+#include <mutex>
 #include <string>
 
 namespace convtaux {
 
 bool EnsureApplicationInstance()
 {
+    // Threads that come at once make one object between them: the first to
+    // take the lock makes it and owns it, the others find it made.
+    static std::mutex making;
+    const std::lock_guard lock(making);
     if (const QCoreApplication *existing = QCoreApplication::instance())
         return existing->thread() == QThread::currentThread();
 

@@ -11,6 +11,8 @@ namespace convtaux {
 // Makes a QCoreApplication when there is none, keeping the C library's
 // locale as the program had it (Qt would set it from the environment).
 // False when an application object exists and belongs to another thread.
+// Threads may call it at the same time: one object is made, owned by the
+// thread that came first.
 bool EnsureApplicationInstance();
 
 } // namespace convtaux

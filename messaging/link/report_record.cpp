@@ -14,6 +14,7 @@
 #include "platform/posix/message_box.h"
 #include "messaging/slot_buffer/collection_wait.h"
 #include "messaging/link/observed_link.h"
+#include "messaging/link/server_start.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,7 @@ ReportOutcome ReportRecord(const ReportRequest &request)
 
     StartLibraryModules();
     const bool linked = LinkErrorReports(request.waitMs);
+    const std::string startRefusal = ServerStartRefusal();
 
     ObservedLink observed(*VGErrorMsg);
     SetCurrentErrorReportLink(&observed);
@@ -89,7 +91,8 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     std::string why = observed.Delivered()
                           ? "the message server did not collect it within " + std::to_string(request.waitMs) + " ms"
                       : linked ? "the message server did not take it"
-                               : "no message server linked within " + std::to_string(request.waitMs) + " ms";
+                      : !startRefusal.empty() ? "the session bus could not start the message server: " + startRefusal
+                                              : "no message server linked within " + std::to_string(request.waitMs) + " ms";
     outcome.libraryMessages = startUpMessages;
     outcome.libraryMessages.insert(outcome.libraryMessages.end(), messages.begin(), messages.end());
     outcome.destination = ReportOutcome::Destination::LogFile;

@@ -5,6 +5,7 @@
 #include <QDBusError>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QRegularExpression>
 
 namespace convtaux::platform {
@@ -78,7 +79,7 @@ QVariant AutomationObject::CallRunning(const QString &member, const QVariantList
     return Invoke(member, args, /*startService=*/false);
 }
 
-bool AutomationObject::StartIfActivatable(int findTimeoutMs) const
+bool AutomationObject::StartIfActivatable(const StartRefusal &onRefused, int findTimeoutMs) const
 {
     if (!target_ || target_->dispatch)
         return false;
@@ -92,7 +93,20 @@ bool AutomationObject::StartIfActivatable(int findTimeoutMs) const
     QDBusMessage request = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                           "org.freedesktop.DBus", "StartServiceByName");
     request.setArguments({service, 0u});
-    return bus.send(request);   // the reply, once the service runs, is not waited for
+    if (!onRefused)
+        return bus.send(request);
+    // The bus answers once the service has its name, or with an error when
+    // the service ended first; no answer in time says nothing either way.
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(request, kCallTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [onRefused](QDBusPendingCallWatcher *finished) {
+        finished->deleteLater();
+        const QDBusError error = finished->error();
+        const bool late = error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+                          || error.type() == QDBusError::TimedOut;
+        if (finished->isError() && !late)
+            onRefused(error.name().toStdString() + ": " + error.message().toStdString());
+    });
+    return true;
 }
 
 QVariant AutomationObject::Invoke(const QString &member, const QVariantList &args, bool startService) const

@@ -19,20 +19,22 @@
 // Every failure raises AutomationError: creation without a bus or a service,
 // a call on an empty object, an error reply or a timeout.
 
+#include <convtaux/message_server_error.h>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace convtaux::platform {
 
-class AutomationError : public std::runtime_error {
+// What the library's users catch: <convtaux/message_server_error.h>.
+class AutomationError : public MessageServerError {
 public:
-    using std::runtime_error::runtime_error;
+    using MessageServerError::MessageServerError;
 };
 
 // Sets the automation support up; call once at start-up, after the
@@ -71,7 +73,12 @@ public:
     // among the activatable ones), asks the bus to start it
     // (StartServiceByName) without waiting for it.  False when nothing was
     // asked: the service runs, cannot be started, or is served in-process.
-    bool StartIfActivatable(int findTimeoutMs = 1000) const;
+    // The bus answers once the service runs or could not be started;
+    // `onRefused` gets the bus's error ("name: message") when it could not,
+    // from this thread's event loop, later (never called when the bus
+    // started it, nor when no answer came).
+    using StartRefusal = std::function<void(const std::string &error)>;
+    bool StartIfActivatable(const StartRefusal &onRefused = {}, int findTimeoutMs = 1000) const;
 
     // Time a remote call may take, service start-up included.
     static constexpr int kCallTimeoutMs = 25000;
