@@ -158,6 +158,34 @@ bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
     return WriteWithoutSigpipe(fd.get(), &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
 }
 
+bool ThreadMessagePoster::Post(ThreadId thread, const ThreadMessage &message)
+{
+    const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
+    if (thread != thread_)
+        Forget();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = static_cast<bool>(fd_);
+        if (!kept) {
+            fd_ = OpenThreadQueueForPosting(thread);
+            thread_ = thread;
+            if (!fd_)
+                return false;
+        }
+        if (WriteWithoutSigpipe(fd_.get(), &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire))
+            return true;
+        Forget();
+        if (!kept)
+            return false;
+    }
+    return false;
+}
+
+void ThreadMessagePoster::Forget()
+{
+    fd_ = UniqueFd();
+    thread_ = 0;
+}
+
 bool ThreadQueueIsLive(ThreadId thread)
 {
     return static_cast<bool>(OpenThreadQueueForPosting(thread));

@@ -3,6 +3,7 @@
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_dispatch.h"
 #include "platform/posix/message_box.h"
+#include "platform/posix/record_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -306,6 +307,47 @@ TEST(AppendStatusRecordTo, RefusesASymbolicLinkAndSaysWhy)
     EXPECT_FALSE(CheckStatusLogWritable((dir.path() / "MSG_SERV.LOG").string()));
 }
 
+// A file that another user put under the log's name (writable by all), or a
+// second name of a file (a hard link, to the writer's own file or to another
+// user's): refused like a planted symbolic link, and the file is untouched.
+TEST(FWriteErrFile, AFileOfAnotherUserOrWithTwoNamesIsRefusedLikeALink)
+{
+    ScopedLogFolder dir;
+    const Bytes victim(100, 0x5A);
+    struct Row {
+        const char *exe;
+        bool otherUsers;   // the file belongs to user 65534
+        bool hardLink;     // the log's name is a second name of it
+    };
+    std::vector<Row> rows{{"OWNLINK", false, true}};
+    if (::geteuid() == 0) {
+        rows.push_back({"PLANTED", true, false});
+        rows.push_back({"OTHERLINK", true, true});
+    }
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.exe);
+        const fs::path log = dir.path() / (std::string(row.exe) + ".LOG");
+        const fs::path file = row.hardLink ? dir.path() / (std::string(row.exe) + ".target") : log;
+        WriteFile(file, victim);
+        fs::permissions(file, fs::perms(0666));
+        if (row.otherUsers) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        if (row.hardLink)
+            fs::create_hard_link(file, log);
+
+        FailureCapture capture;
+        EXPECT_FALSE(FWriteErrFile(ReportRecord(row.exe, "x")));
+        ASSERT_EQ(capture.seen.size(), 1u);
+        EXPECT_EQ(capture.seen[0].text, " Création du fichier d'erreur IMPOSSIBLE !");
+        const auto appended = AppendStatusRecordWithReason(log.string(), ReportRecord(row.exe, "x"));
+        ASSERT_FALSE(appended);
+        EXPECT_EQ(appended.error().code, ELOOP);   // as for a symbolic link
+        EXPECT_FALSE(CheckStatusLogWritable(log.string()));
+        EXPECT_EQ(ReadFile(file), victim);
+    }
+}
+
 // Anything but a regular file under the log's name is refused like a link,
 // and not a byte goes to it.
 TEST(FWriteErrFile, AFifoSocketOrDeviceIsRefused)
@@ -385,6 +427,91 @@ TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(dir.path() / "convtaux.LOG"));
+}
+
+// ---- the last records ------------------------------------------------------------
+
+// The texts of the last `count` records of `path`, oldest first.
+std::vector<std::string> LastTexts(const fs::path &path, std::size_t count)
+{
+    std::vector<std::string> texts;
+    for (const TPError &record : ReadLastLogRecords(path.string(), count))
+        texts.emplace_back(record.ErrText.View());
+    return texts;
+}
+
+TEST(ReadLastLogRecords, TheLastWholeRecordsPastTailAndFillers)
+{
+    test::TempFolder dir;
+    const fs::path log = dir.path() / "last.LOG";
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(LastTexts(log, 1), Texts{});   // missing
+    WriteFile(log, {});
+    EXPECT_EQ(LastTexts(log, 1), Texts{});   // empty
+    for (const char *text : {"a", "b", "c"})
+        ASSERT_TRUE(AppendStatusRecordTo(log.string(), ReportRecord("P", text)));
+    EXPECT_EQ(LastTexts(log, 2), (Texts{"b", "c"}));
+    EXPECT_EQ(LastTexts(log, 9), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(LastTexts(log, 0), Texts{});
+    EXPECT_EQ(ReadLastLogRecord(log.string())->ErrText.View(), "c");
+    // A cut-short tail is no record; a filler record is skipped.
+    Bytes bytes = ReadFile(log);
+    bytes.resize(bytes.size() + 720, platform::kRecordFillerByte);
+    bytes.resize(bytes.size() + 100, 7);
+    WriteFile(log, bytes);
+    EXPECT_EQ(LastTexts(log, 2), (Texts{"b", "c"}));
+}
+
+// More records than one read brings: the records across the reads, in order.
+TEST(ReadLastLogRecords, AcrossSeveralReads)
+{
+    test::TempFolder dir;
+    const fs::path log = dir.path() / "long.LOG";
+    std::vector<TPError> records;
+    for (int i = 0; i < 400; ++i)
+        records.push_back(ReportRecord("P", std::to_string(i)));
+    std::size_t whole = 0;
+    ASSERT_TRUE(AppendStatusRecordsWithReason(log.string(), records, whole));
+    ASSERT_EQ(whole, records.size());
+    const std::vector<std::string> last = LastTexts(log, 370);
+    ASSERT_EQ(last.size(), 370u);
+    for (std::size_t i = 0; i < last.size(); ++i)
+        EXPECT_EQ(last[i], std::to_string(30 + i));
+}
+
+// A log of a terabyte (sparse): its last record is read from the end, not
+// found by reading all that comes before it.
+TEST(ReadLastLogRecords, AHugeLogIsReadFromItsEnd)
+{
+    test::TempFolder dir;
+    const fs::path log = dir.path() / "huge.LOG";
+    const std::uint64_t records = (std::uint64_t{1} << 40) / 720;
+    {
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT, 0600);
+        ASSERT_GE(fd, 0);
+        const bool sized = ::ftruncate(fd, static_cast<off_t>(records * 720)) == 0;
+        ::close(fd);
+        if (!sized)
+            GTEST_SKIP() << "no sparse file of a terabyte here";
+    }
+    ASSERT_TRUE(AppendStatusRecordTo(log.string(), ReportRecord("P", "dernier")));
+    EXPECT_EQ(LastTexts(log, 1), std::vector<std::string>{"dernier"});
+}
+
+// Several records at once: one after the other, in their order, each whole,
+// also behind a cut-short tail.
+TEST(AppendStatusRecordsWithReason, AppendsEveryRecordInOrder)
+{
+    test::TempFolder dir;
+    const fs::path log = dir.path() / "batch.LOG";
+    WriteFile(log, Bytes(1000, 7));   // a record and a cut-short one
+    const std::vector<TPError> records{ReportRecord("P", "un"), ReportRecord("P", "deux"),
+                                       ReportRecord("P", "trois")};
+    std::size_t whole = 0;
+    ASSERT_TRUE(AppendStatusRecordsWithReason(log.string(), records, whole));
+    EXPECT_EQ(whole, 3u);
+    EXPECT_EQ(fs::file_size(log), 4u * 720);
+    EXPECT_EQ(LastTexts(log, 3), (std::vector<std::string>{"un", "deux", "trois"}));
 }
 
 // ---- golden bytes -------------------------------------------------------------
@@ -620,6 +747,10 @@ TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
     const fs::path log = dir.path() / "locked.LOG";
     WriteFile(log, Bytes(280, 9));
     fs::permissions(log, fs::perms(0666));
+    // The writer's own log; root holds the lock.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+    }
     LockHolder holder(log, HeldLock::WriteLock, /*asOtherUser=*/false);
     ASSERT_TRUE(holder.Holding());
 

@@ -252,49 +252,104 @@ TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
     EXPECT_EQ(warnings[1], "MSG_SERV.EXE: the log later/collected.LOG takes records again");
 }
 
-// A receiver of the same name died and left its block: the next one collects
-// every record still waiting there, once, before it lays a new block out.
-TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
+// X sends and takes its record back, Y sends, Z sends into X's item: with
+// the log unwritable, the records reach it later in the order they were sent.
+TEST_F(RecordCollectorTest, AReusedItemTakesANewPlaceInTheQueue)
 {
-    InitSharedBufferModule();
-    testing::ScopedRuntimeDir runtime;
     testing::ScopedTempFolder folder;
-    testing::FakeMapServer server;
-    TCTaskList noTasks;
-    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
-    const std::string name = "dead" + std::to_string(::getpid());
+    RecordCollector collector(receiver_, "later/collected.LOG", LinesTo(out_), LinesTo(nullptr));
+    const auto deliver = [&](platform::ThreadMessage m) {
+        bool handled = false;
+        collector.PMsgHandler(m, handled);
+        EXPECT_TRUE(handled);
+    };
+    const platform::ThreadMessage x = SendRecord("X");
+    deliver(x);
+    deliver(SendRecord("Y"));
+    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(x.wParam), kItemSent, kItemFree));
+    const platform::ThreadMessage z = SendRecord("Z");
+    ASSERT_EQ(z.wParam, x.wParam);
+    deliver(z);
+    deliver(z);   // a message that comes twice queues the record once
+    EXPECT_EQ(collector.Waiting(), 2u);   // Y, Z: X's old place was skipped
 
-    // The dead receiver's block: 6 items, as a killed receiver leaves it.
-    const std::size_t size = 6 * 720 + 8819;
-    auto file = platform::CreateFreshSharedMemory(name, size);
-    ASSERT_TRUE(file);
-    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
-    TOBuffer dead;
-    TPError *err = nullptr;
-    dead.Pinit(0, 0, 1, 6, 720, bmShared, err);
-    dead.FAlloc(view);
-    auto put = [&](const char *text, ItemState state) {
+    std::filesystem::create_directory("later");
+    collector.Retry();
+    const LogContents log = ReadLogFile("later/collected.LOG");
+    ASSERT_EQ(log.records.size(), 2u);
+    EXPECT_EQ(log.records[0].ErrText.View(), "Y");
+    EXPECT_EQ(log.records[1].ErrText.View(), "Z");
+    EXPECT_EQ(collector.Waiting(), 0u);
+}
+
+// A block as a receiver killed while records waited in it leaves it, in the
+// user's block folder under `name`.
+class DeadReceiverBlock {
+public:
+    DeadReceiverBlock(const std::string &name, std::uint16_t items)
+    {
+        const std::size_t size = items * 720u + 8819u;
+        auto file = platform::CreateFreshSharedMemory(name, size);
+        EXPECT_TRUE(file);
+        view_ = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
+        TPError *err = nullptr;
+        block_.Pinit(0, 0, 1, items, 720, bmShared, err);
+        block_.FAlloc(view_);
+    }
+    // A record in the next free item, left in `state`; its reservation.
+    ItemToken Put(const char *text, ItemState state, TPError *record = nullptr)
+    {
         std::uint8_t *data = nullptr;
-        const std::uint16_t id = dead.FGetItem(data);
+        const std::uint16_t id = block_.FGetItem(data);
+        const ItemToken token{id, block_.ReservedGeneration_};
         TPError rec{};
         PInitModuleErr(rec, "", "U_TEST");
         rec.ErrText.Assign(text);
         const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         std::memcpy(data, bytes.data(), bytes.size());
-        EXPECT_TRUE(dead.ChangeItemState(id, {1, 0}, state));
-        return rec;
-    };
-    const TPError waiting = put("sent, never taken", {1, 1});
-    const TPError written = put("taken and written", {1, 2});
-    put("reserved, never sent", {1, 0});
-    put("collected before", {1, 3});
+        EXPECT_TRUE(block_.ChangeItemState(id, kItemReserved, state));
+        if (record != nullptr)
+            *record = rec;
+        return token;
+    }
+    // The block as a reporter still attached to it sees it.
+    TOBuffer &Seen() { return block_; }
+
+private:
+    std::uint8_t *view_ = nullptr;
+    TOBuffer block_;
+};
+
+class RecordCollectorTakeOver : public ::testing::Test {
+protected:
+    void SetUp() override { InitSharedBufferModule(); }
+    void TearDown() override { VGLinkTask = previousTasks_; }
+
+    const std::string name_ = "dead" + std::to_string(::getpid());
+    testing::ScopedRuntimeDir runtime_;
+    testing::ScopedTempFolder folder_;
+    testing::FakeMapServer server_;
+    TCTaskList noTasks_;
+    TCTaskList *previousTasks_ = std::exchange(VGLinkTask, &noTasks_);
+};
+
+// A receiver of the same name died and left its block: the next one keeps
+// that block and collects every record still waiting there, once.
+TEST_F(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
+{
+    DeadReceiverBlock dead(name_, 6);
+    TPError waiting, written, unwritten;
+    const ItemToken sent = dead.Put("sent, never taken", kItemSent, &waiting);
+    dead.Put("taken and written", kItemCollecting, &written);
+    dead.Put("reserved, never sent", kItemReserved);
+    dead.Put("collected before", kItemCollected);
     AppendStatusRecordTo("collected.LOG", written);   // the dead receiver's last write
-    const TPError unwritten = put("taken, killed before writing", {1, 2});
+    dead.Put("taken, killed before writing", kItemCollecting, &unwritten);
 
     std::FILE *out = std::tmpfile();
     TCErrorMsg receiver;
     RecordCollector collector(receiver, "collected.LOG", out);
-    receiver.PInitMsg(0, 0, 1, 1, 4, name);
+    receiver.PInitMsg(0, 0, 1, 1, 4, name_);
     ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
 
     const LogContents log = ReadLogFile("collected.LOG");
@@ -303,16 +358,15 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     EXPECT_EQ(log.records[1].ErrText.View(), unwritten.ErrText.View());
     EXPECT_EQ(log.records[2].ErrText.View(), waiting.ErrText.View());
     EXPECT_EQ(collector.Collected(), 2u);
-    // The old block keeps them as collected: no later look takes them again,
-    // and no emitter still attached to it takes them back.
+    // The receiver kept the block, at its own size: every record left it
+    // once logged (a new generation), the reservation stays its sender's.
+    const BlockView kept(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    EXPECT_EQ(kept.BuffNumber(), 6);
+    EXPECT_EQ(kept.UsedItems(), 1);
     for (std::uint16_t id : {0, 1, 3, 4})
-        EXPECT_EQ(dead.ItemStateOf(id), (ItemState{1, 3})) << id;
-    EXPECT_EQ(dead.ItemStateOf(2), (ItemState{1, 0}));
-    // The name now has a new, empty block.
-    const BlockView fresh(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
-    EXPECT_EQ(fresh.BuffNumber(), 4);
-    EXPECT_EQ(fresh.UsedItems(), 0);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
+        EXPECT_EQ(dead.Seen().ItemStateOf(id), kItemFree) << id;
+    EXPECT_EQ(dead.Seen().ItemStateOf(2), kItemReserved);
+    EXPECT_NE(dead.Seen().ItemWordOf(sent.id).generation, sent.generation);
 
     std::fflush(out);
     std::rewind(out);
@@ -321,61 +375,65 @@ TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     EXPECT_NE(std::string(line).find("record 1 item 4 (left by a dead receiver): "), std::string::npos) << line;
     std::fclose(out);
     receiver.ReleaseBlockName();
-    VGLinkTask = previousTasks;
 }
 
-// What a dead receiver left, when the log cannot take it: copied into the
-// new block as waiting records, and logged in their order once it can.
-TEST(RecordCollectorTakeOver, KeepsWhatTheLogRefusesInTheNewBlock)
+// Two receivers in a row die with the log unwritable: the records stay in
+// the block their reporters sent them into, as the reporters sent them,
+// until a receiver whose log takes them.
+TEST_F(RecordCollectorTakeOver, RecordsOutliveReceiversThatCannotLogThem)
 {
-    InitSharedBufferModule();
-    testing::ScopedRuntimeDir runtime;
-    testing::ScopedTempFolder folder;
-    testing::FakeMapServer server;
-    TCTaskList noTasks;
-    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
-    const std::string name = "refused" + std::to_string(::getpid());
-    const std::size_t size = 4 * 720 + 8819;
-    auto file = platform::CreateFreshSharedMemory(name, size);
-    ASSERT_TRUE(file);
-    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
-    TOBuffer dead;
-    TPError *err = nullptr;
-    dead.Pinit(0, 0, 1, 4, 720, bmShared, err);
-    dead.FAlloc(view);
-    for (const char *text : {"premier", "second"}) {
-        std::uint8_t *data = nullptr;
-        const std::uint16_t id = dead.FGetItem(data);
-        TPError rec{};
-        PInitModuleErr(rec, "", "U_TEST");
-        rec.ErrText.Assign(text);
-        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-        std::memcpy(data, bytes.data(), bytes.size());
-        ASSERT_TRUE(dead.ChangeItemState(id, {1, 0}, {1, 1}));
-    }
+    DeadReceiverBlock dead(name_, 78);
+    std::vector<ItemToken> sent;
+    for (const char *text : {"premier", "second", "troisième"})
+        sent.push_back(dead.Put(text, kItemSent));
+    const ItemToken taken = dead.Put("pris", kItemCollecting);
 
-    std::vector<std::string> warnings;
-    TCErrorMsg receiver;
-    RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr),
-                              [&](const std::string &line) { warnings.push_back(line); });
-    receiver.PInitMsg(0, 0, 1, 1, 4, name);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
-    collector.Retry();
-    EXPECT_EQ(collector.Waiting(), 2u);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{1, 1}));
-    EXPECT_EQ(warnings.size(), 1u);
+    for (int receivers = 0; receivers < 2; ++receivers) {
+        // Killed right after its start, fewer items asked: it keeps the
+        // block it found, writes nothing, and leaves all behind.
+        TCErrorMsg receiver;
+        RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr), LinesTo(nullptr));
+        receiver.PInitMsg(0, 0, 1, 1, 3, name_);
+        ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+        EXPECT_EQ(collector.Waiting(), 4u);
+        for (const ItemToken token : sent)
+            EXPECT_EQ(dead.Seen().ItemWordOf(token.id), (ItemWord{kItemSent, token.generation}));
+        TCGestMsgTestPeer::LetNameGoAsAtDeath(receiver);
+    }
+    // A reporter gives up on one and takes it back, as it may.
+    ASSERT_TRUE(dead.Seen().ChangeItemState(sent[1], kItemSent, kItemFree));
 
     std::filesystem::create_directory("later");
-    collector.Retry();
+    TCErrorMsg receiver;
+    RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr), LinesTo(nullptr));
+    receiver.PInitMsg(0, 0, 1, 1, 3, name_);
+    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    // The block keeps no order of its own: after the first receiver put the
+    // taken one back, they come in the order of their items.
     const LogContents log = ReadLogFile("later/collected.LOG");
-    ASSERT_EQ(log.records.size(), 2u);
+    ASSERT_EQ(log.records.size(), 3u);
     EXPECT_EQ(log.records[0].ErrText.View(), "premier");
-    EXPECT_EQ(log.records[1].ErrText.View(), "second");
+    EXPECT_EQ(log.records[1].ErrText.View(), "troisième");
+    EXPECT_EQ(log.records[2].ErrText.View(), "pris");
     EXPECT_EQ(collector.Waiting(), 0u);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
+    for (const ItemToken token : {sent[0], sent[2], taken})
+        EXPECT_EQ(dead.Seen().ItemStateOf(token.id), kItemFree);
     receiver.ReleaseBlockName();
-    VGLinkTask = previousTasks;
+}
+
+// A block that holds no record is replaced by one of the size asked for.
+TEST_F(RecordCollectorTakeOver, AnEmptyDeadBlockIsReplaced)
+{
+    DeadReceiverBlock dead(name_, 6);
+    dead.Put("reserved, never sent", kItemReserved);
+    TCErrorMsg receiver;
+    RecordCollector collector(receiver, "collected.LOG", LinesTo(nullptr));
+    receiver.PInitMsg(0, 0, 1, 1, 4, name_);
+    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    const BlockView fresh(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    EXPECT_EQ(fresh.BuffNumber(), 4);
+    EXPECT_EQ(fresh.UsedItems(), 0);
+    receiver.ReleaseBlockName();
 }
 
 } // namespace

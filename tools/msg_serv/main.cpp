@@ -14,10 +14,12 @@
 // ends nothing.  A log that cannot be opened at start-up ends it (status 1)
 // before it announces anything.  Every collected record is appended to the
 // log file, also those that a killed server left in its block: a server
-// started after it collects them first (their lines say "(left by a dead
-// receiver)").  Records that the log does not take wait in the block (see
-// record_collector.h); a server that ends with records waiting leaves the
-// block to the next server.
+// started after it keeps that block and collects them first (their lines say
+// "(left by a dead receiver)").  Records that the log does not take wait in
+// the block (see record_collector.h); a server that ends with records
+// waiting leaves the block to the next server.  The records of each append
+// reach RecordCollector::SetLoggedRecordsHandler's handler, in order, right
+// after they are whole in the log.
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -244,8 +246,17 @@ int main(int argc, char *argv[])
                      receiver.MapError().c_str());
         return 1;
     }
-    platform::SetApplicationMessageHook(
-        [&collector](platform::ThreadMessage &message, bool &handled) { collector.PMsgHandler(message, handled); });
+    // Every message waiting is queued first; the records then go to the log
+    // together, once the loop has taken them all.
+    QTimer logSoon;
+    logSoon.setSingleShot(true);
+    logSoon.setInterval(0);
+    QObject::connect(&logSoon, &QTimer::timeout, [&collector] { collector.Retry(); });
+    platform::SetApplicationMessageHook([&collector, &logSoon](platform::ThreadMessage &message, bool &handled) {
+        handled = collector.Enqueue(message) || handled;
+        if (handled && !logSoon.isActive())
+            logSoon.start();
+    });
 
     QTimer busWatch;
     QTimer retry;
