@@ -28,6 +28,8 @@ struct LineOutput::State {
 namespace {
 
 constexpr std::chrono::milliseconds kLastLinesPatience{500};
+// Bytes of lines that one write takes at most (unless one line is longer).
+constexpr std::size_t kLinesPerWrite = 64 * 1024;
 
 void WriteLines(const std::shared_ptr<LineOutput::State> &state)
 {
@@ -41,8 +43,11 @@ void WriteLines(const std::shared_ptr<LineOutput::State> &state)
             text = "(" + std::to_string(state->droppedUntold) + " lines dropped)\n";
             state->droppedUntold = 0;
         }
-        text += std::move(state->lines.front());
-        state->lines.pop_front();
+        // Every line waiting goes out with one write (the first whole).
+        do {
+            text += state->lines.front();
+            state->lines.pop_front();
+        } while (!state->lines.empty() && text.size() + state->lines.front().size() <= kLinesPerWrite);
         state->writing = true;
         lock.unlock();
         const bool written = static_cast<bool>(WriteAll(state->fd, text));
