@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace convtaux::platform {
 
@@ -33,6 +34,8 @@ public:
 
     // Queues `line` (a line feed is added); never waits.
     void Write(std::string line);
+    // Queues each of `lines` the same way, together.
+    void WriteLines(std::vector<std::string> lines);
     // Lines dropped so far.
     std::uint64_t Dropped() const;
 

@@ -65,10 +65,15 @@ ssize_t WriteWithoutSigpipe(int fd, const void *data, std::size_t size)
     sigset_t pipeOnly, previous;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    // A SIGPIPE can only wait for this thread when the thread blocked it
+    // already; such a one is left alone.
+    bool alreadyPending = false;
+    if (sigismember(&previous, SIGPIPE) == 1) {
+        sigset_t pending;
+        sigpending(&pending);
+        alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    }
 
     const auto result = SystemCall("write", [&] { return ::write(fd, data, size); });
     const ssize_t written = result ? *result : -1;

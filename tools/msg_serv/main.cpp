@@ -54,8 +54,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -184,15 +187,16 @@ bool OfferMapServer(convtaux::FMapServerObject &object, convtaux::FMapRegistry &
     return true;
 }
 
-// Ends the program when the bus goes away, and tries waiting records again.
-void StartTimers(QTimer &busWatch, QTimer &retry, convtaux::RecordCollector &collector)
+// Ends the program when the bus goes away, and tries waiting records again
+// (`logWaiting`).
+void StartTimers(QTimer &busWatch, QTimer &retry, const std::function<void()> &logWaiting)
 {
     QObject::connect(&busWatch, &QTimer::timeout, [] {
         if (!QDBusConnection::sessionBus().isConnected())
             QCoreApplication::quit();
     });
     busWatch.start(500);
-    QObject::connect(&retry, &QTimer::timeout, [&collector] { collector.Retry(); });
+    QObject::connect(&retry, &QTimer::timeout, logWaiting);
     retry.start(kRetryMs);
 }
 
@@ -202,6 +206,7 @@ void ShutDown(convtaux::TCErrorMsg &receiver, convtaux::RecordCollector &collect
 {
     using namespace convtaux;
     platform::SetApplicationMessageHook({});
+    platform::SetApplicationMessagesTakenHook({});
     platform::StopApplicationMessageQueue();
     collector.Retry();
     // Like a mapping whose last handle closes: later openers find it gone;
@@ -237,9 +242,12 @@ int main(int argc, char *argv[])
 
     TCErrorMsg receiver;
     receiver.SetName(options.mapSuffix.toLatin1().toStdString());
+    // The lines of the records logged together go out together.
+    std::vector<std::string> lines;
+    const auto flushLines = [&out, &lines] { out.WriteLines(std::exchange(lines, {})); };
+    RecordCollector collector(receiver, options.logPath, [&lines](const std::string &line) { lines.push_back(line); });
     // Before the set-up: the records a killed server left in its block are
     // collected first.
-    RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
@@ -248,22 +256,23 @@ int main(int argc, char *argv[])
     }
     // Every message waiting is queued first; the records then go to the log
     // together, once the loop has taken them all.
-    QTimer logSoon;
-    logSoon.setSingleShot(true);
-    logSoon.setInterval(0);
-    QObject::connect(&logSoon, &QTimer::timeout, [&collector] { collector.Retry(); });
-    platform::SetApplicationMessageHook([&collector, &logSoon](platform::ThreadMessage &message, bool &handled) {
+    platform::SetApplicationMessageHook([&collector](platform::ThreadMessage &message, bool &handled) {
         handled = collector.Enqueue(message) || handled;
-        if (handled && !logSoon.isActive())
-            logSoon.start();
     });
+    const auto logWaiting = [&collector, &flushLines] {
+        collector.Retry();
+        flushLines();
+    };
+    platform::SetApplicationMessagesTakenHook(logWaiting);
 
     QTimer busWatch;
     QTimer retry;
-    StartTimers(busWatch, retry, collector);
+    StartTimers(busWatch, retry, logWaiting);
 
+    flushLines();   // those of the records a dead server left
     out.Write("ready handle " + std::to_string(receiver.Handle_) + " map " + receiver.MapName());
     const int status = app.exec();
     ShutDown(receiver, collector);
+    flushLines();
     return status;
 }
