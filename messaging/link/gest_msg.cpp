@@ -129,8 +129,10 @@ bool TCGestMsg::FCreateMap()
 namespace {
 
 // True when the block of `handle` is a block of items of at least `recSize`
-// bytes that still holds records no receiver has freed.
-bool HoldsRecordsToCollect(const platform::SharedMemoryHandle &handle, std::uint16_t recSize)
+// bytes that still holds records no receiver has freed; `blockSize` then
+// receives the bytes it takes (its TotalSize, within the file).
+bool HoldsRecordsToCollect(const platform::SharedMemoryHandle &handle, std::uint16_t recSize,
+                           std::size_t &blockSize)
 {
     auto view = platform::MapSharedMemoryView(handle, handle.size);
     if (!view)
@@ -138,7 +140,8 @@ bool HoldsRecordsToCollect(const platform::SharedMemoryHandle &handle, std::uint
     TOBuffer block;
     block.MinItemBytes_ = recSize;
     bool holds = false;
-    if (block.FSubscribe(*view, handle.size)->Code == 0 && block.BuffSize >= recSize) {
+    if (block.FSubscribe(*view, handle.size)->Code == 0 && block.BuffSize >= recSize && block.TotalSize > 0) {
+        blockSize = std::min(handle.size, static_cast<std::size_t>(block.TotalSize));
         for (std::uint16_t id = 0; id < block.StateItemCount() && !holds; ++id) {
             const ItemState state = block.ItemStateOf(id);
             holds = state == kItemSent || state == kItemCollecting || state == kItemCollected;
@@ -170,8 +173,10 @@ bool TCGestMsg::Impl::TakeOverName(const std::string &mapName, std::size_t size,
     }
     // A dead receiver's block that still holds records stays where it is,
     // records and all: they leave it only once they are in a log.
-    if (old && onAbandonedBlock_ && HoldsRecordsToCollect(*old, recSize)) {
+    std::size_t oldSize = 0;
+    if (old && onAbandonedBlock_ && HoldsRecordsToCollect(*old, recSize, oldSize)) {
         block = std::move(*old);
+        block.size = oldSize;
         adopted = true;
         return true;
     }

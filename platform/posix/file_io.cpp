@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -122,6 +123,18 @@ SysResult<std::uint64_t> FileSize(int fd)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+bool IsEffectiveUser(uid_t uid)
+{
+    // The user last asked for; asked again whenever it does not match, so a
+    // process that changed its user is told its new one.
+    static std::atomic<uid_t> known{::geteuid()};
+    if (uid == known.load(std::memory_order_relaxed))
+        return true;
+    const uid_t now = ::geteuid();
+    known.store(now, std::memory_order_relaxed);
+    return uid == now;
+}
+
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
 {
     struct stat st {};
@@ -129,7 +142,7 @@ SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
         return got.error();
     if (st.st_size < 0)
         return SystemError{"fstat", EOVERFLOW};
-    return FileKindAndSize{S_ISREG(st.st_mode), st.st_uid == ::geteuid() && st.st_nlink == 1,
+    return FileKindAndSize{S_ISREG(st.st_mode), IsEffectiveUser(st.st_uid) && st.st_nlink == 1,
                            static_cast<std::uint64_t>(st.st_size)};
 }
 

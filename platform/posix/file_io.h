@@ -56,6 +56,12 @@ SysResult<std::size_t> WriteAt(int fd, std::span<const unsigned char> bytes, std
 // The file's size now (fstat).
 SysResult<std::uint64_t> FileSize(int fd);
 
+// Whether `uid` is the process's effective user.  The answer comes from the
+// user last looked up and the lookup is made again only when it does not
+// match, so a file of the user the process had before it changed its user
+// (by seteuid) still counts as its own.
+bool IsEffectiveUser(uid_t uid);
+
 // Whether the file is a regular one, whether it is the current user's own
 // file with no other name (owner the effective user, one link), and its size
 // now: one fstat.

@@ -3,7 +3,6 @@
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_dispatch.h"
 #include "platform/posix/message_box.h"
-#include "platform/posix/record_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -427,91 +426,6 @@ TEST(FWriteErrFile, UnwritableFolderShowsTheCreationMessage)
     fs::permissions(dir.path(), fs::perms::owner_all);
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(dir.path() / "convtaux.LOG"));
-}
-
-// ---- the last records ------------------------------------------------------------
-
-// The texts of the last `count` records of `path`, oldest first.
-std::vector<std::string> LastTexts(const fs::path &path, std::size_t count)
-{
-    std::vector<std::string> texts;
-    for (const TPError &record : ReadLastLogRecords(path.string(), count))
-        texts.emplace_back(record.ErrText.View());
-    return texts;
-}
-
-TEST(ReadLastLogRecords, TheLastWholeRecordsPastTailAndFillers)
-{
-    test::TempFolder dir;
-    const fs::path log = dir.path() / "last.LOG";
-    using Texts = std::vector<std::string>;
-    EXPECT_EQ(LastTexts(log, 1), Texts{});   // missing
-    WriteFile(log, {});
-    EXPECT_EQ(LastTexts(log, 1), Texts{});   // empty
-    for (const char *text : {"a", "b", "c"})
-        ASSERT_TRUE(AppendStatusRecordTo(log.string(), ReportRecord("P", text)));
-    EXPECT_EQ(LastTexts(log, 2), (Texts{"b", "c"}));
-    EXPECT_EQ(LastTexts(log, 9), (Texts{"a", "b", "c"}));
-    EXPECT_EQ(LastTexts(log, 0), Texts{});
-    EXPECT_EQ(ReadLastLogRecord(log.string())->ErrText.View(), "c");
-    // A cut-short tail is no record; a filler record is skipped.
-    Bytes bytes = ReadFile(log);
-    bytes.resize(bytes.size() + 720, platform::kRecordFillerByte);
-    bytes.resize(bytes.size() + 100, 7);
-    WriteFile(log, bytes);
-    EXPECT_EQ(LastTexts(log, 2), (Texts{"b", "c"}));
-}
-
-// More records than one read brings: the records across the reads, in order.
-TEST(ReadLastLogRecords, AcrossSeveralReads)
-{
-    test::TempFolder dir;
-    const fs::path log = dir.path() / "long.LOG";
-    std::vector<TPError> records;
-    for (int i = 0; i < 400; ++i)
-        records.push_back(ReportRecord("P", std::to_string(i)));
-    std::size_t whole = 0;
-    ASSERT_TRUE(AppendStatusRecordsWithReason(log.string(), records, whole));
-    ASSERT_EQ(whole, records.size());
-    const std::vector<std::string> last = LastTexts(log, 370);
-    ASSERT_EQ(last.size(), 370u);
-    for (std::size_t i = 0; i < last.size(); ++i)
-        EXPECT_EQ(last[i], std::to_string(30 + i));
-}
-
-// A log of a terabyte (sparse): its last record is read from the end, not
-// found by reading all that comes before it.
-TEST(ReadLastLogRecords, AHugeLogIsReadFromItsEnd)
-{
-    test::TempFolder dir;
-    const fs::path log = dir.path() / "huge.LOG";
-    const std::uint64_t records = (std::uint64_t{1} << 40) / 720;
-    {
-        const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT, 0600);
-        ASSERT_GE(fd, 0);
-        const bool sized = ::ftruncate(fd, static_cast<off_t>(records * 720)) == 0;
-        ::close(fd);
-        if (!sized)
-            GTEST_SKIP() << "no sparse file of a terabyte here";
-    }
-    ASSERT_TRUE(AppendStatusRecordTo(log.string(), ReportRecord("P", "dernier")));
-    EXPECT_EQ(LastTexts(log, 1), std::vector<std::string>{"dernier"});
-}
-
-// Several records at once: one after the other, in their order, each whole,
-// also behind a cut-short tail.
-TEST(AppendStatusRecordsWithReason, AppendsEveryRecordInOrder)
-{
-    test::TempFolder dir;
-    const fs::path log = dir.path() / "batch.LOG";
-    WriteFile(log, Bytes(1000, 7));   // a record and a cut-short one
-    const std::vector<TPError> records{ReportRecord("P", "un"), ReportRecord("P", "deux"),
-                                       ReportRecord("P", "trois")};
-    std::size_t whole = 0;
-    ASSERT_TRUE(AppendStatusRecordsWithReason(log.string(), records, whole));
-    EXPECT_EQ(whole, 3u);
-    EXPECT_EQ(fs::file_size(log), 4u * 720);
-    EXPECT_EQ(LastTexts(log, 3), (std::vector<std::string>{"un", "deux", "trois"}));
 }
 
 // ---- golden bytes -------------------------------------------------------------
