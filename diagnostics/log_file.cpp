@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace convtaux {
 namespace {
@@ -116,6 +118,28 @@ platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, 
         const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         platform::SystemError why;
         if (platform::AppendFixedSizeRecord(path, bytes, kLogAppend, &why) == platform::RecordAppendResult::Written)
+            return {};
+        return why;
+    } catch (...) {
+        return platform::SystemError{"write", ENOMEM, path};
+    }
+}
+
+platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path, std::span<const TPError> records,
+                                                        std::size_t &whole) noexcept
+{
+    whole = 0;
+    if (records.empty())
+        return {};
+    try {
+        std::vector<unsigned char> bytes(records.size() * kStatusRecordSize);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const StatusRecordBytes one = EncodeStatusRecord(records[i]);
+            std::copy(one.begin(), one.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i * kStatusRecordSize));
+        }
+        platform::SystemError why;
+        if (platform::AppendFixedSizeRecords(path, bytes, kStatusRecordSize, kLogAppend, whole, &why)
+            == platform::RecordAppendResult::Written)
             return {};
         return why;
     } catch (...) {

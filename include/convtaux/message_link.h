@@ -109,9 +109,10 @@ public:
     // The map name: TaskName_ followed by Name, cut to 255 bytes.
     std::string MapName() const;
 
-    // Receiver: called with the block of a receiver of the same name that
-    // died (attached with FSubscribe) before a new block replaces it.  Set it
-    // before PInitMsg.
+    // Receiver: called with the receiver's own buffer when PInitMsg kept the
+    // block that a receiver of the same name left when it died, because it
+    // still holds records (attached with FSubscribe, at the block's own
+    // size).  Set it before PInitMsg.
     void SetAbandonedBlockHandler(std::function<void(TOBuffer &abandoned)> handler);
     // Receiver: why FCreateMap found no view ("" when it did).
     const std::string &MapError() const;

@@ -95,10 +95,14 @@ void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8
 bool TCGestMsg::FCreateMap()
 {
     const std::string mapName = MapName();
-    const std::int32_t totalSize = Buffer_.TotalSize;
-    const std::size_t size = totalSize > 0 ? static_cast<std::size_t>(totalSize) : 0;
+    const std::int32_t wanted = Buffer_.TotalSize;
     platform::SharedMemoryHandle mapping;
-    const bool made = impl_->TakeOverName(mapName, size, RecSize_, mapping);
+    bool adopted = false;
+    const bool made = impl_->TakeOverName(mapName, wanted > 0 ? static_cast<std::size_t>(wanted) : 0, RecSize_,
+                                          mapping, adopted);
+    // A block taken over keeps its own size.
+    const std::size_t size = made ? mapping.size : 0;
+    const std::int32_t totalSize = made ? static_cast<std::int32_t>(size) : wanted;
 
     const QString serverName = QString::fromLatin1(mapName.data(), static_cast<qsizetype>(mapName.size()));
     Handle_ = impl_->environment_.Server().Call("FNewFMapHandle", {serverName, totalSize}).toInt();
@@ -108,7 +112,12 @@ bool TCGestMsg::FCreateMap()
     if (made && view) {
         PtView_ = static_cast<std::uint8_t *>(*view);
         impl_->viewSize_ = size;
-        Buffer_.FAlloc(PtView_);
+        if (adopted) {
+            Buffer_.FSubscribe(PtView_, size);
+            impl_->onAbandonedBlock_(Buffer_);
+        } else {
+            Buffer_.FAlloc(PtView_);
+        }
         return true;
     }
     if (made)
@@ -117,8 +126,35 @@ bool TCGestMsg::FCreateMap()
     return false;
 }
 
+namespace {
+
+// True when the block of `handle` is a block of items of at least `recSize`
+// bytes that still holds records no receiver has freed; `blockSize` then
+// receives the bytes it takes (its TotalSize, within the file).
+bool HoldsRecordsToCollect(const platform::SharedMemoryHandle &handle, std::uint16_t recSize,
+                           std::size_t &blockSize)
+{
+    auto view = platform::MapSharedMemoryView(handle, handle.size);
+    if (!view)
+        return false;
+    TOBuffer block;
+    block.MinItemBytes_ = recSize;
+    bool holds = false;
+    if (block.FSubscribe(*view, handle.size)->Code == 0 && block.BuffSize >= recSize && block.TotalSize > 0) {
+        blockSize = std::min(handle.size, static_cast<std::size_t>(block.TotalSize));
+        for (std::uint16_t id = 0; id < block.StateItemCount() && !holds; ++id) {
+            const ItemState state = block.ItemStateOf(id);
+            holds = state == kItemSent || state == kItemCollecting || state == kItemCollected;
+        }
+    }
+    platform::UnmapSharedMemoryView(*view, handle.size);
+    return holds;
+}
+
+} // namespace
+
 bool TCGestMsg::Impl::TakeOverName(const std::string &mapName, std::size_t size, std::uint16_t recSize,
-                                   platform::SharedMemoryHandle &fresh)
+                                   platform::SharedMemoryHandle &block, bool &adopted)
 {
     if (!blockLock_) {
         auto lock = platform::LockSharedMemoryName(mapName);
@@ -135,24 +171,23 @@ bool TCGestMsg::Impl::TakeOverName(const std::string &mapName, std::size_t size,
         mapError_ = old.error().Describe();
         return false;
     }
-    if (old) {
-        auto oldView = platform::MapSharedMemoryView(*old, old->size);
-        if (oldView && onAbandonedBlock_) {
-            TOBuffer abandoned;
-            abandoned.MinItemBytes_ = recSize;
-            if (abandoned.FSubscribe(*oldView, old->size)->Code == 0)
-                onAbandonedBlock_(abandoned);
-        }
-        if (oldView)
-            platform::UnmapSharedMemoryView(*oldView, old->size);
-        platform::CloseSharedMemory(*old);
+    // A dead receiver's block that still holds records stays where it is,
+    // records and all: they leave it only once they are in a log.
+    std::size_t oldSize = 0;
+    if (old && onAbandonedBlock_ && HoldsRecordsToCollect(*old, recSize, oldSize)) {
+        block = std::move(*old);
+        block.size = oldSize;
+        adopted = true;
+        return true;
     }
+    if (old)
+        platform::CloseSharedMemory(*old);
     auto made = platform::CreateFreshSharedMemory(mapName, size);
     if (!made) {
         mapError_ = made.error().Describe();
         return false;
     }
-    fresh = std::move(*made);
+    block = std::move(*made);
     return true;
 }
 
@@ -230,6 +265,7 @@ void TCGestMsg::DropLink()
     Reserved_ = false;
     impl_->reservation_.reset();   // it named an item of the block let go
     Linked_ = false;
+    impl_->toPeer_.Forget();
     platform::UnmapSharedMemoryView(impl_->emitterView_, impl_->viewSize_);
     impl_->emitterView_ = nullptr;
     Buffer_.PtGlobalMem_ = nullptr;   // nothing may reach the unmapped view
@@ -318,7 +354,7 @@ bool TCGestMsg::FSend()
     const ItemToken token = impl_->reservation_.value_or(ItemToken{kMaxItems, 0});
     if (Buffer_.FSendItemFrom(token, impl_->fillArea_.get(), RecSize_)->Code == 0) {
         Reserved_ = false;
-        if (platform::PostThreadMessage(PeerThread_, {kItemMessage, ItemId_, Kind_}))
+        if (impl_->toPeer_.Post(PeerThread_, {kItemMessage, ItemId_, Kind_}))
             return true;
         // The receiver cannot be told (gone, or its queue is full): take the
         // item back, unless a receiver has collected it meanwhile.

@@ -11,9 +11,13 @@
 // On a real machine, where ends die and start again:
 // - A receiver holds its block's name (platform::LockSharedMemoryName) for
 //   its life.  A block found under the name with nobody holding it was left
-//   by a receiver that died: its sent items go to the abandoned-block handler
-//   first (SetAbandonedBlockHandler), then a new block replaces it.  While a
-//   live receiver holds the name, another one of that name gets no block.
+//   by a receiver that died.  While it holds records (items sent, or taken
+//   and not freed) and an abandoned-block handler is set
+//   (SetAbandonedBlockHandler), the new receiver keeps that block, at its
+//   own size, and hands it to the handler once it is attached: the records
+//   leave the block only when a log has them.  Otherwise a new block
+//   replaces it.  While a live receiver holds the name, another one of that
+//   name gets no block.
 // - When the task list is full (more than 30 programs with a queue), the
 //   announcement also goes to the queues the list left out.
 // - While it lives, a receiver (in a program with a Qt event loop) sends its
@@ -44,6 +48,7 @@
 #include "messaging/slot_buffer/tobuffer.h"
 #include "platform/qt/application_messages.h"
 #include "platform/posix/shared_memory.h"
+#include "platform/posix/thread_messages.h"
 #include "platform/qt/thread_queue_watch.h"
 
 #include <QTimer>
@@ -66,11 +71,12 @@ inline constexpr const char *kSendFailedText = "PB _Buffer.FSendItem ! SOFT PAS 
 struct TCGestMsg::Impl {
     explicit Impl(LinkEnvironment &environment) : environment_(environment) {}
 
-    // Takes the name for this receiver's life; hands the sent items of a
-    // block that a dead receiver left under it (items of `recSize` bytes) to
-    // the handler, then makes a new block.
+    // Takes the name for this receiver's life and opens its block: the
+    // block a dead receiver left under it when that still holds records (of
+    // items of at least `recSize` bytes) and a handler collects them
+    // (`adopted`), else a new one of `size` bytes.
     bool TakeOverName(const std::string &mapName, std::size_t size, std::uint16_t recSize,
-                      platform::SharedMemoryHandle &fresh);
+                      platform::SharedMemoryHandle &block, bool &adopted);
 
     LinkEnvironment &environment_;
     std::string name_;
@@ -80,6 +86,7 @@ struct TCGestMsg::Impl {
     std::function<void(TOBuffer &)> onAbandonedBlock_;
     std::string mapError_;
     platform::UniqueFd blockLock_;
+    platform::ThreadMessagePoster toPeer_;   // the receiver's queue, kept open
     std::unique_ptr<platform::ThreadQueueWatcher> queueWatcher_;
     std::unique_ptr<QTimer> sweepTimer_;
     // Per item, the reservation the sweep last saw and how often in a row.

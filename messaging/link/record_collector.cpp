@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <span>
+#include <vector>
 
 namespace convtaux {
 namespace {
@@ -24,13 +24,21 @@ std::string Readable(const ShortString100 &text)
 
 constexpr const char *kLeftNote = " (left by a dead receiver)";
 
-// The bytes of the last whole record of the log at `path`, if any.
-std::optional<StatusRecordBytes> LastRecordOf(const std::string &path)
+bool Same(ItemToken a, ItemToken b)
 {
-    const std::optional<TPError> last = ReadLastLogRecord(path);
-    if (!last)
-        return std::nullopt;
-    return EncodeStatusRecord(*last);
+    return a.id == b.id && a.generation == b.generation;
+}
+
+// The bytes of the last `count` whole records of the log at `path` (fewer
+// when it holds fewer, none when it cannot be read).
+std::vector<StatusRecordBytes> LastRecordsOf(const std::string &path, std::size_t count)
+{
+    std::vector<StatusRecordBytes> bytes;
+    if (count == 0)
+        return bytes;
+    for (const TPError &record : ReadLastLogRecords(path, count))
+        bytes.push_back(EncodeStatusRecord(record));
+    return bytes;
 }
 
 } // namespace
@@ -80,110 +88,144 @@ void RecordCollector::Print(const TPError &record, std::uint16_t id, const char 
              + DescribeRecord(record));
 }
 
-bool RecordCollector::Log(const TPError &record)
+std::size_t RecordCollector::Log(std::span<const TPError> records)
 {
-    const auto appended = AppendStatusRecordWithReason(logPath_, record);
+    std::size_t whole = 0;
+    const auto appended = AppendStatusRecordsWithReason(logPath_, records, whole);
     if (appended) {
         if (logFailing_ && warn_)
             warn_("MSG_SERV.EXE: the log " + logPath_ + " takes records again");
         logFailing_ = false;
-        return true;
+        return records.size();
     }
     if (!logFailing_ && warn_)
         warn_("MSG_SERV.EXE: cannot write the log " + logPath_ + " (" + appended.error().Describe()
               + "); the records wait in the block and are tried again");
     logFailing_ = true;
-    return false;
+    return whole;
+}
+
+bool RecordCollector::Enqueue(const platform::ThreadMessage &message)
+{
+    if (message.message != kItemMessage || message.lParam != receiver_.Kind_
+        || message.wParam > 0xFFFFu || receiver_.RecSize_ < kStatusRecordSize)
+        return false;
+    const auto id = static_cast<std::uint16_t>(message.wParam);
+    TItemDesc desc{};
+    std::uint8_t *data = nullptr;
+    const ItemWord word = receiver_.Buffer_.ItemWordOf(id);
+    if (!receiver_.Buffer_.ReadItem(id, desc, data) || data == nullptr || word.state != kItemSent)
+        return false;
+    // A reused item is a new record: it takes its place behind the ones
+    // sent before it, and its old place in the queue is skipped.
+    const ItemToken token{id, word.generation};
+    if (std::none_of(waiting_.begin(), waiting_.end(), [token](ItemToken queued) { return Same(queued, token); }))
+        waiting_.push_back(token);
+    return true;
 }
 
 void RecordCollector::PMsgHandler(platform::ThreadMessage &message, bool &handled)
 {
-    if (message.message != kItemMessage || message.lParam != receiver_.Kind_
-        || message.wParam > 0xFFFFu || receiver_.RecSize_ < kStatusRecordSize)
-        return;
-    const auto id = static_cast<std::uint16_t>(message.wParam);
-    TItemDesc desc{};
-    std::uint8_t *data = nullptr;
-    if (!receiver_.Buffer_.ReadItem(id, desc, data) || data == nullptr
-        || receiver_.Buffer_.ItemStateOf(id) != kItemSent)
+    if (!Enqueue(message))
         return;
     handled = true;
-    if (std::find(waiting_.begin(), waiting_.end(), id) == waiting_.end())
-        waiting_.push_back(id);
     Retry();
+}
+
+void RecordCollector::SetLoggedRecordsHandler(LoggedRecords handler)
+{
+    logged_ = std::move(handler);
+}
+
+std::size_t RecordCollector::TakeBatch(std::vector<ItemToken> &tokens, std::vector<TPError> &records)
+{
+    TOBuffer &buffer = receiver_.Buffer_;
+    tokens.clear();
+    records.clear();
+    while (!waiting_.empty() && tokens.size() < kBatchRecords) {
+        const ItemToken token = waiting_.front();
+        waiting_.pop_front();
+        // Taking the item first: an emitter takes a sent item back only
+        // while it is still just sent, and only its own reservation.
+        if (!buffer.ChangeItemState(token, kItemSent, kItemCollecting))
+            continue;   // taken back by its emitter, or sent again since
+        TPError record{};
+        ReadTaken(buffer, token.id, record);
+        tokens.push_back(token);
+        records.push_back(record);
+    }
+    return tokens.size();
 }
 
 void RecordCollector::Retry()
 {
-    ParkLeftOver();
     TOBuffer &buffer = receiver_.Buffer_;
-    while (!waiting_.empty()) {
-        const std::uint16_t id = waiting_.front();
-        // Taking the item first: an emitter takes a sent item back only
-        // while it is still just sent.
-        if (!buffer.ChangeItemState(id, kItemSent, kItemCollecting)) {
-            waiting_.pop_front();   // taken back by its emitter
+    std::vector<ItemToken> tokens;
+    std::vector<TPError> records;
+    while (TakeBatch(tokens, records) > 0) {
+        const std::size_t whole = Log(records);
+        if (whole > 0 && logged_)
+            logged_(std::span<const TPError>(records).first(whole));
+        for (std::size_t i = 0; i < whole; ++i) {
+            buffer.ChangeItemState(tokens[i], kItemCollecting, kItemFree);
+            const auto left = std::find_if(leftBehind_.begin(), leftBehind_.end(),
+                                           [&](ItemToken t) { return Same(t, tokens[i]); });
+            const bool fromDeadReceiver = left != leftBehind_.end();
+            if (fromDeadReceiver)
+                leftBehind_.erase(left);
+            Print(records[i], tokens[i].id, fromDeadReceiver ? kLeftNote : "");
+        }
+        if (whole == tokens.size())
             continue;
+        // The rest wait, in their order, ahead of the ones sent after them.
+        for (std::size_t i = tokens.size(); i-- > whole;) {
+            buffer.ChangeItemState(tokens[i], kItemCollecting, kItemSent);
+            waiting_.push_front(tokens[i]);
         }
-        TPError record{};
-        ReadTaken(buffer, id, record);
-        if (!Log(record)) {
-            buffer.ChangeItemState(id, kItemCollecting, kItemSent);
-            return;
-        }
-        buffer.ChangeItemState(id, kItemCollecting, kItemFree);
-        waiting_.pop_front();
-        Print(record, id, "");
+        return;
     }
 }
 
-void RecordCollector::ParkLeftOver()
+std::size_t RecordCollector::CollectAbandoned(TOBuffer &block)
 {
-    TOBuffer &buffer = receiver_.Buffer_;
-    while (!leftOver_.empty() && buffer.PtGlobalMem_ != nullptr) {
-        std::uint8_t *data = nullptr;
-        const std::uint16_t id = buffer.FGetItem(data);
-        if (data == nullptr)
-            return;
-        const StatusRecordBytes bytes = EncodeStatusRecord(leftOver_.front());
-        std::memcpy(data, bytes.data(), bytes.size());
-        buffer.ChangeItemState(id, kItemReserved, kItemSent);
-        waiting_.push_back(id);
-        leftOver_.erase(leftOver_.begin());
-    }
-}
-
-std::size_t RecordCollector::CollectAbandoned(TOBuffer &abandoned)
-{
-    if (abandoned.BuffSize < kStatusRecordSize)
+    if (block.BuffSize < kStatusRecordSize)
         return 0;
-    const std::uint16_t items = abandoned.StateItemCount();
-    std::size_t count = 0;
-    auto collect = [&](std::uint16_t id, bool write) {
-        TPError record{};
-        if (write && ReadTaken(abandoned, id, record)) {
-            // After one failure the rest keep their order behind it.
-            if (leftOver_.empty() && Log(record)) {
-                Print(record, id, kLeftNote);
-                ++count;
-            } else {
-                leftOver_.push_back(record);
-            }
-        }
-        abandoned.ChangeItemState(id, kItemCollecting, kItemCollected);
-    };
-    // First the item the dead collector had taken, against the log as it
-    // left it: written unless it died before writing.
-    const std::optional<StatusRecordBytes> last = LastRecordOf(logPath_);
-    for (std::uint16_t id = 0; id < items; ++id) {
-        TPError record{};
-        if (abandoned.ItemStateOf(id) == kItemCollecting)
-            collect(id, ReadTaken(abandoned, id, record) && last != EncodeStatusRecord(record));
-    }
+    const std::uint16_t items = block.StateItemCount();
+    std::vector<ItemToken> queued;
+    // First the items the dead collector had taken: those among the last
+    // records of its log were written before it died, and are freed.
+    std::vector<ItemToken> taken;
     for (std::uint16_t id = 0; id < items; ++id)
-        if (abandoned.ChangeItemState(id, kItemSent, kItemCollecting))
-            collect(id, true);
-    return count;
+        if (const ItemWord word = block.ItemWordOf(id); word.state == kItemCollecting)
+            taken.push_back({id, word.generation});
+    std::vector<StatusRecordBytes> written = LastRecordsOf(logPath_, taken.size());
+    for (const ItemToken token : taken) {
+        TPError record{};
+        if (!ReadTaken(block, token.id, record))
+            continue;
+        const auto match = std::find(written.begin(), written.end(), EncodeStatusRecord(record));
+        if (match != written.end()) {
+            written.erase(match);
+            block.ChangeItemState(token, kItemCollecting, kItemFree);
+        } else if (block.ChangeItemState(token, kItemCollecting, kItemSent)) {
+            queued.push_back(token);
+        }
+    }
+    const std::size_t putBack = queued.size();
+    for (std::uint16_t id = 0; id < items; ++id) {
+        const ItemWord word = block.ItemWordOf(id);
+        const ItemToken token{id, word.generation};
+        const auto first = queued.begin();
+        if (word.state == kItemSent && std::none_of(first, first + static_cast<std::ptrdiff_t>(putBack),
+                                                    [token](ItemToken t) { return Same(t, token); }))
+            queued.push_back(token);
+        else if (word.state == kItemCollected)   // logged by an earlier collector
+            block.ChangeItemState(ItemToken{id, word.generation}, kItemCollected, kItemFree);
+    }
+    waiting_.insert(waiting_.begin(), queued.begin(), queued.end());
+    leftBehind_.insert(leftBehind_.end(), queued.begin(), queued.end());
+    Retry();
+    return queued.size();
 }
 
 } // namespace convtaux

@@ -16,19 +16,24 @@
 // An item is released only once its record is whole in the log.  An item is
 // taken (Sent 1 -> 2) before its record is appended and released after; when
 // the append fails, the item goes back to Sent 1 and waits in the block, with
-// the records sent after it, in the order of their messages.  The collector
-// then says once why the log cannot be written (`warn`), and tries the
-// waiting records again, oldest first, on each new record and on each
-// Retry(); once the log takes them it says so.  An emitter may take a waiting
-// item back meanwhile (Sent 1 -> free): it is then skipped.
+// the records sent after it, in the order of their messages.  Each waiting
+// record is one reservation (item and generation): an item taken back by its
+// emitter and sent again by another is a new record, queued behind the ones
+// sent before it, and its old place is skipped.  The collector then says once
+// why the log cannot be written (`warn`), and tries the waiting records
+// again, oldest first, on each new record and on each Retry(); once the log
+// takes them it says so.  An emitter may take a waiting item back meanwhile
+// (Sent 1 -> free): it is then skipped.
 //
-// The collector also takes over the block of a collector of the same name
-// that died: it appends every record still marked sent there (Sent 1, and a
-// Sent 2 whose record is not the log's last one: the dead collector was
-// killed before it could write it), and marks each one collected (Sent 3).
-// Those lines read "record N item I (left by a dead receiver): ...".  A
-// record of that block that the log does not take is copied into the new
-// block as a waiting record.
+// The collector also collects what a collector of the same name left when it
+// died: its receiver keeps that block while it holds records
+// (TCGestMsg::SetAbandonedBlockHandler), and CollectAbandoned queues every
+// record still there ahead of new ones: the items the dead collector had
+// taken (Sent 2) that are not among the last records of the log (it was
+// killed before it could write them), then those still sent (Sent 1).  An
+// item it had taken and written, or left collected (Sent 3), is freed.
+// Those lines read "record N item I (left by a dead receiver): ...".  Records
+// the log does not take wait in the block like any other.
 
 #include "diagnostics/status_record.h"
 #include "messaging/link/gest_msg.h"
@@ -36,6 +41,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,37 +63,50 @@ public:
     {
     }
 
+    // Queues the record of an item message and logs what waits (Retry).
     void PMsgHandler(platform::ThreadMessage &message, bool &handled);
-    // Collects what a dead collector left in `abandoned`; returns how many.
-    std::size_t CollectAbandoned(TOBuffer &abandoned);
-    // Tries the waiting records again, oldest first.
+    // Only queues it: true when the message named a sent record of this
+    // kind (handled).  A caller that takes many messages at once queues them
+    // all, then calls Retry() once, which logs them with one write.
+    bool Enqueue(const platform::ThreadMessage &message);
+    // Called with the records of each append, in their order, right after
+    // they are whole in the log (and before their lines are printed).
+    using LoggedRecords = std::function<void(std::span<const TPError> records)>;
+    void SetLoggedRecordsHandler(LoggedRecords handler);
+    // Queues what a dead collector left in `block` (the receiver's own, kept
+    // from it) and tries to log it; returns how many records were queued.
+    std::size_t CollectAbandoned(TOBuffer &block);
+    // Logs the waiting records, oldest first, up to kBatchRecords with each
+    // write; on a failure the ones not written go on waiting.
     void Retry();
+    static constexpr std::size_t kBatchRecords = 256;
 
     // The line printed for a record (UTF-8, control characters shown as '?').
     static std::string DescribeRecord(const TPError &record);
 
     std::size_t Collected() const { return collected_; }
     // Records sent to this collector that are not in its log yet.
-    std::size_t Waiting() const { return waiting_.size() + leftOver_.size(); }
+    std::size_t Waiting() const { return waiting_.size(); }
 
 private:
     // Reads item `id` of `buffer`, which this collector has taken.
     bool ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &record) const;
     void Print(const TPError &record, std::uint16_t id, const char *note);
-    // Appends `record`; on failure warns once per run of failures.
-    bool Log(const TPError &record);
-    // Copies the records of a dead collector's block that could not be
-    // logged into the own block, as waiting records.
-    void ParkLeftOver();
+    // Appends `records`; how many are whole in the log (the first ones).
+    // On failure warns once per run of failures.
+    std::size_t Log(std::span<const TPError> records);
+    // Takes up to kBatchRecords waiting records (Sent 1 -> 2) off the queue.
+    std::size_t TakeBatch(std::vector<ItemToken> &tokens, std::vector<TPError> &records);
 
     TCGestMsg &receiver_;
     std::string logPath_;
     CollectorLines out_;
     CollectorLines warn_;
     std::size_t collected_ = 0;
-    std::deque<std::uint16_t> waiting_;   // items sent, in the order of their messages
-    std::vector<TPError> leftOver_;       // from a dead collector, not logged, not parked yet
+    std::deque<ItemToken> waiting_;      // records sent, in the order of their messages
+    std::vector<ItemToken> leftBehind_;   // the waiting ones a dead collector left
     bool logFailing_ = false;
+    LoggedRecords logged_;
 };
 
 } // namespace convtaux

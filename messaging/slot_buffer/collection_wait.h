@@ -4,30 +4,36 @@
 // item is free the reporter may take it back ({1,1} -> free, the step an
 // emitter whose 1134 could not be posted takes) and write the record itself.
 //
-//   switch (AwaitCollection(link.Buffer_, link.ItemId_, sentBytes, 1000ms)) {
+//   const ItemToken sent{link.ItemId_, link.Buffer_.ReservedGeneration_};
+//   switch (AwaitCollection(link.Buffer_, sent, 1000ms)) {
 //   case Collection::Collected:  ...   // in the server's log
 //   case Collection::TakenBack:  ...   // ours again: write it to our own log
 //   case Collection::Unknown:    ...   // the server took it and stopped there:
 //                                      // the next server collects it
 //   }
 //
-// An item is ours while it is sent and still holds our bytes: a freed item
-// that another reporter has reserved and sent again holds other bytes.
+// The item is ours while it holds the generation of our reservation: the
+// server's release starts a new generation, so an item freed and sent again
+// by another reporter is never taken for ours.  The take-back checks the
+// state and the generation and changes the item in one atomic step.
 
 #include "messaging/slot_buffer/tobuffer.h"
 
 #include <chrono>
 #include <cstdint>
-#include <span>
+#include <functional>
 
 namespace convtaux::report {
 
 enum class Collection { Collected, TakenBack, Unknown };
 
-// Waits up to `wait` for item `id` to be freed, then takes it back if it can.
-// An item that the server is writing at that moment ({1,2}) is waited for
-// a while longer: it comes back ({1,1}) when its log refused it.
-Collection AwaitCollection(TOBuffer &buffer, std::uint16_t id, std::span<const unsigned char> sent,
-                           std::chrono::milliseconds wait);
+// Waits up to `wait` for the item of `sent` to be freed, then takes it back
+// if it can.  An item that the server is writing at that moment ({1,2}) is
+// waited for a while longer: it comes back ({1,1}) when its log refused it.
+Collection AwaitCollection(TOBuffer &buffer, ItemToken sent, std::chrono::milliseconds wait);
+
+// For tests: `hook` runs right before each take-back is tried (an empty one
+// removes it).  Not for use while another thread waits.
+void SetBeforeTakeBackHook(std::function<void()> hook);
 
 } // namespace convtaux::report

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <optional>
@@ -17,11 +18,11 @@ namespace {
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 // Hands `bytes` to `put` (one write of a part, returning how many went)
-// until every byte is through.
+// until every byte is through; `done` tells how many went, also on failure.
 template <typename Put>
-SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *step, Put put)
+SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *step, Put put, std::size_t &done)
 {
-    std::size_t done = 0;
+    done = 0;
     while (done < bytes.size()) {
         const auto wrote = SystemCall(step, [&] { return put(bytes.subspan(done), done); });
         if (!wrote)
@@ -31,6 +32,13 @@ SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *
         done += static_cast<std::size_t>(*wrote);
     }
     return done;
+}
+
+template <typename Put>
+SysResult<std::size_t> PutAll(std::span<const unsigned char> bytes, const char *step, Put put)
+{
+    std::size_t done = 0;
+    return PutAll(bytes, step, put, done);
 }
 
 } // namespace
@@ -83,6 +91,14 @@ SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes)
     });
 }
 
+SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes, std::size_t &done)
+{
+    return PutAll(
+        bytes, "write",
+        [fd](std::span<const unsigned char> rest, std::size_t) { return ::write(fd, rest.data(), rest.size()); },
+        done);
+}
+
 SysResult<std::size_t> WriteAll(int fd, std::string_view bytes)
 {
     return WriteAll(fd, std::span(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size()));
@@ -107,15 +123,27 @@ SysResult<std::uint64_t> FileSize(int fd)
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+bool IsEffectiveUser(uid_t uid)
+{
+    // The user last asked for; asked again whenever it does not match, so a
+    // process that changed its user is told its new one.
+    static std::atomic<uid_t> known{::geteuid()};
+    if (uid == known.load(std::memory_order_relaxed))
+        return true;
+    const uid_t now = ::geteuid();
+    known.store(now, std::memory_order_relaxed);
+    return uid == now;
+}
+
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
 {
-    struct statx st {};
-    const auto got = SystemCall("statx", [&] {
-        return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_SIZE, &st);
-    });
-    if (!got)
+    struct stat st {};
+    if (const auto got = SystemCall("fstat", [&] { return ::fstat(fd, &st); }); !got)
         return got.error();
-    return FileKindAndSize{S_ISREG(st.stx_mode), st.stx_size};
+    if (st.st_size < 0)
+        return SystemError{"fstat", EOVERFLOW};
+    return FileKindAndSize{S_ISREG(st.st_mode), IsEffectiveUser(st.st_uid) && st.st_nlink == 1,
+                           static_cast<std::uint64_t>(st.st_size)};
 }
 
 namespace {

@@ -48,16 +48,26 @@ SysResult<std::size_t> ReadBlock(int fd, char *buffer, std::size_t size);
 // Returns the number of bytes written, bytes.size().
 SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes);
 SysResult<std::size_t> WriteAll(int fd, std::string_view bytes);
+// WriteAll that also tells, success or not, how many bytes went out.
+SysResult<std::size_t> WriteAll(int fd, std::span<const unsigned char> bytes, std::size_t &done);
 // Writes every byte starting at `offset`, leaving the file position alone.
 SysResult<std::size_t> WriteAt(int fd, std::span<const unsigned char> bytes, std::uint64_t offset);
 
 // The file's size now (fstat).
 SysResult<std::uint64_t> FileSize(int fd);
 
-// Whether the file is a regular one, and its size now (one statx, cheaper
-// here than fstat).
+// Whether `uid` is the process's effective user.  The answer comes from the
+// user last looked up and the lookup is made again only when it does not
+// match, so a file of the user the process had before it changed its user
+// (by seteuid) still counts as its own.
+bool IsEffectiveUser(uid_t uid);
+
+// Whether the file is a regular one, whether it is the current user's own
+// file with no other name (owner the effective user, one link), and its size
+// now: one fstat.
 struct FileKindAndSize {
     bool regular = false;
+    bool ownSingleName = false;
     std::uint64_t size = 0;
 };
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd);

@@ -61,4 +61,21 @@ SysResult<std::size_t> InputFile::Read(std::span<unsigned char> into)
     return static_cast<std::size_t>(*n);
 }
 
+SysResult<std::size_t> InputFile::ReadAt(std::span<unsigned char> into, std::uint64_t offset)
+{
+    std::size_t filled = 0;
+    while (filled < into.size()) {
+        const auto n = SystemCall("pread", [&] {
+            return ::pread(fd_.get(), into.data() + filled, into.size() - filled,
+                           static_cast<off_t>(offset + filled));
+        });
+        if (!n)
+            return n.error();
+        if (*n == 0)
+            break;
+        filled += static_cast<std::size_t>(*n);
+    }
+    return filled;
+}
+
 } // namespace convtaux::platform

@@ -31,6 +31,9 @@ public:
 
     // Reads up to into.size() bytes; 0 at the end.
     SysResult<std::size_t> Read(std::span<unsigned char> into);
+    // Reads into.size() bytes from byte `offset` of a regular file (fewer
+    // only at its end), without moving the position Read uses.
+    SysResult<std::size_t> ReadAt(std::span<unsigned char> into, std::uint64_t offset);
     // The size of a regular file when it was opened; nothing for others.
     std::optional<std::uint64_t> RegularFileSize() const { return regularSize_; }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Lines for a descriptor that nobody may be reading (a server's standard
 // output): Write() never waits.  A thread of its own writes the lines in
-// order; while the reader does not drain them the queue fills, and lines
+// order, those waiting together with one write; while the reader does not drain them the queue fills, and lines
 // that find it full are dropped and counted.  The next line that goes out is
 // preceded by "(N lines dropped)".  Once the reader has gone (EPIPE) every
 // later line is dropped.
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace convtaux::platform {
 
@@ -33,6 +34,8 @@ public:
 
     // Queues `line` (a line feed is added); never waits.
     void Write(std::string line);
+    // Queues each of `lines` the same way, together.
+    void WriteLines(std::vector<std::string> lines);
     // Lines dropped so far.
     std::uint64_t Dropped() const;
 

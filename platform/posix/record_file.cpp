@@ -36,6 +36,11 @@ SysResult<UniqueFd> OpenRegular(const std::string &path, const RecordAppendOptio
         return got.error();
     if (!got->regular)
         return SystemError{kNotRegularStep, EINVAL, path};
+    // Another user's file, or a second name of a file (a hard link, maybe
+    // to another user's file), is refused like a symbolic link planted in
+    // its place: in a shared folder it would send the records elsewhere.
+    if (!got->ownSingleName)
+        return SystemError{"open", ELOOP, path};
     status = *got;
     return std::move(*opened);
 }
@@ -121,6 +126,52 @@ RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<cons
     const auto written = status.size % record.size() == 0 ? WriteAll(file->get(), record)
                                                           : WriteBehindTail(file->get(), record, options);
     const auto closed = file->Close();   // also releases a lock
+    if (!written) {
+        Tell(why, SystemError{written.error().call, written.error().code, path});
+        return RecordAppendResult::CannotWrite;
+    }
+    if (!closed) {
+        Tell(why, SystemError{"close", closed.error().code, path});
+        return RecordAppendResult::CannotWrite;
+    }
+    return RecordAppendResult::Written;
+}
+
+RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<const unsigned char> records,
+                                          std::size_t recordSize, const RecordAppendOptions &options,
+                                          std::size_t &whole, SystemError *why)
+{
+    whole = 0;
+    if (recordSize == 0 || records.empty() || records.size() % recordSize != 0) {
+        Tell(why, SystemError{"write", EINVAL, path});
+        return RecordAppendResult::CannotWrite;
+    }
+    FileKindAndSize status;
+    auto file = OpenRegular(path, options, status);
+    if (!file) {
+        Tell(why, file.error());
+        return RecordAppendResult::CannotOpen;
+    }
+    SysResult<std::size_t> written = std::size_t{0};
+    std::size_t done = 0;
+    if (status.size % recordSize == 0) {
+        written = WriteAll(file->get(), records, done);
+        whole = done / recordSize;
+    } else {
+        // The first one over the tail, under the lock; the rest behind it.
+        written = WriteBehindTail(file->get(), records.first(recordSize), options);
+        if (written) {
+            whole = 1;
+            // Writing over the tail may have left the end of the file.
+            if (const auto set = SetStatusFlags(file->get(), O_APPEND); !set)
+                written = set.error();
+        }
+        if (written && records.size() > recordSize) {
+            written = WriteAll(file->get(), records.subspan(recordSize), done);
+            whole += done / recordSize;
+        }
+    }
+    const auto closed = file->Close();
     if (!written) {
         Tell(why, SystemError{written.error().call, written.error().code, path});
         return RecordAppendResult::CannotWrite;

@@ -7,7 +7,9 @@
 //
 // Only a regular file is written: a FIFO, socket or device under the name is
 // refused (CannotOpen) without a byte going to it, and so is a symbolic link
-// unless `followSymlink`.  Opening never waits for a FIFO's reader.
+// unless `followSymlink`.  So is a file that another user owns or that has
+// more than one name (a hard link), with the error of a planted symbolic
+// link (ELOOP).  Opening never waits for a FIFO's reader.
 //
 // The record goes right after the last whole record, and never over one:
 // - A file whose length is a multiple of the record size (the common case)
@@ -55,6 +57,15 @@ inline constexpr unsigned char kRecordFillerByte = 0xFF;
 // Appends `record`.  When `why` is given, it receives the reason of a failure.
 RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<const unsigned char> record,
                                          const RecordAppendOptions &options, SystemError *why = nullptr);
+
+// Appends the records of `records`, `recordSize` bytes each, in their order,
+// the way AppendFixedSizeRecord appends one, with one open and, on a file
+// that ends on a record boundary, one write.  `whole` receives how many of
+// them are whole in the file, also on failure (the first ones: a write cut
+// short leaves the rest out, and a cut-short record as the file's tail).
+RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<const unsigned char> records,
+                                          std::size_t recordSize, const RecordAppendOptions &options,
+                                          std::size_t &whole, SystemError *why = nullptr);
 
 // Opens the file at `path` the way AppendFixedSizeRecord does (creating it
 // when missing) and closes it again without writing: whether records could

@@ -65,10 +65,15 @@ ssize_t WriteWithoutSigpipe(int fd, const void *data, std::size_t size)
     sigset_t pipeOnly, previous;
     sigemptyset(&pipeOnly);
     sigaddset(&pipeOnly, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    const bool alreadyPending = sigismember(&pending, SIGPIPE) == 1;
     pthread_sigmask(SIG_BLOCK, &pipeOnly, &previous);
+    // A SIGPIPE can only wait for this thread when the thread blocked it
+    // already; such a one is left alone.
+    bool alreadyPending = false;
+    if (sigismember(&previous, SIGPIPE) == 1) {
+        sigset_t pending;
+        sigpending(&pending);
+        alreadyPending = sigismember(&pending, SIGPIPE) == 1;
+    }
 
     const auto result = SystemCall("write", [&] { return ::write(fd, data, size); });
     const ssize_t written = result ? *result : -1;
@@ -156,6 +161,34 @@ bool PostThreadMessage(ThreadId thread, const ThreadMessage &message)
         return false;
     const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
     return WriteWithoutSigpipe(fd.get(), &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire);
+}
+
+bool ThreadMessagePoster::Post(ThreadId thread, const ThreadMessage &message)
+{
+    const WireMessage wire{kWireMagic, message.message, message.wParam, message.lParam};
+    if (thread != thread_)
+        Forget();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool kept = static_cast<bool>(fd_);
+        if (!kept) {
+            fd_ = OpenThreadQueueForPosting(thread);
+            thread_ = thread;
+            if (!fd_)
+                return false;
+        }
+        if (WriteWithoutSigpipe(fd_.get(), &wire, sizeof wire) == static_cast<ssize_t>(sizeof wire))
+            return true;
+        Forget();
+        if (!kept)
+            return false;
+    }
+    return false;
+}
+
+void ThreadMessagePoster::Forget()
+{
+    fd_ = UniqueFd();
+    thread_ = 0;
 }
 
 bool ThreadQueueIsLive(ThreadId thread)

@@ -55,6 +55,22 @@ SysResult<std::string> ThreadQueuePath(ThreadId thread);
 // Posts `message` to thread `thread`.  True when it was queued.
 bool PostThreadMessage(ThreadId thread, const ThreadMessage &message);
 
+// Posts to one thread after another with the queue kept open between posts:
+// the folder and the queue are checked when it is opened, not at each post.
+// A post that fails (the reader gone, the queue full) closes it, and a post
+// through a queue that was kept open is tried once more through a freshly
+// opened one.  Results as PostThreadMessage's.
+class ThreadMessagePoster {
+public:
+    bool Post(ThreadId thread, const ThreadMessage &message);
+    // Closes the kept queue.
+    void Forget();
+
+private:
+    ThreadId thread_ = 0;
+    UniqueFd fd_;
+};
+
 // True when `thread` has a queue that someone reads (a live queue).
 bool ThreadQueueIsLive(ThreadId thread);
 

@@ -19,6 +19,9 @@ struct ApplicationQueue {
     std::unique_ptr<ThreadMessageQueue> queue;
     std::unique_ptr<QSocketNotifier> notifier;
     bool dispatching = false;
+    // The notifier was switched off by a loop inside the hook (a modal box),
+    // where the messages waiting would keep waking it.
+    bool pausedInside = false;
 };
 
 ApplicationQueue &State()
@@ -30,6 +33,12 @@ ApplicationQueue &State()
 ApplicationMessageHook &InstalledHook()
 {
     static ApplicationMessageHook hook;
+    return hook;
+}
+
+std::function<void()> &TakenHook()
+{
+    static std::function<void()> hook;
     return hook;
 }
 
@@ -59,18 +68,40 @@ ApplicationMessageHook SetApplicationMessageHook(ApplicationMessageHook hook)
     return std::exchange(InstalledHook(), std::move(hook));
 }
 
+void SetApplicationMessagesTakenHook(std::function<void()> done)
+{
+    TakenHook() = std::move(done);
+}
+
 std::size_t PumpApplicationMessages()
 {
     ApplicationQueue &state = State();
-    if (!state.queue || state.dispatching)
+    if (!state.queue)
         return 0;
+    if (state.dispatching) {
+        // Woken again from inside the hook: quiet until the hook is done.
+        if (state.notifier && !state.pausedInside) {
+            state.notifier->setEnabled(false);
+            state.pausedInside = true;
+        }
+        return 0;
+    }
     state.dispatching = true;
-    if (state.notifier)
-        state.notifier->setEnabled(false);
     const std::size_t count = state.queue->Drain(Deliver);
-    if (state.notifier)
+    if (state.notifier && state.pausedInside)
         state.notifier->setEnabled(true);
+    state.pausedInside = false;
     state.dispatching = false;
+    // A copy: the hook may replace itself while it runs.
+    if (const std::function<void()> done = TakenHook(); count > 0 && done) {
+        try {
+            done();
+        } catch (const std::exception &error) {
+            ShowMessage(std::string(error.what()) + ".", MessageIcon::Error);
+        } catch (...) {
+            ShowMessage("Unknown error.", MessageIcon::Error);
+        }
+    }
     return count;
 }
 

@@ -27,6 +27,11 @@ using ApplicationMessageHook = std::function<void(ThreadMessage &message, bool &
 // Installs `hook` (an empty one removes it) and returns the one it replaces.
 ApplicationMessageHook SetApplicationMessageHook(ApplicationMessageHook hook);
 
+// Installs `done` (an empty one removes it), called after the hook has had
+// every message that waited at one time: a hook may gather the messages and
+// act on them together there.
+void SetApplicationMessagesTakenHook(std::function<void()> done);
+
 // Creates the calling thread's queue and watches it from the Qt event loop
 // (a QCoreApplication must exist).  True when the queue is open; calling it
 // again while it runs changes nothing.

@@ -306,6 +306,47 @@ TEST(AppendStatusRecordTo, RefusesASymbolicLinkAndSaysWhy)
     EXPECT_FALSE(CheckStatusLogWritable((dir.path() / "MSG_SERV.LOG").string()));
 }
 
+// A file that another user put under the log's name (writable by all), or a
+// second name of a file (a hard link, to the writer's own file or to another
+// user's): refused like a planted symbolic link, and the file is untouched.
+TEST(FWriteErrFile, AFileOfAnotherUserOrWithTwoNamesIsRefusedLikeALink)
+{
+    ScopedLogFolder dir;
+    const Bytes victim(100, 0x5A);
+    struct Row {
+        const char *exe;
+        bool otherUsers;   // the file belongs to user 65534
+        bool hardLink;     // the log's name is a second name of it
+    };
+    std::vector<Row> rows{{"OWNLINK", false, true}};
+    if (::geteuid() == 0) {
+        rows.push_back({"PLANTED", true, false});
+        rows.push_back({"OTHERLINK", true, true});
+    }
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.exe);
+        const fs::path log = dir.path() / (std::string(row.exe) + ".LOG");
+        const fs::path file = row.hardLink ? dir.path() / (std::string(row.exe) + ".target") : log;
+        WriteFile(file, victim);
+        fs::permissions(file, fs::perms(0666));
+        if (row.otherUsers) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        }
+        if (row.hardLink)
+            fs::create_hard_link(file, log);
+
+        FailureCapture capture;
+        EXPECT_FALSE(FWriteErrFile(ReportRecord(row.exe, "x")));
+        ASSERT_EQ(capture.seen.size(), 1u);
+        EXPECT_EQ(capture.seen[0].text, " Création du fichier d'erreur IMPOSSIBLE !");
+        const auto appended = AppendStatusRecordWithReason(log.string(), ReportRecord(row.exe, "x"));
+        ASSERT_FALSE(appended);
+        EXPECT_EQ(appended.error().code, ELOOP);   // as for a symbolic link
+        EXPECT_FALSE(CheckStatusLogWritable(log.string()));
+        EXPECT_EQ(ReadFile(file), victim);
+    }
+}
+
 // Anything but a regular file under the log's name is refused like a link,
 // and not a byte goes to it.
 TEST(FWriteErrFile, AFifoSocketOrDeviceIsRefused)
@@ -620,6 +661,10 @@ TEST(LogLock, AWriterThatIsNotRootIsHeldUpOneSecondOnly)
     const fs::path log = dir.path() / "locked.LOG";
     WriteFile(log, Bytes(280, 9));
     fs::permissions(log, fs::perms(0666));
+    // The writer's own log; root holds the lock.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
+    }
     LockHolder holder(log, HeldLock::WriteLock, /*asOtherUser=*/false);
     ASSERT_TRUE(holder.Holding());
 

@@ -14,6 +14,9 @@ namespace convtaux {
 class TCGestMsgTestPeer {
 public:
     static std::size_t ViewSize(const TCGestMsg &link) { return link.impl_->viewSize_; }
+    // What the end of a killed receiver's process does to its block's name:
+    // the lock goes, the block stays.
+    static void LetNameGoAsAtDeath(TCGestMsg &receiver) { receiver.impl_->blockLock_.Close(); }
 };
 
 } // namespace convtaux

@@ -252,130 +252,34 @@ TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
     EXPECT_EQ(warnings[1], "MSG_SERV.EXE: the log later/collected.LOG takes records again");
 }
 
-// A receiver of the same name died and left its block: the next one collects
-// every record still waiting there, once, before it lays a new block out.
-TEST(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
+// X sends and takes its record back, Y sends, Z sends into X's item: with
+// the log unwritable, the records reach it later in the order they were sent.
+TEST_F(RecordCollectorTest, AReusedItemTakesANewPlaceInTheQueue)
 {
-    InitSharedBufferModule();
-    testing::ScopedRuntimeDir runtime;
     testing::ScopedTempFolder folder;
-    testing::FakeMapServer server;
-    TCTaskList noTasks;
-    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
-    const std::string name = "dead" + std::to_string(::getpid());
-
-    // The dead receiver's block: 6 items, as a killed receiver leaves it.
-    const std::size_t size = 6 * 720 + 8819;
-    auto file = platform::CreateFreshSharedMemory(name, size);
-    ASSERT_TRUE(file);
-    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
-    TOBuffer dead;
-    TPError *err = nullptr;
-    dead.Pinit(0, 0, 1, 6, 720, bmShared, err);
-    dead.FAlloc(view);
-    auto put = [&](const char *text, ItemState state) {
-        std::uint8_t *data = nullptr;
-        const std::uint16_t id = dead.FGetItem(data);
-        TPError rec{};
-        PInitModuleErr(rec, "", "U_TEST");
-        rec.ErrText.Assign(text);
-        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-        std::memcpy(data, bytes.data(), bytes.size());
-        EXPECT_TRUE(dead.ChangeItemState(id, {1, 0}, state));
-        return rec;
+    RecordCollector collector(receiver_, "later/collected.LOG", LinesTo(out_), LinesTo(nullptr));
+    const auto deliver = [&](platform::ThreadMessage m) {
+        bool handled = false;
+        collector.PMsgHandler(m, handled);
+        EXPECT_TRUE(handled);
     };
-    const TPError waiting = put("sent, never taken", {1, 1});
-    const TPError written = put("taken and written", {1, 2});
-    put("reserved, never sent", {1, 0});
-    put("collected before", {1, 3});
-    AppendStatusRecordTo("collected.LOG", written);   // the dead receiver's last write
-    const TPError unwritten = put("taken, killed before writing", {1, 2});
-
-    std::FILE *out = std::tmpfile();
-    TCErrorMsg receiver;
-    RecordCollector collector(receiver, "collected.LOG", out);
-    receiver.PInitMsg(0, 0, 1, 1, 4, name);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
-
-    const LogContents log = ReadLogFile("collected.LOG");
-    ASSERT_EQ(log.records.size(), 3u);
-    EXPECT_EQ(log.records[0].ErrText.View(), written.ErrText.View());
-    EXPECT_EQ(log.records[1].ErrText.View(), unwritten.ErrText.View());
-    EXPECT_EQ(log.records[2].ErrText.View(), waiting.ErrText.View());
-    EXPECT_EQ(collector.Collected(), 2u);
-    // The old block keeps them as collected: no later look takes them again,
-    // and no emitter still attached to it takes them back.
-    for (std::uint16_t id : {0, 1, 3, 4})
-        EXPECT_EQ(dead.ItemStateOf(id), (ItemState{1, 3})) << id;
-    EXPECT_EQ(dead.ItemStateOf(2), (ItemState{1, 0}));
-    // The name now has a new, empty block.
-    const BlockView fresh(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
-    EXPECT_EQ(fresh.BuffNumber(), 4);
-    EXPECT_EQ(fresh.UsedItems(), 0);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
-
-    std::fflush(out);
-    std::rewind(out);
-    char line[512] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);
-    EXPECT_NE(std::string(line).find("record 1 item 4 (left by a dead receiver): "), std::string::npos) << line;
-    std::fclose(out);
-    receiver.ReleaseBlockName();
-    VGLinkTask = previousTasks;
-}
-
-// What a dead receiver left, when the log cannot take it: copied into the
-// new block as waiting records, and logged in their order once it can.
-TEST(RecordCollectorTakeOver, KeepsWhatTheLogRefusesInTheNewBlock)
-{
-    InitSharedBufferModule();
-    testing::ScopedRuntimeDir runtime;
-    testing::ScopedTempFolder folder;
-    testing::FakeMapServer server;
-    TCTaskList noTasks;
-    TCTaskList *previousTasks = std::exchange(VGLinkTask, &noTasks);
-    const std::string name = "refused" + std::to_string(::getpid());
-    const std::size_t size = 4 * 720 + 8819;
-    auto file = platform::CreateFreshSharedMemory(name, size);
-    ASSERT_TRUE(file);
-    auto *view = static_cast<std::uint8_t *>(*platform::MapSharedMemoryView(*file, size));
-    TOBuffer dead;
-    TPError *err = nullptr;
-    dead.Pinit(0, 0, 1, 4, 720, bmShared, err);
-    dead.FAlloc(view);
-    for (const char *text : {"premier", "second"}) {
-        std::uint8_t *data = nullptr;
-        const std::uint16_t id = dead.FGetItem(data);
-        TPError rec{};
-        PInitModuleErr(rec, "", "U_TEST");
-        rec.ErrText.Assign(text);
-        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-        std::memcpy(data, bytes.data(), bytes.size());
-        ASSERT_TRUE(dead.ChangeItemState(id, {1, 0}, {1, 1}));
-    }
-
-    std::vector<std::string> warnings;
-    TCErrorMsg receiver;
-    RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr),
-                              [&](const std::string &line) { warnings.push_back(line); });
-    receiver.PInitMsg(0, 0, 1, 1, 4, name);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
-    collector.Retry();
-    EXPECT_EQ(collector.Waiting(), 2u);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{1, 1}));
-    EXPECT_EQ(warnings.size(), 1u);
+    const platform::ThreadMessage x = SendRecord("X");
+    deliver(x);
+    deliver(SendRecord("Y"));
+    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(x.wParam), kItemSent, kItemFree));
+    const platform::ThreadMessage z = SendRecord("Z");
+    ASSERT_EQ(z.wParam, x.wParam);
+    deliver(z);
+    deliver(z);   // a message that comes twice queues the record once
+    EXPECT_EQ(collector.Waiting(), 2u);   // Y, Z: X's old place was skipped
 
     std::filesystem::create_directory("later");
     collector.Retry();
     const LogContents log = ReadLogFile("later/collected.LOG");
     ASSERT_EQ(log.records.size(), 2u);
-    EXPECT_EQ(log.records[0].ErrText.View(), "premier");
-    EXPECT_EQ(log.records[1].ErrText.View(), "second");
+    EXPECT_EQ(log.records[0].ErrText.View(), "Y");
+    EXPECT_EQ(log.records[1].ErrText.View(), "Z");
     EXPECT_EQ(collector.Waiting(), 0u);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
-    receiver.ReleaseBlockName();
-    VGLinkTask = previousTasks;
 }
 
 } // namespace

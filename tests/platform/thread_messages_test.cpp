@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include <fcntl.h>
@@ -211,6 +212,37 @@ TEST_F(ThreadMessagesTest, WatcherTellsOfEachQueueThatAppears)
     EXPECT_EQ(DrainAll(second).size(), 1u);
 }
 
+// A poster keeps the queue open; a reader that goes away ends nothing (no
+// SIGPIPE), and a queue made again under the same id is found.
+TEST_F(ThreadMessagesTest, PosterKeepsTheQueueAndFindsOneMadeAgain)
+{
+    ThreadMessagePoster poster;
+    auto first = std::make_unique<ThreadMessageQueue>(kFakeThread);
+    ASSERT_TRUE(poster.Post(kFakeThread, {1134, 1, 2}));
+    ASSERT_TRUE(poster.Post(kFakeThread, {1134, 2, 2}));
+    EXPECT_EQ(DrainAll(*first).size(), 2u);
+
+    first.reset();   // its reader goes, the poster still holds the old one
+    ThreadMessageQueue second(kFakeThread);
+    ASSERT_TRUE(poster.Post(kFakeThread, {1134, 3, 2}));
+    const auto got = DrainAll(second);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].wParam, 3u);
+
+    EXPECT_FALSE(poster.Post(kMissingThread, {1134, 4, 2}));   // another thread, without a queue
+}
+
+TEST_F(ThreadMessagesTest, PosterToAQueueWhoseReaderWentFails)
+{
+    ThreadMessagePoster poster;
+    {
+        ThreadMessageQueue only(kFakeThread);
+        ASSERT_TRUE(poster.Post(kFakeThread, {1134, 1, 2}));
+    }
+    EXPECT_FALSE(poster.Post(kFakeThread, {1134, 2, 2}));
+    EXPECT_FALSE(poster.Post(kFakeThread, {1134, 3, 2}));
+}
+
 TEST_F(ThreadMessagesTest, ApplicationHookSeesPostedMessagesFromTheEventLoop)
 {
     int argc = 1;
@@ -239,6 +271,36 @@ TEST_F(ThreadMessagesTest, ApplicationHookSeesPostedMessagesFromTheEventLoop)
     EXPECT_EQ(seen[0].lParam, 42u);
     EXPECT_EQ(seen[1].message, 1134u);
 
+    // The messages that waited together reach the hook one by one, then the
+    // taken hook once; a loop run inside the hook delivers nothing more.
+    seen.clear();
+    std::vector<std::size_t> seenWhenTaken;
+    SetApplicationMessagesTakenHook([&] { seenWhenTaken.push_back(seen.size()); });
+    SetApplicationMessageHook([&](ThreadMessage &m, bool &handled) {
+        seen.push_back(m);
+        handled = true;
+        if (m.wParam == 1) {
+            const std::size_t before = seen.size();
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_EQ(seen.size(), before);
+        }
+    });
+    for (std::uint32_t i = 1; i <= 3; ++i)
+        ASSERT_TRUE(PostThreadMessage(ApplicationThreadId(), {1134, i, 2}));
+    clock.restart();
+    while (seenWhenTaken.empty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(seenWhenTaken, std::vector<std::size_t>{3});
+    ASSERT_EQ(seen.size(), 3u);
+    // And the queue is watched again afterwards.
+    ASSERT_TRUE(PostThreadMessage(ApplicationThreadId(), {1134, 4, 2}));
+    clock.restart();
+    while (seen.size() < 4 && clock.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_EQ(seen.size(), 4u);
+
+    SetApplicationMessagesTakenHook({});
     SetApplicationMessageHook(std::move(previous));
     StopApplicationMessageQueue();
     EXPECT_FALSE(PostThreadMessage(CurrentThreadId(), {1, 0, 0}));

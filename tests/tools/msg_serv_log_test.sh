@@ -163,3 +163,35 @@ grep -c "left by a dead receiver" "$work/server.out" | grep -qx 2 || fail "not t
 stop_server
 check_reports "$work/disk/MSG_SERV.LOG"
 echo "ok: a read-only disk and a stop lose nothing"
+reset_reports
+rm "$work/disk/MSG_SERV.LOG"
+
+# 6. Two servers in a row die on a full disk: the records stay in the block
+#    they were sent into until a server can log them, whatever the servers
+#    in between asked for (--items 3), and however they ended.
+# Items of the server's block that hold a record no server has logged.
+records_in_block() {
+  od -An -v -tu1 -j16 -N$((78 * 8)) "$XDG_RUNTIME_DIR/convtaux-blocks/MSG_SERV.EXE" |
+    tr -s ' ' '\n' | grep -v '^$' | awk 'NR % 8 == 5 { u = $1 } NR % 8 == 6 { if (u == 1 && ($1 == 1 || $1 == 2)) c++ } END { print c + 0 }'
+}
+start_server "$work/disk"
+dd if=/dev/zero of="$work/disk/fill" bs=4k 2>/dev/null || true
+for _ in $(seq 10); do start_report 60000; done
+for _ in $(seq 600); do [ "$(records_in_block)" = 10 ] && break; sleep 0.05; done
+[ "$(records_in_block)" = 10 ] || fail "two crashes: $(records_in_block) of 10 records sent"
+kill -9 "$server_pid"; wait "$server_pid" || true
+# Killed as soon as it has taken the block over.
+start_server "$work/disk" --items 3
+kill -9 "$server_pid"; wait "$server_pid" || true
+[ "$(records_in_block)" = 10 ] || fail "two crashes: $(records_in_block) records left after the second"
+# Stopped, with everything it holds still in its block.
+start_server "$work/disk" --items 3
+stop_server
+grep -q "10 records wait in the block" "$work/server.err" || fail "stop: $(cat "$work/server.err")"
+rm "$work/disk/fill"
+start_server "$work/disk"
+wait_reports
+stop_server
+check_reports "$work/disk/MSG_SERV.LOG"
+[ "$(count_in 'rapport-[0-9]*' "$work/disk/MSG_SERV.LOG")" = 10 ] || fail "two crashes: not every record logged"
+echo "ok: two crashed servers and a stopped one lose nothing"

@@ -14,10 +14,12 @@
 // ends nothing.  A log that cannot be opened at start-up ends it (status 1)
 // before it announces anything.  Every collected record is appended to the
 // log file, also those that a killed server left in its block: a server
-// started after it collects them first (their lines say "(left by a dead
-// receiver)").  Records that the log does not take wait in the block (see
-// record_collector.h); a server that ends with records waiting leaves the
-// block to the next server.
+// started after it keeps that block and collects them first (their lines say
+// "(left by a dead receiver)").  Records that the log does not take wait in
+// the block (see record_collector.h); a server that ends with records
+// waiting leaves the block to the next server.  The records of each append
+// reach RecordCollector::SetLoggedRecordsHandler's handler, in order, right
+// after they are whole in the log.
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -52,8 +54,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -182,15 +187,16 @@ bool OfferMapServer(convtaux::FMapServerObject &object, convtaux::FMapRegistry &
     return true;
 }
 
-// Ends the program when the bus goes away, and tries waiting records again.
-void StartTimers(QTimer &busWatch, QTimer &retry, convtaux::RecordCollector &collector)
+// Ends the program when the bus goes away, and tries waiting records again
+// (`logWaiting`).
+void StartTimers(QTimer &busWatch, QTimer &retry, const std::function<void()> &logWaiting)
 {
     QObject::connect(&busWatch, &QTimer::timeout, [] {
         if (!QDBusConnection::sessionBus().isConnected())
             QCoreApplication::quit();
     });
     busWatch.start(500);
-    QObject::connect(&retry, &QTimer::timeout, [&collector] { collector.Retry(); });
+    QObject::connect(&retry, &QTimer::timeout, logWaiting);
     retry.start(kRetryMs);
 }
 
@@ -200,6 +206,7 @@ void ShutDown(convtaux::TCErrorMsg &receiver, convtaux::RecordCollector &collect
 {
     using namespace convtaux;
     platform::SetApplicationMessageHook({});
+    platform::SetApplicationMessagesTakenHook({});
     platform::StopApplicationMessageQueue();
     collector.Retry();
     // Like a mapping whose last handle closes: later openers find it gone;
@@ -235,24 +242,37 @@ int main(int argc, char *argv[])
 
     TCErrorMsg receiver;
     receiver.SetName(options.mapSuffix.toLatin1().toStdString());
+    // The lines of the records logged together go out together.
+    std::vector<std::string> lines;
+    const auto flushLines = [&out, &lines] { out.WriteLines(std::exchange(lines, {})); };
+    RecordCollector collector(receiver, options.logPath, [&lines](const std::string &line) { lines.push_back(line); });
     // Before the set-up: the records a killed server left in its block are
     // collected first.
-    RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
                      receiver.MapError().c_str());
         return 1;
     }
-    platform::SetApplicationMessageHook(
-        [&collector](platform::ThreadMessage &message, bool &handled) { collector.PMsgHandler(message, handled); });
+    // Every message waiting is queued first; the records then go to the log
+    // together, once the loop has taken them all.
+    platform::SetApplicationMessageHook([&collector](platform::ThreadMessage &message, bool &handled) {
+        handled = collector.Enqueue(message) || handled;
+    });
+    const auto logWaiting = [&collector, &flushLines] {
+        collector.Retry();
+        flushLines();
+    };
+    platform::SetApplicationMessagesTakenHook(logWaiting);
 
     QTimer busWatch;
     QTimer retry;
-    StartTimers(busWatch, retry, collector);
+    StartTimers(busWatch, retry, logWaiting);
 
+    flushLines();   // those of the records a dead server left
     out.Write("ready handle " + std::to_string(receiver.Handle_) + " map " + receiver.MapName());
     const int status = app.exec();
     ShutDown(receiver, collector);
+    flushLines();
     return status;
 }
