@@ -87,6 +87,8 @@ bool RecordCollector::Log(const TPError &record)
         if (logFailing_ && warn_)
             warn_("MSG_SERV.EXE: the log " + logPath_ + " takes records again");
         logFailing_ = false;
+        if (afterLogged_)
+            afterLogged_(std::span<const TPError>(&record, 1));
         return true;
     }
     if (!logFailing_ && warn_)

@@ -36,6 +36,7 @@
 #include <cstdio>
 #include <deque>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ namespace convtaux {
 
 // Where the collector's lines go (each without its line feed).
 using CollectorLines = std::function<void(const std::string &line)>;
+// Gets the records just made whole in the log, in the log's order.
+using LoggedRecords = std::function<void(std::span<const TPError> records)>;
 // Lines written and flushed to `file` (nothing when it is null).
 CollectorLines LinesTo(std::FILE *file);
 
@@ -62,6 +65,9 @@ public:
     std::size_t CollectAbandoned(TOBuffer &abandoned);
     // Tries the waiting records again, oldest first.
     void Retry();
+    // Hands each record on once it is whole in the log (another place for
+    // the records, such as the system journal).
+    void SetAfterLogged(LoggedRecords after) { afterLogged_ = std::move(after); }
 
     // The line printed for a record (UTF-8, control characters shown as '?').
     static std::string DescribeRecord(const TPError &record);
@@ -84,6 +90,7 @@ private:
     std::string logPath_;
     CollectorLines out_;
     CollectorLines warn_;
+    LoggedRecords afterLogged_;
     std::size_t collected_ = 0;
     std::deque<std::uint16_t> waiting_;   // items sent, in the order of their messages
     std::vector<TPError> leftOver_;       // from a dead collector, not logged, not parked yet

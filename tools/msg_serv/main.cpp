@@ -3,6 +3,7 @@
 // programs send through the error link into its log file.
 //
 //   MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]
+//                [--journal=auto|on|off]
 //
 // (options in server_options.h; --map-suffix keeps servers on separate buses
 // from sharing a block).
@@ -17,7 +18,9 @@
 // started after it collects them first (their lines say "(left by a dead
 // receiver)").  Records that the log does not take wait in the block (see
 // record_collector.h); a server that ends with records waiting leaves the
-// block to the next server.
+// block to the next server.  Each record whole in the log also goes to the
+// system journal (journal_sink.h), unless --journal=off or, by default, no
+// journal runs.
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -36,6 +39,7 @@
 #include "platform/posix/thread_messages.h"
 #include "platform/posix/user_folders.h"
 #include "tools/msg_serv/fmap_server_object.h"
+#include "tools/msg_serv/journal_sink.h"
 #include "tools/msg_serv/server_options.h"
 
 #include "convtaux_version.h"
@@ -52,7 +56,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace {
@@ -238,6 +244,10 @@ int main(int argc, char *argv[])
     // Before the set-up: the records a killed server left in its block are
     // collected first.
     RecordCollector collector(receiver, options.logPath, [&out](const std::string &line) { out.Write(line); });
+    const std::unique_ptr<JournalSink> journal =
+        OpenJournalSink(options.journal, std::filesystem::absolute(options.logPath).string());
+    if (journal)
+        collector.SetAfterLogged([&journal](std::span<const TPError> records) { journal->Take(records); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
