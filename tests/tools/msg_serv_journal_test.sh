@@ -9,7 +9,8 @@
 # Needs root (namespaces, mounts); skipped (77) otherwise or when the
 # journal's programs are missing.
 set -euo pipefail
-server=$1 peer=$2 logtool=$3 busconf=$4 check=$5
+[ -n "${CONVTAUX_TRACE:-}" ] && set -x
+server=$(realpath "$1") peer=$(realpath "$2") logtool=$(realpath "$3") busconf=$(realpath "$4") check=$(realpath "$5")
 journald=/lib/systemd/systemd-journald
 remote=/lib/systemd/systemd-journal-remote
 upload=/lib/systemd/systemd-journal-upload
@@ -102,6 +103,19 @@ send_all() {
     fail "reporter $i did not send: $(tail -3 "$folder/out$i")"
   done
 }
+# send_rounds FOLDER N ROUNDS PER: ROUNDS times, each reporter i sends PER
+# records "rI.ROUND K"; each round starts once the server has logged the
+# last, so that the block (78 items) never runs out and every record goes
+# through the server.
+send_rounds() {
+  local folder=$1 count=$2 rounds=$3 per=$4 round i fd want=0
+  for round in $(seq "$rounds"); do
+    for i in $(seq "$count"); do eval "fd=\$fd_$i"; echo "send $per r$i.$round" >&"$fd"; done
+    want=$((want + count * per))
+    for _ in $(seq 3000); do [ "$(records_in "$folder/../MSG_SERV.LOG")" -ge "$want" ] && continue 2; sleep 0.01; done
+    fail "round $round: $(records_in "$folder/../MSG_SERV.LOG") of $want records in the server's log"
+  done
+}
 quit_reporters() {
   local count=$1 i fd
   for i in $(seq "$count"); do eval "fd=\$fd_$i"; echo quit >&"$fd"; eval "exec $fd>&-"; done
@@ -114,12 +128,14 @@ wait_collected() {
   done
   fail "collected $(records_in "$1") + $(records_in "$2") of $3"
 }
-# Every record "rI K" (I 1..$3, K 0..$4-1) exactly once in the logs $1 and $2.
+# Every record "rI K" (I 1..$3, K 0..$4-1) exactly once in the logs $1 and
+# $2; with $5, "rI.J K" for rounds J 1..$5.
 check_every_record_once() {
-  local texts; texts=$(cat "$1" "$2" 2>/dev/null | "$logtool" --json - | python3 -c '
+  local texts; texts=$({ [ ! -f "$1" ] || cat "$1"; [ ! -f "$2" ] || cat "$2"; } | "$logtool" --json - | python3 -c '
 import json, sys
 for line in sys.stdin: print(json.loads(line)["ErrText"])')
-  local expected; expected=$(for i in $(seq "$3"); do for k in $(seq 0 $(($4 - 1))); do echo "r$i $k"; done; done | sort)
+  local expected; expected=$(for i in $(seq "$3"); do for j in $(seq "${5:-1}"); do for k in $(seq 0 $(($4 - 1))); do
+                               echo "r$i${5:+.$j} $k"; done; done; done | sort)
   [ "$(sort <<<"$texts")" = "$expected" ] || fail "records missing or twice: $(sort <<<"$texts" | uniq -c | awk '$1 != 1' | head -3)"
 }
 # The journal's records of log $1 listed exactly as the log itself.
@@ -131,41 +147,41 @@ check_journal_equals_log() {
   cmp "$work/from-log.txt" "$work/from-json.txt" || fail "journal (json) and $1 differ"
 }
 
-# 1. Ten reporters of 1,000 records each: every record once in the logs, and
-#    every record of MSG_SERV.LOG in the journal, once, in the log's order,
-#    each field as its bytes say.
+# 1. Ten reporters of 1,000 records each, in rounds the block can hold: all
+#    10,000 in MSG_SERV.LOG, once each, and every one of them in the journal,
+#    once, in the log's order, each field as its bytes say.
 start_journald
 start_server "$work/one" --journal=auto
 start_reporters "$work/one/peers" 10
-send_all "$work/one/peers" 10 1000
-wait_collected "$work/one/MSG_SERV.LOG" "$work/one/peers/link_peer.LOG" 10000
+send_rounds "$work/one/peers" 10 200 5
 quit_reporters 10
 stop_server
-check_every_record_once "$work/one/MSG_SERV.LOG" "$work/one/peers/link_peer.LOG" 10 1000
+[ ! -e "$work/one/peers/link_peer.LOG" ] || fail "$(records_in "$work/one/peers/link_peer.LOG") records not sent to the server"
+check_every_record_once "$work/one/MSG_SERV.LOG" /dev/null 10 5 200
 collected=$(records_in "$work/one/MSG_SERV.LOG")
-[ "$collected" -gt 0 ] || fail "the server collected nothing"
+[ "$collected" = 10000 ] || fail "$collected records in MSG_SERV.LOG"
 for _ in $(seq 200); do [ "$(journal_count "$work/one/MSG_SERV.LOG")" -ge "$collected" ] && break; sleep 0.05; done
 check_journal_equals_log "$work/one/MSG_SERV.LOG"
 journal_of "$work/one/MSG_SERV.LOG" json | python3 "$check" "$work/one/MSG_SERV.LOG" "$collected"
 [ ! -s "$work/one/server.err" ] || fail "server said: $(cat "$work/one/server.err")"
-echo "ok: 10 x 1000 records: $collected collected into MSG_SERV.LOG and the journal, $(records_in "$work/one/peers/link_peer.LOG") in the reporters' own log"
+echo "ok: 10 x 1000 records: all $collected in MSG_SERV.LOG and in the journal"
 
-# 2. A journal that stops reading never holds up collection; once it reads
-#    again it gets every record the log got.
+# 2. A journal that stops reading never holds up collection: while it is
+#    stopped the server logs 1,000 records (far more than its socket queues);
+#    once it reads again it gets every one of them.
 start_server "$work/two" --journal=on
-start_reporters "$work/two/peers" 2
+start_reporters "$work/two/peers" 10
 kill -STOP "$journal_pid"
-send_all "$work/two/peers" 2 300
-wait_collected "$work/two/MSG_SERV.LOG" "$work/two/peers/link_peer.LOG" 600
-stalled=$(journal_count "$work/two/MSG_SERV.LOG" 2>/dev/null || echo 0)
+send_rounds "$work/two/peers" 10 20 5
+stalled=$(journal_count "$work/two/MSG_SERV.LOG")
 kill -CONT "$journal_pid"
-quit_reporters 2
-collected=$(records_in "$work/two/MSG_SERV.LOG")
-for _ in $(seq 400); do [ "$(journal_count "$work/two/MSG_SERV.LOG")" -ge "$collected" ] && break; sleep 0.05; done
+quit_reporters 10
+for _ in $(seq 400); do [ "$(journal_count "$work/two/MSG_SERV.LOG")" -ge 1000 ] && break; sleep 0.05; done
 stop_server
-check_every_record_once "$work/two/MSG_SERV.LOG" "$work/two/peers/link_peer.LOG" 2 300
+check_every_record_once "$work/two/MSG_SERV.LOG" "$work/two/peers/link_peer.LOG" 10 5 20
 check_journal_equals_log "$work/two/MSG_SERV.LOG"
-echo "ok: a stalled journal: $collected records collected while it slept ($stalled in it then), all in it afterwards"
+[ ! -s "$work/two/server.err" ] || fail "stalled journal: $(cat "$work/two/server.err")"
+echo "ok: a stalled journal: 1000 records logged while it slept ($stalled in it then), all in it afterwards"
 
 # 3. A journal whose socket refuses (journald gone) and one that is missing:
 #    MSG_SERV.LOG still gets every record, the failure is told once; with

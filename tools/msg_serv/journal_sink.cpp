@@ -124,7 +124,8 @@ std::unique_ptr<JournalSink> OpenJournalSink(JournalMode mode, const std::string
 {
     if (mode == JournalMode::Off || (mode == JournalMode::Auto && !platform::JournalSocketExists()))
         return nullptr;
-    JournalSink::Options options{.log = log};
+    JournalSink::Options options;
+    options.log = log;
     if (mode == JournalMode::On) {
         if (const auto reached = platform::ProbeJournal(); !reached) {
             std::fprintf(stderr, "MSG_SERV.EXE: cannot reach the journal (%s); records go to the log only until it can\n",

@@ -3,7 +3,9 @@
 // journal, one entry per record (diagnostics/journal_fields.h), sent after
 // the record is whole in the log.
 //
-//   JournalSink sink(JournalSink::Options{.log = "/home/u/MSG_SERV.LOG"});
+//   JournalSink::Options options;
+//   options.log = "/home/u/MSG_SERV.LOG";
+//   JournalSink sink(std::move(options));
 //   collector.SetAfterLogged([&](std::span<const TPError> records) { sink.Take(records); });
 //
 // Take() never waits: a thread of the sink's own sends the entries, in
