@@ -2,6 +2,9 @@
 
 #include "platform/posix/unique_fd.h"
 
+// Entries carry no CODE_FILE/CODE_LINE/CODE_FUNC of this file: they would
+// name this layer and the build folder, not the code that reported.
+#define SD_JOURNAL_SUPPRESS_LOCATION
 #include <systemd/sd-journal.h>
 
 #include <sys/socket.h>

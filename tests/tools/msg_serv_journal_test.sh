@@ -251,5 +251,6 @@ for log in one two three; do
   remote_of "$path" json | python3 "$check" "$path" "$(records_in "$path")"
 done
 echo "ok: the records of every log reached the collecting host with their fields"
-echo "One record as the collecting host shows it:"
-journalctl --file="$work/remote/all.journal" SYSLOG_IDENTIFIER=convtaux -o verbose -n 1 --no-pager
+echo "One collected record as the collecting host shows it:"
+journalctl --file="$work/remote/all.journal" SYSLOG_IDENTIFIER=convtaux "CONVTAUX_LOG=$work/one/MSG_SERV.LOG" \
+  -o verbose -n 1 --no-pager
