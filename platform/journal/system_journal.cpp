@@ -55,4 +55,48 @@ SysResult<void> SendJournalEntry(std::span<const std::string> fields)
     return {};
 }
 
+JournalCounter::JournalCounter(const std::string &match)
+{
+    sd_journal *journal = nullptr;
+    if (sd_journal_open(&journal, SD_JOURNAL_LOCAL_ONLY) < 0)
+        return;
+    // The inotify watch is made at once (get_fd), so that no entry that
+    // arrives from now on is missed.
+    if (sd_journal_add_match(journal, match.data(), match.size()) < 0 || sd_journal_get_fd(journal) < 0
+        || sd_journal_seek_head(journal) < 0) {
+        sd_journal_close(journal);
+        return;
+    }
+    journal_ = journal;
+}
+
+JournalCounter::~JournalCounter()
+{
+    if (journal_ != nullptr)
+        sd_journal_close(journal_);
+}
+
+void JournalCounter::CountNew()
+{
+    while (sd_journal_next(journal_) > 0)
+        ++seen_;
+}
+
+bool JournalCounter::WaitFor(std::uint64_t total, int timeoutMs)
+{
+    if (journal_ == nullptr)
+        return false;
+    CountNew();
+    while (seen_ < total) {
+        const int woken = sd_journal_wait(journal_, static_cast<std::uint64_t>(timeoutMs) * 1000);
+        if (woken < 0)
+            return false;
+        const std::uint64_t before = seen_;
+        CountNew();
+        if (woken == SD_JOURNAL_NOP && seen_ == before)
+            return false;
+    }
+    return true;
+}
+
 } // namespace convtaux::platform

@@ -14,8 +14,11 @@
 
 #include "platform/posix/system_call.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
+
+struct sd_journal;   // libsystemd's reader, behind JournalCounter
 
 namespace convtaux::platform {
 
@@ -30,5 +33,31 @@ SysResult<void> ProbeJournal();
 
 // Sends one entry (sd_journal_sendv).  An empty entry is refused (EINVAL).
 SysResult<void> SendJournalEntry(std::span<const std::string> fields);
+
+// Counts the entries of the local journal whose field matches `match`
+// ("CONVTAUX_LOG=/tmp/x.LOG"), those there already and those that arrive:
+// for measuring how fast entries get in.
+//
+//   JournalCounter counter("CONVTAUX_LOG=/tmp/x.LOG");
+//   send 100 entries ...;
+//   counter.WaitFor(100, 10000);    // true once 100 have arrived
+class JournalCounter {
+public:
+    explicit JournalCounter(const std::string &match);
+    ~JournalCounter();
+    JournalCounter(const JournalCounter &) = delete;
+    JournalCounter &operator=(const JournalCounter &) = delete;
+
+    explicit operator bool() const { return journal_ != nullptr; }
+    // Waits until `total` entries match, or
+    // `timeoutMs` passes without a new one.
+    bool WaitFor(std::uint64_t total, int timeoutMs);
+    std::uint64_t Seen() const { return seen_; }
+
+private:
+    void CountNew();
+    ::sd_journal *journal_ = nullptr;
+    std::uint64_t seen_ = 0;
+};
 
 } // namespace convtaux::platform
