@@ -39,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -144,8 +145,8 @@ LinkedServer &Server()
 }
 
 // Sends kBatch records to the server; back once its log holds them all, and
-// the journal too when `intoJournal`.
-bool SendBatch(LinkedServer &server, TPError &rec, std::uintmax_t &expected, bool intoJournal)
+// the journal too when `inJournal` (the entries counted so far) is given.
+bool SendBatch(LinkedServer &server, TPError &rec, std::uintmax_t &expected, std::uint64_t *inJournal = nullptr)
 {
     for (int i = 0; i < kBatch; ++i) {
         std::uint8_t *slot = nullptr;
@@ -158,7 +159,10 @@ bool SendBatch(LinkedServer &server, TPError &rec, std::uintmax_t &expected, boo
     expected += static_cast<std::uintmax_t>(kBatch) * sizeof(TPError);
     while (FileSize(server.log) < expected)
         std::this_thread::yield();
-    return !intoJournal || server.journal->WaitFor(expected / sizeof(TPError), 10000);
+    if (inJournal == nullptr)
+        return true;
+    *inJournal += kBatch;
+    return server.journal->WaitFor(*inJournal, 10000);
 }
 
 void BM_RecordsThroughLink(benchmark::State &state)
@@ -171,7 +175,7 @@ void BM_RecordsThroughLink(benchmark::State &state)
     TPError rec = BenchRecord(0);
     std::uintmax_t expected = FileSize(server.log);
     for (auto _ : state)
-        SendBatch(server, rec, expected, false);
+        SendBatch(server, rec, expected);
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_RecordsThroughLink)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -185,9 +189,13 @@ void BM_RecordsIntoLogAndJournal(benchmark::State &state)
     }
     TPError rec = BenchRecord(0);
     std::uintmax_t expected = FileSize(server.log);
-    server.journal->WaitFor(expected / sizeof(TPError), 10000);   // what earlier benchmarks left
+    // What earlier benchmarks left: the entries the journal gets, once no
+    // more arrive (records beyond what the server queues for a slow journal
+    // are in the log only).
+    server.journal->WaitFor(UINT64_MAX, 2000);
+    std::uint64_t inJournal = server.journal->Seen();
     for (auto _ : state) {
-        if (!SendBatch(server, rec, expected, true)) {
+        if (!SendBatch(server, rec, expected, &inJournal)) {
             state.SkipWithError("the journal did not get every record");
             return;
         }
