@@ -11,7 +11,15 @@
 // holds the whole batch.  BM_RecordsThroughLogFile: the same records appended
 // by FSetError to the log file.  BM_PostedMessageRoundTrip: one message to a
 // thread waiting on its queue and one back (half of it is the one-way figure).
+//
+// The server runs with --journal=$CONVTAUX_BENCH_JOURNAL (off by default);
+// benchmarks/journal_cost.sh runs these with off and on against a journald
+// of its own.  BM_RecordsIntoLogAndJournal: as BM_RecordsThroughLink, the
+// time running until the journal holds the whole batch too.
+// BM_SdJournalSend: the same records' entries sent straight to the journal
+// by this process, one sd_journal_sendv each.
 
+#include "diagnostics/journal_fields.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list_module.h"
@@ -20,6 +28,7 @@
 #include "messaging/link/link_module.h"
 #include "platform/qt/application_messages.h"
 #include "platform/qt/automation.h"
+#include "platform/journal/system_journal.h"
 #include "platform/posix/message_box.h"
 #include "platform/posix/thread_messages.h"
 
@@ -30,11 +39,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -79,7 +90,14 @@ struct LinkedServer {
     QProcess process;
     std::filesystem::path log;
     bool ok = false;
+    std::unique_ptr<platform::JournalCounter> journal;   // with --journal=on
 };
+
+QString JournalMode()
+{
+    const char *mode = std::getenv("CONVTAUX_BENCH_JOURNAL");
+    return mode != nullptr && *mode != '\0' ? QString(mode) : QString("off");
+}
 
 LinkedServer *g_server = nullptr;
 
@@ -109,7 +127,9 @@ LinkedServer &Server()
         const std::filesystem::path output = BenchFolder() / "server.out";
         s->process.setProgram(CONVTAUX_MSG_SERV);
         s->process.setArguments({"--log", QString::fromStdString(s->log.string()), "--map-suffix",
-                                 "-bench-" + QString::number(::getpid())});
+                                 "-bench-" + QString::number(::getpid()), "--journal=" + JournalMode()});
+        if (JournalMode() == "on")
+            s->journal = std::make_unique<platform::JournalCounter>("CONVTAUX_LOG=" + s->log.string());
         s->process.setStandardOutputFile(QString::fromStdString(output.string()));
         s->process.start();
         if (!s->process.waitForStarted(5000) || !WaitForReady(output))
@@ -124,6 +144,27 @@ LinkedServer &Server()
     return *server;
 }
 
+// Sends kBatch records to the server; back once its log holds them all, and
+// the journal too when `inJournal` (the entries counted so far) is given.
+bool SendBatch(LinkedServer &server, TPError &rec, std::uintmax_t &expected, std::uint64_t *inJournal = nullptr)
+{
+    for (int i = 0; i < kBatch; ++i) {
+        std::uint8_t *slot = nullptr;
+        while ((slot = VGErrorMsg->FGetBuffer()) == nullptr)
+            std::this_thread::yield();   // the server has not released any yet
+        rec.SubCode = static_cast<std::uint16_t>(i);
+        std::memcpy(slot, &rec, sizeof rec);
+        VGErrorMsg->FSend();
+    }
+    expected += static_cast<std::uintmax_t>(kBatch) * sizeof(TPError);
+    while (FileSize(server.log) < expected)
+        std::this_thread::yield();
+    if (inJournal == nullptr)
+        return true;
+    *inJournal += kBatch;
+    return server.journal->WaitFor(*inJournal, 10000);
+}
+
 void BM_RecordsThroughLink(benchmark::State &state)
 {
     LinkedServer &server = Server();
@@ -133,22 +174,53 @@ void BM_RecordsThroughLink(benchmark::State &state)
     }
     TPError rec = BenchRecord(0);
     std::uintmax_t expected = FileSize(server.log);
-    for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) {
-            std::uint8_t *slot = nullptr;
-            while ((slot = VGErrorMsg->FGetBuffer()) == nullptr)
-                std::this_thread::yield();   // the server has not released any yet
-            rec.SubCode = static_cast<std::uint16_t>(i);
-            std::memcpy(slot, &rec, sizeof rec);
-            VGErrorMsg->FSend();
-        }
-        expected += static_cast<std::uintmax_t>(kBatch) * sizeof(TPError);
-        while (FileSize(server.log) < expected)
-            std::this_thread::yield();
-    }
+    for (auto _ : state)
+        SendBatch(server, rec, expected);
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 BENCHMARK(BM_RecordsThroughLink)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RecordsIntoLogAndJournal(benchmark::State &state)
+{
+    LinkedServer &server = Server();
+    if (!server.ok || !server.journal || !*server.journal) {
+        state.SkipWithError("no server writing to a journal: see benchmarks/journal_cost.sh");
+        return;
+    }
+    TPError rec = BenchRecord(0);
+    std::uintmax_t expected = FileSize(server.log);
+    // What earlier benchmarks left: the entries the journal gets, once no
+    // more arrive (records beyond what the server queues for a slow journal
+    // are in the log only).
+    server.journal->WaitFor(UINT64_MAX, 2000);
+    std::uint64_t inJournal = server.journal->Seen();
+    for (auto _ : state) {
+        if (!SendBatch(server, rec, expected, &inJournal)) {
+            state.SkipWithError("the journal did not get every record");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_RecordsIntoLogAndJournal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SdJournalSend(benchmark::State &state)
+{
+    TPError rec = BenchRecord(0);
+    const std::string log = (BenchFolder() / "direct.LOG").string();
+    for (auto _ : state) {
+        for (int i = 0; i < kBatch; ++i) {
+            rec.SubCode = static_cast<std::uint16_t>(i);
+            const auto fields = JournalFields(rec, {JournalTime(std::chrono::system_clock::now()), log});
+            if (!platform::SendJournalEntry(fields)) {
+                state.SkipWithError("the journal does not take entries");
+                return;
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+BENCHMARK(BM_SdJournalSend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RecordsThroughLogFile(benchmark::State &state)
 {

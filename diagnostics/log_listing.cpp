@@ -117,6 +117,12 @@ std::string AlignedListing::Line(std::uint64_t index, const TPError &rec) const
     return line;
 }
 
+std::string FormatRecordText(const TPError &rec)
+{
+    const std::string line = AlignedListing().Line(0, rec);
+    return line.substr(line.find("  ") + 2);   // after the index "0"
+}
+
 std::vector<std::string> FormatAlignedListing(const std::vector<TPError> &records)
 {
     AlignedListing listing;

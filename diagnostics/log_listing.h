@@ -50,6 +50,10 @@ std::vector<std::string> FormatAlignedListing(const std::vector<TPError> &record
 
 std::string FormatJsonRecord(std::size_t index, const TPError &rec);
 
+// The columns of a listing line after the index, without padding:
+//   "convtaux  U_TaskL  TCTaskList  \\_FInitFail  3  1"
+std::string FormatRecordText(const TPError &rec);
+
 // Notes on fields whose length byte is over 100 ("ExeName length 200 is over
 // 100"); such strings are shown cut to 100.
 std::vector<std::string> RecordAnomalies(const TPError &rec);

@@ -3,6 +3,9 @@
 //   convtaux-log convtaux.LOG           one aligned line per record
 //   convtaux-log --json convtaux.LOG    one JSON object per line
 //   convtaux-log - < convtaux.LOG       standard input
+//   convtaux-log --to-journal FILE...   the records to the system journal
+//   journalctl -o export SYSLOG_IDENTIFIER=convtaux | convtaux-log --from-journal
+//                                       the journal's records, listed alike
 //
 // Records are printed as they are read, a block at a time, in constant
 // memory.  Exit status: 0 every byte read as whole records; 1 records shown
@@ -10,10 +13,11 @@
 // (told on standard error); 2 wrong arguments, the file cannot be read or the
 // listing cannot be written.
 #include "convtaux_version.h"
-#include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "platform/posix/input_file.h"
+#include "tools/log/journal_modes.h"
+#include "tools/log/listing_output.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,25 +33,32 @@
 
 namespace {
 
-constexpr int kWhole = 0;
-constexpr int kDamaged = 1;
-constexpr int kFailed = 2;
+using convtaux::log_tool::kDamaged;
+using convtaux::log_tool::kFailed;
+using convtaux::log_tool::kWhole;
 
 constexpr const char *kUsage =
     "usage: convtaux-log [--json] [--] FILE\n"
+    "       convtaux-log --to-journal [--] FILE...\n"
+    "       convtaux-log --from-journal [--json]\n"
     "Shows each 720-byte record of a Convtaux log file on one line: index,\n"
     "ExeName, ModuleName, ObjectName, CallPath, Code, SubCode, ErrText.\n"
     "FILE - reads standard input.\n"
-    "  --json      one JSON object per record instead of aligned columns\n"
-    "  --help      shows this help\n"
-    "  --version   shows the version\n"
-    "  --          ends the options (for a FILE that begins with -)\n"
+    "  --json          one JSON object per record instead of aligned columns\n"
+    "  --to-journal    sends the records of each FILE to the system journal\n"
+    "  --from-journal  lists the records of journalctl -o export or -o json\n"
+    "                  output read from standard input\n"
+    "  --help          shows this help\n"
+    "  --version       shows the version\n"
+    "  --              ends the options (for a FILE that begins with -)\n"
     "Exit status: 0 all records whole, 1 damaged data reported on standard\n"
     "error, 2 wrong arguments, unreadable file or failed output.\n";
 
 struct Arguments {
     bool json = false;
-    std::string path;    // "-" is standard input
+    bool toJournal = false;
+    bool fromJournal = false;
+    std::vector<std::string> paths;    // "-" is standard input
 };
 
 int Usage(std::FILE *to, int status)
@@ -68,7 +79,8 @@ std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> 
     for (const std::string_view argument : arguments) {
         if (argument == "--")
             break;
-        if (argument.starts_with("--json="))
+        if (argument.starts_with("--json=") || argument.starts_with("--to-journal=")
+            || argument.starts_with("--from-journal="))
             return argument;
     }
     return std::nullopt;
@@ -77,6 +89,27 @@ std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> 
 int UnknownOption(std::string_view argument)
 {
     std::fprintf(stderr, "convtaux-log: unknown option '%.*s'\n", static_cast<int>(argument.size()), argument.data());
+    return Usage(stderr, kFailed);
+}
+
+// What the options and FILEs ask for makes sense together; otherwise the
+// exit status.
+std::optional<int> CheckCombination(const Arguments &arguments)
+{
+    const char *refusal = nullptr;
+    if (arguments.toJournal && (arguments.fromJournal || arguments.json))
+        refusal = "--to-journal goes with neither --from-journal nor --json";
+    else if (arguments.fromJournal && !arguments.paths.empty())
+        refusal = "--from-journal reads standard input only";
+    else if (!arguments.fromJournal && arguments.paths.empty())
+        refusal = "no FILE given";
+    else if (!arguments.toJournal && !arguments.fromJournal && arguments.paths.size() > 1)
+        refusal = "one FILE only";
+    else if (arguments.toJournal && std::find(arguments.paths.begin(), arguments.paths.end(), "-") != arguments.paths.end())
+        refusal = "--to-journal reads files, not standard input";
+    if (refusal == nullptr)
+        return std::nullopt;
+    std::fprintf(stderr, "convtaux-log: %s\n", refusal);
     return Usage(stderr, kFailed);
 }
 
@@ -96,6 +129,8 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
     app.set_help_flag();
     app.allow_extras();   // the FILE, "--" and what the program does not know
     app.add_flag("--json", arguments.json);
+    app.add_flag("--to-journal", arguments.toJournal);
+    app.add_flag("--from-journal", arguments.fromJournal);
     // CLI11 takes the arguments last first.
     std::vector<std::string> reversed(read.rbegin(), read.rend());
     try {
@@ -104,19 +139,14 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
         return Usage(stderr, kFailed);   // not reached: every other argument is an extra
     }
     bool optionsEnded = false;
-    bool havePath = false;
     for (const std::string &extra : app.remaining()) {
         const bool isOption = !optionsEnded && extra.size() > 1 && extra[0] == '-';
         if (isOption && extra == "--") {
             optionsEnded = true;
         } else if (isOption) {
             return UnknownOption(extra);
-        } else if (havePath) {
-            std::fprintf(stderr, "convtaux-log: one FILE only\n");
-            return Usage(stderr, kFailed);
         } else {
-            arguments.path = extra;
-            havePath = true;
+            arguments.paths.push_back(extra);
         }
     }
     if (information != optionsEnd && *information == "--version") {
@@ -125,71 +155,40 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
     }
     if (information != optionsEnd)
         return Usage(stdout, kWhole);
-    if (!havePath) {
-        std::fprintf(stderr, "convtaux-log: no FILE given\n");
-        return Usage(stderr, kFailed);
-    }
-    return std::nullopt;
+    return CheckCombination(arguments);
 }
 
-bool WriteOut(const std::string &text)
+// Lists one log file (or standard input); its exit status.
+int ListLog(const Arguments &arguments)
 {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    Arguments arguments;
-    if (const std::optional<int> status = ParseArguments(argc, argv, arguments))
-        return *status;
-    const bool standardInput = arguments.path == "-";
-    const std::string shownName = standardInput ? "(standard input)" : arguments.path;
+    const std::string &path = arguments.paths.front();
+    const bool standardInput = path == "-";
+    const std::string shownName = standardInput ? "(standard input)" : path;
     const char *name = shownName.c_str();
 
     auto input = standardInput ? convtaux::platform::SysResult<convtaux::platform::InputFile>(
                                      convtaux::platform::InputFile::StandardInput())
-                               : convtaux::platform::InputFile::Open(arguments.path);
+                               : convtaux::platform::InputFile::Open(path);
     if (!input) {
         std::fprintf(stderr, "convtaux-log: cannot read %s: %s\n", name,
                      convtaux::DescribeReadError(input.error()).c_str());
         return kFailed;
     }
-    convtaux::AlignedListing listing;
+    convtaux::ListingOutput listing(arguments.json, shownName);
     if (const auto size = input->RegularFileSize(); size && *size >= convtaux::kStatusRecordSize)
         listing.ExpectIndexesUpTo(*size / convtaux::kStatusRecordSize - 1);
     convtaux::LogReader reader(std::move(*input));
 
-    int status = kWhole;
     std::vector<convtaux::TPError> block;
     block.reserve(convtaux::LogReader::kBlockRecords);
-    std::string text;
     while (reader.ReadBlock(block)) {
-        const std::uint64_t first = reader.RecordsRead() - block.size();
-        text.clear();
-        if (!arguments.json) {
-            for (std::size_t i = 0; i < block.size(); ++i)
-                listing.Widen(first + i, block[i]);
-        }
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            text += arguments.json ? convtaux::FormatJsonRecord(first + i, block[i])
-                                   : listing.Line(first + i, block[i]);
-            text += '\n';
-        }
-        if (!WriteOut(text)) {
+        if (!listing.Write(reader.RecordsRead() - block.size(), block)) {
             std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n",
                          convtaux::platform::EnglishErrorText(errno).c_str());
             return kFailed;
         }
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            for (const std::string &note : convtaux::RecordAnomalies(block[i])) {
-                std::fprintf(stderr, "convtaux-log: %s: record %llu: %s, shown cut to 100\n", name,
-                             static_cast<unsigned long long>(first + i), note.c_str());
-                status = kDamaged;
-            }
-        }
     }
+    int status = listing.Damaged() ? kDamaged : kWhole;
     if (!reader.Error().empty()) {
         std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
                      static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
@@ -208,4 +207,18 @@ int main(int argc, char **argv)
         status = kDamaged;
     }
     return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Arguments arguments;
+    if (const std::optional<int> status = ParseArguments(argc, argv, arguments))
+        return *status;
+    if (arguments.toJournal)
+        return convtaux::log_tool::SendLogsToJournal(arguments.paths);
+    if (arguments.fromJournal)
+        return convtaux::log_tool::ListFromJournal(arguments.json);
+    return ListLog(arguments);
 }

@@ -49,6 +49,8 @@ namespace convtaux {
 
 // Where the collector's lines go (each without its line feed).
 using CollectorLines = std::function<void(const std::string &line)>;
+// Gets the records just made whole in the log, in the log's order.
+using LoggedRecords = std::function<void(std::span<const TPError> records)>;
 // Lines written and flushed to `file` (nothing when it is null).
 CollectorLines LinesTo(std::FILE *file);
 

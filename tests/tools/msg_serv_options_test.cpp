@@ -66,5 +66,33 @@ TEST(ServerOptions, ValuesAndDefaults)
     EXPECT_EQ(given.mapSuffix, QString::fromUtf8("é 1"));
 }
 
+TEST(ServerOptions, JournalModes)
+{
+    const struct {
+        QStringList args;
+        ServerCommand command;
+        JournalMode mode;
+    } cases[] = {
+        {{}, ServerCommand::Run, JournalMode::Auto},
+        {{"--journal=on"}, ServerCommand::Run, JournalMode::On},
+        {{"--journal=off"}, ServerCommand::Run, JournalMode::Off},
+        {{"--journal=auto"}, ServerCommand::Run, JournalMode::Auto},
+        {{"--journal", "off"}, ServerCommand::Run, JournalMode::Off},
+        {{"--journal=on", "--journal=off"}, ServerCommand::Run, JournalMode::Off},   // the last one
+        {{"--journal=ON"}, ServerCommand::UsageError, JournalMode::Auto},
+        {{"--journal=yes"}, ServerCommand::UsageError, JournalMode::Auto},
+        {{"--journal="}, ServerCommand::UsageError, JournalMode::Auto},
+        {{"--journal"}, ServerCommand::UsageError, JournalMode::Auto},
+    };
+    for (const auto &c : cases) {
+        ServerOptions options;
+        const QString shown = c.args.join(' ');
+        ASSERT_EQ(ParseServerOptions(QStringList{"MSG_SERV.EXE"} + c.args, options), c.command) << shown.toStdString();
+        if (c.command == ServerCommand::Run) {
+            EXPECT_EQ(options.journal, c.mode) << shown.toStdString();
+        }
+    }
+}
+
 } // namespace
 } // namespace convtaux

@@ -3,6 +3,7 @@
 // programs send through the error link into its log file.
 //
 //   MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]
+//                [--journal=auto|on|off]
 //
 // (options in server_options.h; --map-suffix keeps servers on separate buses
 // from sharing a block).
@@ -19,7 +20,8 @@
 // the block (see record_collector.h); a server that ends with records
 // waiting leaves the block to the next server.  The records of each append
 // reach RecordCollector::SetLoggedRecordsHandler's handler, in order, right
-// after they are whole in the log.
+// after they are whole in the log: each also goes to the system journal
+// (journal_sink.h), unless --journal=off or, by default, no journal runs.
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/status_routines.h"
@@ -38,6 +40,7 @@
 #include "platform/posix/thread_messages.h"
 #include "platform/posix/user_folders.h"
 #include "tools/msg_serv/fmap_server_object.h"
+#include "tools/msg_serv/journal_sink.h"
 #include "tools/msg_serv/server_options.h"
 
 #include "convtaux_version.h"
@@ -55,7 +58,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -248,6 +253,10 @@ int main(int argc, char *argv[])
     RecordCollector collector(receiver, options.logPath, [&lines](const std::string &line) { lines.push_back(line); });
     // Before the set-up: the records a killed server left in its block are
     // collected first.
+    const std::unique_ptr<JournalSink> journal =
+        OpenJournalSink(options.journal, std::filesystem::absolute(options.logPath).string());
+    if (journal)
+        collector.SetLoggedRecordsHandler([&journal](std::span<const TPError> records) { journal->Take(records); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_ == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),

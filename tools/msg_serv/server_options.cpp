@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace convtaux {
 namespace {
 
 constexpr std::string_view kValueOptions[] = {"--log", "--items", "--map-suffix"};
+
+constexpr std::pair<std::string_view, JournalMode> kJournalModes[] = {
+    {"auto", JournalMode::Auto}, {"on", JournalMode::On}, {"off", JournalMode::Off}};
 
 bool TakesValue(std::string_view name)
 {
@@ -56,6 +60,8 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
     CLI::Option *items = app.add_option("--items")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
     CLI::Option *mapSuffix =
         app.add_option("--map-suffix")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
+    // --journal takes its value after "=" or as the next argument.
+    CLI::Option *journal = app.add_option("--journal")->expected(1)->allow_extra_args(false)->multi_option_policy(all);
     app.add_flag("--state-log", options.stateLog)->disable_flag_override();
     // CLI11 takes the arguments last first; the program's name is none of them.
     std::vector<std::string> reversed;
@@ -79,6 +85,13 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
     }
     for (const std::string &text : mapSuffix->results())
         options.mapSuffix = QString::fromStdString(text);
+    for (const std::string &text : journal->results()) {
+        const auto mode = std::find_if(std::begin(kJournalModes), std::end(kJournalModes),
+                                       [&](const auto &known) { return known.first == text; });
+        if (mode == std::end(kJournalModes))
+            return ServerCommand::UsageError;
+        options.journal = mode->second;
+    }
     // One place for the log.
     if (options.stateLog && !options.logPath.empty())
         return ServerCommand::UsageError;
@@ -88,6 +101,7 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
 const char *ServerUsage()
 {
     return "usage: MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]\n"
+           "                    [--journal=auto|on|off]\n"
            "       MSG_SERV.EXE --version | --help\n"
            "  --log FILE         where collected records go (default: MSG_SERV.LOG\n"
            "                     in the current folder)\n"
@@ -95,6 +109,9 @@ const char *ServerUsage()
            "                     $XDG_STATE_HOME/convtaux (~/.local/state/convtaux)\n"
            "  --items N          items of the collecting block, 0 to 1100 (default 78)\n"
            "  --map-suffix TEXT  added to the block's mapping name MSG_SERV.EXE\n"
+           "  --journal=auto|on|off\n"
+           "                     collected records also go to the system journal:\n"
+           "                     auto (default) when its socket exists at start\n"
            "  --version          prints the version and ends\n"
            "  --help             prints this help and ends\n";
 }

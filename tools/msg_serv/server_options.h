@@ -1,6 +1,7 @@
 // The command line of MSG_SERV.EXE:
 //
 //   MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]
+//                [--journal=auto|on|off]
 //   MSG_SERV.EXE --version | --help
 #pragma once
 
@@ -11,6 +12,10 @@
 
 namespace convtaux {
 
+// Whether collected records also go to the system journal: auto when its
+// socket exists at start-up.
+enum class JournalMode { Auto, On, Off };
+
 struct ServerOptions {
     std::string logPath;  // empty: MSG_SERV.LOG in the current folder
     // The log in the user's state folder ($XDG_STATE_HOME/convtaux/MSG_SERV.LOG):
@@ -18,6 +23,7 @@ struct ServerOptions {
     bool stateLog = false;
     int items = 78;       // the most 720-byte records a block of 65535 bytes holds
     QString mapSuffix;
+    JournalMode journal = JournalMode::Auto;
 };
 
 enum class ServerCommand { Run, ShowVersion, ShowHelp, UsageError };
