@@ -110,6 +110,11 @@ private slots:
             QCOMPARE(box->text(), QStringLiteral("Floating point division by zero."));
             QCOMPARE(box->icon(), QMessageBox::Critical);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            // Wide enough for a desktop frame to show the whole title in
+            // bold beside an icon and three buttons (Qt leaves 50 pixels).
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            QVERIFY(box->width() >= QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * 24);
             QTest::keyClick(box, Qt::Key_Return);
         });
         QCOMPARE(ShowMessageDialog({"Convtaux for Windows 3.x or Win 95", "Floating point division by zero.",
