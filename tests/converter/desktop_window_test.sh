@@ -5,8 +5,9 @@
 #  - the frame: the desktop's own where it offers one (KWin and sway agree to
 #    draw it: xdg-decoration mode 2), the program's strip where it does not
 #    (weston, mutter); a fixed size either way;
-#  - the desktop's maximise and full-screen keys on the main window, on a
-#    message box and on the close question: the program lives through each;
+#  - the desktop's maximise and full-screen keys on the main window, the
+#    help window, a message box and the close question: the program lives
+#    through each;
 #  - keys held with Alt, Super or Ctrl+Alt type nothing into the rate field,
 #    the keypad types digits;
 #  - Alt+F4 asks "Enregistrer les modifications ?" and Enter (yes) saves:
@@ -109,9 +110,19 @@ esac
 
 try_large_states "main window"
 
-# The rate field (Shift+Tab from the francs field), its text selected, then
+# The help window (the help button: three Shift+Tab from the francs field),
+# its large states, then Escape closes it.
+focus=$(focus_count)
+keys shift+Tab shift+Tab shift+Tab space
+wait_focus_after "$focus" || check "the help button opens the help window" false
+check "the help window shows" grep -qF 'set_title("Aide de Convtaux")' "$protocol"
+try_large_states "help window"
+keys Escape
+sleep 1
+
+# The rate field (two Tab from the help button), its text selected, then
 # 3, four shortcuts that must type nothing, keypad 5.
-keys Num_Lock shift+Tab Home shift+End 3 alt+1 super+1 ctrl+alt+1 alt+KP_2 KP_5
+keys Num_Lock Tab Tab Home shift+End 3 alt+1 super+1 ctrl+alt+1 alt+KP_2 KP_5
 # Apply (Shift+Tab again): "Format du taux Correct !".
 focus=$(focus_count)
 keys shift+Tab space
