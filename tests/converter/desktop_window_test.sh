@@ -93,6 +93,17 @@ try_large_states() {  # try_large_states WHAT
   done
 }
 
+# Whether the window titled $1 told the desktop its size is fixed (minimum =
+# maximum: no maximise offered).
+fixed_size() {
+  local toplevel min max
+  toplevel=$(grep -oE "xdg_toplevel@[0-9]+\.set_title\(\"$1\"\)" "$protocol" | tail -n1 | grep -oE '^xdg_toplevel@[0-9]+')
+  [ -n "$toplevel" ] || return 1
+  min=$(grep -oE "$toplevel\.set_min_size\([0-9]+, [0-9]+\)" "$protocol" | tail -n1 | grep -oE '[0-9]+, [0-9]+')
+  max=$(grep -oE "$toplevel\.set_max_size\([0-9]+, [0-9]+\)" "$protocol" | tail -n1 | grep -oE '[0-9]+, [0-9]+')
+  [ -n "$min" ] && [ "$min" != "0, 0" ] && [ "$min" = "$max" ]
+}
+
 wait_focus_after 0 || { check "the window shows and takes the focus" false; cat "$work/out"; finish; }
 sleep 0.5
 check "the window sets its whole title" grep -qF "set_title(\"$title\")" "$protocol"
@@ -128,6 +139,7 @@ focus=$(focus_count)
 keys shift+Tab space
 wait_focus_after "$focus" || check "applying shows a message box" false
 check "the message box has the application title" grep -qF "set_title(\"$box_title\")" "$protocol"
+check "the message box has a fixed size" fixed_size "$box_title"
 try_large_states "message box"
 keys Return
 sleep 1
@@ -137,6 +149,7 @@ focus=$(focus_count)
 keys alt+F4
 wait_focus_after "$focus" || check "Alt+F4 asks the question" false
 check "the question is titled Confirm" grep -qF 'set_title("Confirm")' "$protocol"
+check "the question has a fixed size" fixed_size Confirm
 try_large_states "close question"
 keys Return
 for _ in $(seq 200); do alive || break; sleep 0.05; done
