@@ -13,9 +13,10 @@
 #  - kwin (KDE): kwin_wayland windowed on X11.  Debian gives the binary a
 #    file capability that makes it fail here (EPERM), so a copy without it
 #    runs, under the same name (its platform plugin checks the name);
-#  - sway: refuses root, so it runs as nobody (x11 backend, pixman
-#    renderer), with a configuration of its own: no Xwayland, Super+F
-#    toggles full screen.
+#  - sway: refuses root, so under root it runs as nobody (x11 backend,
+#    pixman renderer), with a configuration of its own: no Xwayland, Super+F
+#    toggles full screen.  The program, as root, reaches its socket all the
+#    same.
 desktop_pid=
 start_desktop() {
   local name=$1
@@ -54,10 +55,13 @@ start_desktop() {
     sway)
       printf '%s\n' 'xwayland disable' 'bindsym Mod4+f fullscreen toggle' \
              'output * background #303030 solid_color' >"$desktop_work/sway.config"
-      chown -R 65534:65534 "$desktop_work/home" "$desktop_work/runtime"
+      local as_user=()
+      if [ "$(id -u)" = 0 ]; then
+        chown -R 65534:65534 "$desktop_work/home" "$desktop_work/runtime"
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+      fi
       env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" "${home[@]}" WLR_BACKENDS=x11 WLR_RENDERER=pixman \
-          WAYLAND_DISPLAY="$socket_name" setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
-          sway --config "$desktop_work/sway.config" >"$desktop_log" 2>&1 &
+          setsid "${as_user[@]}" sway --config "$desktop_work/sway.config" >"$desktop_log" 2>&1 &
       desktop_pid=$!
       desktop_socket=$desktop_work/runtime/wayland-1 ;;
     *) echo "start_desktop: unknown desktop $name" >&2; return 1 ;;
