@@ -19,6 +19,9 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
   abigail-tools python3
+  # The Wayland desktops the window tests run under, and the client library
+  # that asks a desktop whether it draws window frames.
+  mutter kwin-wayland kwin-style-breeze sway grim libwayland-dev
 )
 
 missing=()

@@ -127,6 +127,8 @@ bool TEuro::eventFilter(QObject *watched, QEvent *event)
             std::optional<QChar> typed = TypedCharacter(*key);
             if (!typed)
                 return false;
+            if (typed->isNull())
+                return true;  // a shortcut, not typing: the label is left alone
             QChar character = *typed;
             RunHandler([&] { ComboDeviseKeyPress(character); });
             // Enter types nothing in the label; Qt would pick a matching item.

@@ -46,6 +46,8 @@ bool TEuro::FilterKeyPress(QLineEdit *edit, void (TEuro::*handler)(QChar &), QKe
     const std::optional<QChar> typed = TypedCharacter(*event);
     if (!typed)
         return false;  // arrows, Delete, Tab...: the field handles them
+    if (typed->isNull())
+        return true;  // a key held with Alt, Ctrl or Meta types nothing
     QChar key = *typed;
     if (!RunHandler([&] { (this->*handler)(key); }))
         return true;

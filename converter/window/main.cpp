@@ -14,6 +14,7 @@
 #include "messaging/link/library_start_up.h"
 #include "messaging/link/link_module.h"
 #include "platform/qt/application_messages.h"
+#include "platform/x11/close_key.h"
 #include "platform/x11/fixed_window_state.h"
 #include "platform/posix/message_box.h"
 #include "platform/x11/wayland_frame.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     // (the Wayland app id; on X11 the class "convtaux" does it).
     QGuiApplication::setDesktopFileName(QStringLiteral("org.convtaux.Convtaux"));
     convtaux::platform::SetMessageHandler(convtaux::ShowMessageDialog);
+    convtaux::platform::CloseActiveWindowOnAltF4();
 
     // 1. Number text module: separators from the user's locale (Qt has just
     //    applied the user's locale to the C library).
@@ -44,8 +46,9 @@ int main(int argc, char *argv[])
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
-    //    On Wayland the window gets a frame of the program's own; a fixed
-    //    window never takes the maximised or full-screen state.
+    //    On Wayland without the desktop's frames the window gets a frame of
+    //    the program's own; a fixed window never takes the maximised or
+    //    full-screen state.
     std::unique_ptr<QWidget> frame;  // destroyed after Euro, which it holds
     convtaux::TEuro Euro(convtaux::Globale());
     frame = convtaux::platform::FrameOnWayland(&Euro);

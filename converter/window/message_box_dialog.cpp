@@ -1,12 +1,14 @@
 #include "converter/window/message_box_dialog.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLayout>
 #include <QMessageBox>
 #include <QScreen>
 #include <algorithm>
 
 #include "converter/window/wrapping_label.h"
+#include "platform/x11/framed_dialog.h"
 
 namespace convtaux {
 namespace {
@@ -41,6 +43,23 @@ void WrapWholeText(QMessageBox &box)
     qtLabel->hide();
 }
 
+// Qt sizes a box for its title with 50 pixels to spare: a desktop frame
+// with an icon and two or three buttons then cuts the title ("Convtaux for
+// ...3.x or Win 95").  The box is made wide enough for the whole title in a
+// bold title font and the frame's icon and buttons beside it.
+void ReserveTitleRoom(QMessageBox &box)
+{
+    constexpr int kFrameButtonsRoom = 128;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int width = QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kFrameButtonsRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 platform::MessageAnswer ShowMessageDialog(const platform::MessageRequest &request)
@@ -52,14 +71,18 @@ platform::MessageAnswer ShowMessageDialog(const platform::MessageRequest &reques
     if (request.buttons == platform::MessageButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         WrapWholeText(box);
-        box.exec();
+        ReserveTitleRoom(box);
+        platform::ExecDialog(box);
         return platform::MessageAnswer::Ok;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::Cancel);
     WrapWholeText(box);
-    switch (box.exec()) {
+    ReserveTitleRoom(box);
+    platform::ExecDialog(box);
+    // The button clicked, or the escape button (Cancel) for Escape and the close box.
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Yes: return platform::MessageAnswer::Yes;
     case QMessageBox::No: return platform::MessageAnswer::No;
     default: return platform::MessageAnswer::Cancel;

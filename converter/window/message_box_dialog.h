@@ -2,8 +2,10 @@
 // The Qt face of the program's message-box layer: main installs it with
 //   platform::SetMessageHandler(ShowMessageDialog);
 // A request becomes a modal QMessageBox over the active window, with the
-// request's title, plain text, icon and buttons.  Yes / No / Cancel boxes
-// answer Cancel to Escape and to the close box.
+// request's title, plain text, icon and buttons, shown as the main window is
+// (platform/x11/framed_dialog.h: never maximised; on Wayland without the
+// desktop's frames, in the program's own).  Yes / No / Cancel boxes answer
+// Cancel to Escape and to the close box.
 #include "platform/posix/message_box.h"
 
 namespace convtaux {

@@ -86,6 +86,10 @@ void SpinEdit::fixup(QString &) const {}
 void SpinEdit::keyPressEvent(QKeyEvent *event)
 {
     const std::optional<QChar> typed = TypedCharacter(*event);
+    if (typed && typed->isNull()) {
+        event->accept();  // a key held with Alt, Ctrl or Meta types nothing
+        return;
+    }
     if (typed && !IsAcceptedCharacter(*typed)) {
         QApplication::beep();
         event->accept();

@@ -1,6 +1,17 @@
 #include "converter/window/typed_character.h"
 
 namespace convtaux {
+namespace {
+
+// Ctrl+Alt typing a character that is not the key's own: the AltGr of a
+// keyboard that reports it as the two modifiers.
+bool IsAltGrText(int key, Qt::KeyboardModifiers mods, QChar text)
+{
+    const Qt::KeyboardModifiers held = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return held == (Qt::ControlModifier | Qt::AltModifier) && text.toUpper().unicode() != key;
+}
+
+} // namespace
 
 std::optional<QChar> TypedCharacter(const QKeyEvent &event)
 {
@@ -17,16 +28,16 @@ std::optional<QChar> TypedCharacter(const QKeyEvent &event)
     case Qt::Key_Escape: return QChar(27);
     default: break;
     }
-    if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier)) {
-        if (key >= Qt::Key_A && key <= Qt::Key_Z)
-            return QChar(key - Qt::Key_A + 1);
-        return std::nullopt;
-    }
-    // Alt, Meta or AltGr with a key: the character it would insert, which
-    // the field's filter then judges like any other.
+    const bool control = mods.testFlag(Qt::ControlModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier);
+    const bool meta = mods.testFlag(Qt::MetaModifier);
+    if (control && !alt && !meta && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(key - Qt::Key_A + 1);
     const QString text = event.text();
     if (text.isEmpty() || text.at(0) == QChar(127))
         return std::nullopt;
+    if ((control || alt || meta) && !IsAltGrText(key, mods, text.at(0)))
+        return QChar(0);
     return text.at(0);
 }
 

@@ -132,6 +132,11 @@ SysResult<void> ReplaceFileContents(const fs::path &file, std::span<const std::s
     if (replacing && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return Failure(file_write_step::kCheckOldFile, errno);
 
+    // A rename would give this name a new file and leave the other names of
+    // a hard-linked file with the old contents: such a file is written over.
+    if (replacing && S_ISREG(old.st_mode) && old.st_nlink > 1)
+        return WriteFileInPlace(target, pieces);
+
     const std::string fileName = target.filename().string();
     RemoveLeftoverTempFiles(folder, fileName);
 

@@ -17,8 +17,9 @@
 // untouched.  Temporary files of this pattern left by a process that died
 // mid-write (unlocked, regular, owned by the caller) are removed first.
 // A symbolic link is followed: the file it points to is replaced, the link stays.
-// When the folder refuses the temporary file for lack of permission (EACCES,
-// EPERM) and the file exists, it is written in place instead
+// A file with more than one hard link (so that all its names see the new
+// contents), and a file whose folder refuses the temporary file for lack of
+// permission (EACCES, EPERM), is written in place instead
 // (atomic_file_in_place.h): whole after a success or a reported failure, but
 // not proof against a crash in the middle.
 #include <filesystem>

@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/x11/desktop_frames.h"
+
 namespace convtaux::platform {
 namespace {
 
@@ -41,7 +43,7 @@ QToolButton *CaptionButton(QWidget *parent, const char *objectName, QStyle::Stan
 // moves the window.
 class TitleStrip : public QWidget {
 public:
-    explicit TitleStrip(QWidget *frame) : QWidget(frame)
+    TitleStrip(QWidget *frame, bool minimizable) : QWidget(frame)
     {
         setFixedHeight(kStripHeight);
         setAutoFillBackground(true);
@@ -57,11 +59,8 @@ public:
         font.setPixelSize(kTitlePixels);
         baseFont_ = font;
         title_->setFont(font);
-        auto *minimize = CaptionButton(this, kFrameMinimizeName, QStyle::SP_TitleBarMinButton,
-                                       QStringLiteral("Réduire"));
         auto *close = CaptionButton(this, kFrameCloseName, QStyle::SP_TitleBarCloseButton,
                                     QStringLiteral("Fermer"));
-        connect(minimize, &QToolButton::clicked, frame, &QWidget::showMinimized);
         connect(close, &QToolButton::clicked, frame, &QWidget::close);
 
         auto *layout = new QHBoxLayout(this);
@@ -69,7 +68,12 @@ public:
         layout->setSpacing(4);
         layout->addWidget(icon_);
         layout->addWidget(title_, 1);
-        layout->addWidget(minimize);
+        if (minimizable) {
+            auto *minimize = CaptionButton(this, kFrameMinimizeName, QStyle::SP_TitleBarMinButton,
+                                           QStringLiteral("Réduire"));
+            connect(minimize, &QToolButton::clicked, frame, &QWidget::showMinimized);
+            layout->addWidget(minimize);
+        }
         layout->addWidget(close);
         ShowActive(false);
     }
@@ -122,14 +126,16 @@ private:
 
 class ContentFrame : public QWidget {
 public:
-    explicit ContentFrame(QWidget *content)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), content_(content)
+    ContentFrame(QWidget *content, FrameKind kind)
+        : QWidget(kind == FrameKind::Dialog ? content->parentWidget() : nullptr,
+                  Qt::Window | Qt::FramelessWindowHint),
+          content_(content)
     {
         QPalette colours = palette();
         colours.setColor(QPalette::Window, kBorderColour);
         setPalette(colours);
         setAutoFillBackground(true);
-        strip_ = new TitleStrip(this);
+        strip_ = new TitleStrip(this, kind == FrameKind::Window);
 
         const QSize contentSize = content->size();
         content->setParent(this, Qt::Widget);
@@ -138,7 +144,12 @@ public:
         layout->setSpacing(0);
         layout->addWidget(strip_);
         layout->addWidget(content);
-        setFixedSize(contentSize + QSize(2 * kBorder, kStripHeight + 2 * kBorder));
+        if (kind == FrameKind::Window) {
+            setFixedSize(contentSize + QSize(2 * kBorder, kStripHeight + 2 * kBorder));
+        } else {
+            // A dialog sets its size when it is shown: the frame follows it.
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        }
 
         FollowContent();
         connect(content, &QWidget::windowTitleChanged, this, [this] { FollowContent(); });
@@ -183,11 +194,14 @@ QFont FontThatFits(QFont font, const QString &text, int width, int smallestPixel
     return font;
 }
 
-std::unique_ptr<QWidget> FrameAround(QWidget *content) { return std::make_unique<ContentFrame>(content); }
+std::unique_ptr<QWidget> FrameAround(QWidget *content, FrameKind kind)
+{
+    return std::make_unique<ContentFrame>(content, kind);
+}
 
 std::unique_ptr<QWidget> FrameOnWayland(QWidget *content)
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (DesktopDrawsFrames())
         return nullptr;
     return FrameAround(content);
 }

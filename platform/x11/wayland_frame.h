@@ -1,8 +1,8 @@
 #pragma once
 // The frame of a fixed-size window on Wayland, drawn by the program itself.
 //
-// Under Wayland the desktop draws no frame of its own for most programs, and
-// Qt's stand-in title bar offers maximise and resize whatever the window
+// Under Wayland some desktops draw no frame of their own (GNOME's mutter,
+// weston: see desktop_frames.h), and Qt's stand-in title bar offers maximise and resize whatever the window
 // flags say, and paints its icon over the first letter of the title.  On
 // Wayland the content is therefore put in a frameless window under a title
 // strip of its own: the title shown whole (its font made smaller until it
@@ -23,13 +23,19 @@ class QWidget;
 
 namespace convtaux::platform {
 
-// On Wayland, a new frame holding `content`; null on every other platform.
+// On Wayland without the desktop's frames, a new frame holding `content`;
+// null on every other platform and where the desktop frames windows itself.
 // `content` becomes the frame's child: destroy it before the frame, or let the
 // frame destroy it.
 std::unique_ptr<QWidget> FrameOnWayland(QWidget *content);
 
+// A main window's frame has a minimise button; a dialog's frame has none,
+// stays over the dialog's parent and takes the size the dialog gives itself
+// when shown.
+enum class FrameKind { Window, Dialog };
+
 // The frame whatever the platform (for tests).
-std::unique_ptr<QWidget> FrameAround(QWidget *content);
+std::unique_ptr<QWidget> FrameAround(QWidget *content, FrameKind kind = FrameKind::Window);
 
 // `font` at the largest pixel size, at most its own and at least
 // `smallestPixels`, at which `text` fits in `width` pixels.

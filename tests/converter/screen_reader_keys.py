@@ -54,13 +54,13 @@ francs = named(pyatspi.ROLE_TEXT, "Francs FRANCAIS")
 spin = named(pyatspi.ROLE_SPIN_BUTTON, "Précision du calcul : nombre de décimales")
 apply_button = named(pyatspi.ROLE_PUSH_BUTTON, "Appliquer les modifications")
 
-# Alt+letter in the francs field (focused at start-up): refused with the box.
+# Alt with a letter or a digit in the francs field (focused at start-up) is
+# a shortcut: it types nothing and shows no box.
 time.sleep(0.3)
-xdotool("key", "--delay", "80", "1", "alt+a")
-check(box_shown("Ce caractère n'est pas un NOMBRE !!!"), "Alt+a in the francs field showed no refusal")
-close_box()
-time.sleep(0.2)
-check(text_of(francs) == "1", f"Alt+a in the francs field: {text_of(francs)!r}")
+xdotool("key", "--delay", "80", "1", "alt+a", "alt+2")
+time.sleep(0.5)
+check(not xdotool("search", "--onlyvisible", "--name", BOX_TITLE), "Alt+a or Alt+2 in the francs field showed a box")
+check(text_of(francs) == "1", f"Alt+a and Alt+2 in the francs field: {text_of(francs)!r}")
 
 # The wheel over the decimals spin without the focus changes nothing.
 extents = spin.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

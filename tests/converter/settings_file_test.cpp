@@ -240,6 +240,19 @@ TEST_F(SettingsFile, SaveKeepsWhatElseTheFileHolds)
                                 "DevDestTaux=0\r\n\r\n[Other]\r\nX=1\r\n");
 }
 
+// Convtaux.ini with a second name elsewhere (a hard link): the save reaches
+// both, so the other name does not keep the old rate.
+TEST_F(SettingsFile, ASaveReachesEveryHardLinkOfTheFile)
+{
+    WriteIni("[Param]\nFFTaux=1\n");
+    const fs::path other = folder_.path() / "Convtaux-copie.ini";
+    fs::create_hard_link(Ini(), other);
+    ASSERT_TRUE(SaveSettings(Sample()));
+    EXPECT_EQ(ReadBytes(other), ReadBytes(Ini()));
+    EXPECT_NE(ReadBytes(other).find("FFTaux=6.55956999999762\n"), std::string::npos);
+    EXPECT_TRUE(fs::equivalent(Ini(), other));
+}
+
 TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
 {
     test::ScopedSeparators comma(',', '.');

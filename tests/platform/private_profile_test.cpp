@@ -143,6 +143,22 @@ TEST_F(PrivateProfile, ASymbolicLinkStaysALink)
     EXPECT_EQ(FolderEntries(folder.path() / "dotfiles"), std::vector<std::string>{"real.ini"});
 }
 
+// A file with a second name (a hard link kept elsewhere by the user): both
+// names see the write, shorter then longer, and the file keeps its inode.
+TEST_F(PrivateProfile, AHardLinkedFileIsWrittenInPlace)
+{
+    const fs::path other = folder.path() / "copie.ini";
+    WriteBytes(Ini(), "[Param]\nK=" + std::string(50, 'o') + "\nL=1\n");
+    fs::create_hard_link(Ini(), other);
+    ASSERT_TRUE(WriteProfileString("Param", "K", "2", Ini()));
+    EXPECT_EQ(ReadBytes(other), "[Param]\nK=2\nL=1\n");
+    ASSERT_TRUE(WriteProfileString("Param", "M", std::string(200, 'm'), Ini()));
+    EXPECT_EQ(ReadBytes(other), "[Param]\nK=2\nL=1\nM=" + std::string(200, 'm') + "\n");
+    EXPECT_EQ(fs::hard_link_count(Ini()), 2u);
+    EXPECT_TRUE(fs::equivalent(Ini(), other));
+    EXPECT_EQ(FolderEntries(folder.path()), (std::vector<std::string>{"Convtaux.ini", "copie.ini"}));
+}
+
 TEST_F(PrivateProfile, RefusedWritesLeaveTheFileAlone)
 {
     const std::string before = "[Param]\nK=1\n";

@@ -2,8 +2,12 @@
 // minimise and close only, a fixed size, closing through the window's own
 // question.  (The real program under weston: wayland_window_test.sh.)
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 
+#include "platform/x11/close_key.h"
+#include "platform/x11/framed_dialog.h"
 #include "platform/x11/wayland_frame.h"
 #include "window_harness.h"
 
@@ -96,6 +100,91 @@ private slots:
         QVERIFY(f.h.window->isVisible());
         f.h.answer = platform::MessageAnswer::No;
         close->click();
+        QVERIFY(!f.frame->isVisible());
+        QCOMPARE(f.h.messages.back().text, std::string("Bye Bye"));
+    }
+
+    // A message box in the program's frame: the whole application title, a
+    // close button only (no minimise, no maximise), a fixed size that holds
+    // the box; its buttons answer as they do on a box of its own, and the
+    // frame's close button answers as its Escape does.  The box is the
+    // caller's again afterwards.
+    void messageBoxInAFrame_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter takes the default") << "enter" << int(QMessageBox::Yes);
+        QTest::newRow("No clicked") << "no" << int(QMessageBox::No);
+        QTest::newRow("Escape") << "escape" << int(QMessageBox::Cancel);
+        QTest::newRow("the frame's close button") << "close" << int(QMessageBox::Cancel);
+    }
+    void messageBoxInAFrame()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        const QString title = QString::fromLatin1(kApplicationTitle);
+        QWidget owner;
+        QMessageBox box(QMessageBox::Question, title, QStringLiteral("Enregistrer les modifications ?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &owner);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *frame = box.window();
+            QVERIFY(frame != &box);
+            QVERIFY(QTest::qWaitForWindowExposed(frame));
+            seen = true;
+            QCOMPARE(frame->windowTitle(), title);
+            auto *label = frame->findChild<QLabel *>(QString::fromLatin1(platform::kFrameTitleName));
+            QVERIFY(label);
+            QCOMPARE(label->text(), title);
+            QVERIFY(QFontMetrics(label->font()).horizontalAdvance(title) <= label->contentsRect().width());
+            QStringList buttons;
+            for (auto *button : frame->findChildren<QToolButton *>())
+                buttons << button->objectName();
+            QCOMPARE(buttons, QStringList{QString::fromLatin1(platform::kFrameCloseName)});
+            QCOMPARE(frame->minimumSize(), frame->maximumSize());
+            QVERIFY(frame->width() >= box.width() && frame->height() > box.height());
+            QVERIFY(frame->isModal());
+            if (how == QLatin1String("enter"))
+                QTest::keyClick(&box, Qt::Key_Return);
+            else if (how == QLatin1String("no"))
+                box.button(QMessageBox::No)->click();
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                frame->findChild<QToolButton *>(QString::fromLatin1(platform::kFrameCloseName))->click();
+        });
+        platform::ExecDialogInFrame(box);
+        QVERIFY(seen);
+        QCOMPARE(int(box.standardButton(box.clickedButton())), answer);
+        QCOMPARE(box.parentWidget(), &owner);
+        QVERIFY(box.isWindow());
+        QVERIFY(!box.isVisible());
+    }
+
+    // Alt+F4 closes the active window as its close box would: the main
+    // window through its question (here: a change made, Cancel keeps it,
+    // No closes it); other keys with F4 do nothing.
+    void altF4ClosesTheActiveWindow()
+    {
+        platform::CloseActiveWindowOnAltF4();
+        FramedWindow f;
+        QVERIFY(f.shown);
+        QTRY_COMPARE(QApplication::activeWindow(), f.frame.get());
+        f.h.Combo("ComboDevDest")->setCurrentIndex(2);
+        QLineEdit *francs = f.h.Edit("EdFrancs");
+        francs->setFocus();
+        QTest::keyClick(francs, Qt::Key_F4, Qt::ControlModifier);
+        QTest::keyClick(francs, Qt::Key_F4);
+        QVERIFY(f.h.messages.empty());
+        f.h.answer = platform::MessageAnswer::Cancel;
+        QTest::keyClick(francs, Qt::Key_F4, Qt::AltModifier);
+        QCOMPARE(f.h.messages.size(), std::size_t(1));
+        QCOMPARE(f.h.messages[0].text, std::string("Enregistrer les modifications ?"));
+        QVERIFY(f.frame->isVisible());
+        f.h.answer = platform::MessageAnswer::No;
+        QTest::keyClick(francs, Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!f.frame->isVisible());
         QCOMPARE(f.h.messages.back().text, std::string("Bye Bye"));
     }

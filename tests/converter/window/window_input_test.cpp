@@ -62,10 +62,6 @@ private slots:
         QTest::newRow("Enter in euros") << "EdEuros" << int(Qt::Key_Return) << 0;
         QTest::newRow("Ctrl+V in francs") << "EdFrancs" << int(Qt::Key_V) << int(Qt::ControlModifier);
         QTest::newRow("e in rate") << "EdTaux" << int(Qt::Key_E) << 0;
-        // Alt or Meta with a letter types that letter: refused like it.
-        QTest::newRow("Alt+a in francs") << "EdFrancs" << int(Qt::Key_A) << int(Qt::AltModifier);
-        QTest::newRow("Alt+Shift+z in euros") << "EdEuros" << int(Qt::Key_Z) << int(Qt::AltModifier | Qt::ShiftModifier);
-        QTest::newRow("Meta+q in rate") << "EdTaux" << int(Qt::Key_Q) << int(Qt::MetaModifier);
     }
     void refusedCharacters()
     {
@@ -76,7 +72,7 @@ private slots:
         QLineEdit *edit = h.Edit(field.toLatin1().constData());
         edit->setFocus();
         edit->setText(QStringLiteral("12"));
-        // The text a real keyboard sends with the key: the letter for Alt / Meta.
+        // The text a real keyboard sends with the key.
         const auto mods = Qt::KeyboardModifiers(modifiers);
         QString text = QTest::keyToAscii(Qt::Key(key)) ? QString(QChar(QTest::keyToAscii(Qt::Key(key)))) : QString();
         if (mods.testFlag(Qt::ShiftModifier))
@@ -87,6 +83,69 @@ private slots:
         QCOMPARE(h.messages[0].text, kNotANumber);
         QCOMPARE(h.messages[0].title, std::string(kApplicationTitle));
         QCOMPARE(h.messages[0].buttons, platform::MessageButtons::Ok);
+    }
+
+    // A key held with Alt, Ctrl or Meta (Super) is a shortcut: it types
+    // nothing, digits included, and says nothing.  The text is what a real
+    // keyboard sends with it.
+    void shortcutKeysTypeNothing_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Alt+1 in francs") << "EdFrancs" << int(Qt::Key_1) << int(Qt::AltModifier) << "1";
+        QTest::newRow("Super+1 in euros") << "EdEuros" << int(Qt::Key_1) << int(Qt::MetaModifier) << "1";
+        QTest::newRow("Ctrl+Alt+1 in rate") << "EdTaux" << int(Qt::Key_1)
+                                            << int(Qt::ControlModifier | Qt::AltModifier) << "1";
+        QTest::newRow("Alt+keypad 2 in francs") << "EdFrancs" << int(Qt::Key_2)
+                                                << int(Qt::AltModifier | Qt::KeypadModifier) << "2";
+        QTest::newRow("Ctrl+5 in euros") << "EdEuros" << int(Qt::Key_5) << int(Qt::ControlModifier) << "5";
+        QTest::newRow("Alt+. in rate") << "EdTaux" << int(Qt::Key_Period) << int(Qt::AltModifier) << ".";
+        QTest::newRow("Alt+a in francs") << "EdFrancs" << int(Qt::Key_A) << int(Qt::AltModifier) << "a";
+        QTest::newRow("Alt+Shift+z in euros") << "EdEuros" << int(Qt::Key_Z)
+                                              << int(Qt::AltModifier | Qt::ShiftModifier) << "Z";
+        QTest::newRow("Super+q in rate") << "EdTaux" << int(Qt::Key_Q) << int(Qt::MetaModifier) << "q";
+    }
+    void shortcutKeysTypeNothing()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        WindowHarness h;
+        QLineEdit *edit = h.Edit(field.toLatin1().constData());
+        edit->setFocus();
+        edit->setText(QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(edit->text(), QStringLiteral("12"));
+        QVERIFY(h.messages.empty());
+    }
+
+    // AltGr types a character of its own, which the filter judges like any
+    // other: on X11 and Wayland AltGr sets no Qt modifier; a keyboard that
+    // reports it as Ctrl+Alt types a character the key does not name.
+    void altGrCharactersGoThroughTheFilter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("AltGr+e as X11 sends it (the key is the character)") << 0x20AC << 0 << "€";
+        QTest::newRow("AltGr+e as Ctrl+Alt") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier) << "€";
+    }
+    void altGrCharactersGoThroughTheFilter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        WindowHarness h;
+        QLineEdit *francs = h.Edit("EdFrancs");
+        francs->setFocus();
+        francs->setText(QStringLiteral("12"));
+        QTest::sendKeyEvent(QTest::Click, francs, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(francs->text(), QStringLiteral("12"));
+        QCOMPARE(h.messages.size(), std::size_t(1));
+        QCOMPARE(h.messages[0].text, kNotANumber);
     }
 
     void backspaceAndDigitsPassSilently()
@@ -292,7 +351,7 @@ private slots:
         QTest::newRow("letters dropped") << "a7b" << 7 << "7" << 7;
         QTest::newRow("plus sign") << "+7" << 7 << "+7" << 7;
         QTest::newRow("Alt with letters") << "alt:az" << 0 << "" << 0;
-        QTest::newRow("Alt with a digit") << "alt:5" << 5 << "5" << 5;
+        QTest::newRow("Alt with a digit") << "alt:5" << 0 << "" << 0;
     }
     void spinEditReadsItsText()
     {

@@ -71,12 +71,19 @@ private slots:
         QTest::newRow("tab") << int(Qt::Key_Tab) << 0 << "\t" << -1;
         QTest::newRow("delete") << int(Qt::Key_Delete) << 0 << QString(QChar(127)) << -1;
         QTest::newRow("left") << int(Qt::Key_Left) << 0 << "" << -1;
-        // Other modifiers give what the key would insert, for the filters to judge.
-        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << int('f');
-        QTest::newRow("meta+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << int('a');
-        QTest::newRow("alt+shift+b") << int(Qt::Key_B) << int(Qt::AltModifier | Qt::ShiftModifier) << "B" << int('B');
+        // Alt, Ctrl or Meta with a key that has text: a shortcut, the null character.
+        QTest::newRow("alt+f") << int(Qt::Key_F) << int(Qt::AltModifier) << "f" << 0;
+        QTest::newRow("meta+a") << int(Qt::Key_A) << int(Qt::MetaModifier) << "a" << 0;
+        QTest::newRow("alt+shift+b") << int(Qt::Key_B) << int(Qt::AltModifier | Qt::ShiftModifier) << "B" << 0;
+        QTest::newRow("alt+1") << int(Qt::Key_1) << int(Qt::AltModifier) << "1" << 0;
+        QTest::newRow("ctrl+alt+1") << int(Qt::Key_1) << int(Qt::ControlModifier | Qt::AltModifier) << "1" << 0;
+        QTest::newRow("ctrl+meta+v") << int(Qt::Key_V) << int(Qt::ControlModifier | Qt::MetaModifier) << "v" << 0;
+        QTest::newRow("alt+keypad 2") << int(Qt::Key_2) << int(Qt::AltModifier | Qt::KeypadModifier) << "2" << 0;
+        // AltGr: no modifier on X11 and Wayland; Ctrl+Alt typing another character elsewhere.
+        QTest::newRow("altgr euro") << 0x20AC << 0 << "€" << 0x20AC;
         QTest::newRow("altgr euro (ctrl+alt)") << int(Qt::Key_E) << int(Qt::ControlModifier | Qt::AltModifier)
                                                << "€" << 0x20AC;
+        QTest::newRow("keypad 2") << int(Qt::Key_2) << int(Qt::KeypadModifier) << "2" << int('2');
         QTest::newRow("alt+f4") << int(Qt::Key_F4) << int(Qt::AltModifier) << "" << -1;
         QTest::newRow("e acute") << int(Qt::Key_Eacute) << 0 << "é" << 0xE9;
     }
@@ -103,6 +110,11 @@ private slots:
             QCOMPARE(box->text(), QStringLiteral("Floating point division by zero."));
             QCOMPARE(box->icon(), QMessageBox::Critical);
             QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+            // Wide enough for a desktop frame to show the whole title in
+            // bold beside an icon and three buttons (Qt leaves 50 pixels).
+            QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+            bold.setBold(true);
+            QVERIFY(box->width() >= QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 4 * 24);
             QTest::keyClick(box, Qt::Key_Return);
         });
         QCOMPARE(ShowMessageDialog({"Convtaux for Windows 3.x or Win 95", "Floating point division by zero.",
