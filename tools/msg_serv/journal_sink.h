@@ -6,7 +6,7 @@
 //   JournalSink::Options options;
 //   options.log = "/home/u/MSG_SERV.LOG";
 //   JournalSink sink(std::move(options));
-//   collector.SetAfterLogged([&](std::span<const TPError> records) { sink.Take(records); });
+//   collector.SetLoggedRecordsHandler([&](std::span<const TPError> records) { sink.Take(records); });
 //
 // Take() never waits: a thread of the sink's own sends the entries, in
 // order, so a journal that stalls never holds up collection.  While it
