@@ -15,7 +15,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   locales util-linux
   libcli11-dev scdoc
-  libsystemd-dev systemd systemd-journal-remote
+  libsystemd-dev systemd systemd-journal-remote iproute2
   clang libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
   abigail-tools python3

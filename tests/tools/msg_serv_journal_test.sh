@@ -210,15 +210,23 @@ quit_reporters 1
 stop_server
 check_every_record_once "$work/five/MSG_SERV.LOG" "$work/five/peers/link_peer.LOG" 1 50
 [ ! -s "$work/five/server.err" ] || fail "auto, no journal: $(cat "$work/five/server.err")"
+# With on, a journal that comes after the server: told at start, then used.
 start_server "$work/six" --journal=on
-stop_server
 grep -q 'cannot reach the journal (connect /run/systemd/journal/socket: No such file or directory)' \
   "$work/six/server.err" || fail "on, missing: $(cat "$work/six/server.err")"
+start_journald
+start_reporters "$work/six/peers" 1
+send_rounds "$work/six/peers" 1 1 50
+quit_reporters 1
+for _ in $(seq 400); do [ "$(journal_count "$work/six/MSG_SERV.LOG")" -ge 50 ] && break; sleep 0.05; done
+stop_server
+check_journal_equals_log "$work/six/MSG_SERV.LOG"
+[ "$(tail -n +2 "$work/six/server.err")" = "MSG_SERV.EXE: the journal takes records again" ] \
+  || fail "on, journal come later: $(cat "$work/six/server.err")"
 echo "ok: a refusing or missing journal loses nothing from MSG_SERV.LOG and is told once"
 
 # 4. The records the journal missed, brought in with convtaux-log --to-journal,
 #    and read back with --from-journal: the same bytes as the log's listing.
-start_journald
 status=0; "$logtool" --to-journal "$work/three/MSG_SERV.LOG" >"$work/to.out" || status=$?
 [ "$status" = 0 ] || fail "--to-journal: status $status"
 [ "$(cat "$work/to.out")" = "$work/three/MSG_SERV.LOG: $(records_in "$work/three/MSG_SERV.LOG") records sent to the journal" ] \

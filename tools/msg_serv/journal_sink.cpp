@@ -53,8 +53,10 @@ void SendEntries(const std::shared_ptr<JournalSink::State> &state)
         if (sent) {
             ++state->counts.sent;
             if (state->failing || (state->overflowing && state->queue.empty())) {
-                state->Warn("MSG_SERV.EXE: the journal takes records again; "
-                            + std::to_string(state->missedInRun) + " records are in the log only");
+                state->Warn(state->missedInRun == 0
+                                ? std::string("MSG_SERV.EXE: the journal takes records again")
+                                : "MSG_SERV.EXE: the journal takes records again; "
+                                      + std::to_string(state->missedInRun) + " records are in the log only");
                 state->failing = state->overflowing = false;
                 state->missedInRun = 0;
             }

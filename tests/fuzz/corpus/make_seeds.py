@@ -137,3 +137,12 @@ write("fuzz_shared_block", "descriptors_past_view",
       block(8, 720, used={7}, sent={7}) + trailer(HEADER + 4 * 720, True, [(READ, 7), (SEND, 7), (KILL, 7)]))
 write("fuzz_shared_block", "heap_mode_item_ids",
       block(10, 100, mode=2) + trailer(HEADER + 1000, False, [(GET, 0), (SEND, 1100), (KILL, 65535), (READ, 9)]))
+
+# fuzz_journal_reader: journalctl output, export and JSON, with a record of
+# the fields above in CONVTAUX_RECORD.
+HEX = HOSTILE.hex()
+write("fuzz_journal_reader", "export",
+      f"__CURSOR=s=1\nMESSAGE=x\nCONVTAUX_RECORD={HEX}\n\n_PID=4\n\n".encode()
+      + b"MESSAGE\n" + struct.pack("<Q", 3) + b"a\nb\nCONVTAUX_RECORD=" + HEX.encode() + b"\n\n")
+write("fuzz_journal_reader", "json",
+      f'{{"MESSAGE":[1,2],"CONVTAUX_RECORD":"{HEX}","N":null}}\n\x1e{{"CONVTAUX_RECORD":"{HEX.upper()}"}}\n')
