@@ -137,13 +137,16 @@ bool IsEffectiveUser(uid_t uid)
 
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
 {
-    struct stat st {};
-    if (const auto got = SystemCall("fstat", [&] { return ::fstat(fd, &st); }); !got)
+    // statx: cheaper here than fstat, which reaches the kernel as a lookup
+    // of an empty path.
+    struct statx st {};
+    const auto got = SystemCall("statx", [&] {
+        return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                       STATX_TYPE | STATX_SIZE | STATX_UID | STATX_NLINK, &st);
+    });
+    if (!got)
         return got.error();
-    if (st.st_size < 0)
-        return SystemError{"fstat", EOVERFLOW};
-    return FileKindAndSize{S_ISREG(st.st_mode), IsEffectiveUser(st.st_uid) && st.st_nlink == 1,
-                           static_cast<std::uint64_t>(st.st_size)};
+    return FileKindAndSize{S_ISREG(st.stx_mode), IsEffectiveUser(st.stx_uid) && st.stx_nlink == 1, st.stx_size};
 }
 
 namespace {

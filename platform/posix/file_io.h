@@ -64,7 +64,7 @@ bool IsEffectiveUser(uid_t uid);
 
 // Whether the file is a regular one, whether it is the current user's own
 // file with no other name (owner the effective user, one link), and its size
-// now: one fstat.
+// now: one statx.
 struct FileKindAndSize {
     bool regular = false;
     bool ownSingleName = false;

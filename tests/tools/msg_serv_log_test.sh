@@ -80,7 +80,23 @@ ln -s "$work/victim" "$work/plain/MSG_SERV.LOG"
 status=0; (cd "$work/plain" && timeout 20 "$server" >"$work/out" 2>"$work/err") || status=$?
 [ "$status" = 1 ] && [ ! -s "$work/out" ] || fail "link: status $status $(cat "$work/out")"
 [ "$(cat "$work/victim")" = victim ] || fail "the link's target was written"
-rm "$work/plain/MSG_SERV.LOG"; mkfifo "$work/plain/MSG_SERV.LOG"
+rm "$work/plain/MSG_SERV.LOG"
+# Nor a second name of a file (a hard link to the victim), nor, as root, a
+# file another user put there open to all: refused like the link.
+ln "$work/victim" "$work/plain/MSG_SERV.LOG"
+status=0; (cd "$work/plain" && timeout 20 "$server" >"$work/out" 2>"$work/err") || status=$?
+[ "$status" = 1 ] && [ ! -s "$work/out" ] || fail "hard link: status $status $(cat "$work/out")"
+grep -q "Too many levels of symbolic links" "$work/err" || fail "hard link: $(cat "$work/err")"
+rm "$work/plain/MSG_SERV.LOG"
+if [ "$(id -u)" = 0 ]; then
+  : >"$work/plain/MSG_SERV.LOG"; chmod 666 "$work/plain/MSG_SERV.LOG"; chown 65534:65534 "$work/plain/MSG_SERV.LOG"
+  status=0; (cd "$work/plain" && timeout 20 "$server" >"$work/out" 2>"$work/err") || status=$?
+  [ "$status" = 1 ] && [ ! -s "$work/out" ] || fail "another user's log: status $status $(cat "$work/out")"
+  [ ! -s "$work/plain/MSG_SERV.LOG" ] || fail "another user's log was written"
+  rm "$work/plain/MSG_SERV.LOG"
+fi
+[ "$(cat "$work/victim")" = victim ] || fail "the link's target was written"
+mkfifo "$work/plain/MSG_SERV.LOG"
 status=0; (cd "$work/plain" && timeout 20 "$server" >"$work/out" 2>"$work/err") || status=$?
 [ "$status" = 1 ] || fail "FIFO: status $status"
 rm "$work/plain/MSG_SERV.LOG"
