@@ -45,8 +45,8 @@ foreach(deb IN LISTS CPACK_PACKAGE_FILES)
 
   installed_size(${root} kib)
   string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
-  string(REGEX MATCH "^Package: ([^\n]+)" package_line "${control}")
-  if(CMAKE_MATCH_1 IN_LIST CPACK_CONVTAUX_MULTIARCH_SAME_PACKAGES AND NOT control MATCHES "\nMulti-Arch:")
+  string(REGEX MATCH "(^|\n)Package: ([^\n]+)" package_line "${control}")
+  if(CMAKE_MATCH_2 IN_LIST CPACK_CONVTAUX_MULTIARCH_SAME_PACKAGES AND NOT control MATCHES "\nMulti-Arch:")
     string(REGEX REPLACE "\nPriority: ([^\n]+)\n" "\nPriority: \\1\nMulti-Arch: same\n" control "${control}")
   endif()
 

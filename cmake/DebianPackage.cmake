@@ -17,6 +17,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Convtaux")
 set(CPACK_PACKAGE_HOMEPAGE_URL ${CONVTAUX_WEB_ADDRESS})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter between the euro and the former national currencies")
+# The description ends with a line break: CPack strips the blanks of the
+# last line, which would lose the indentation of the list's last line.
 set(CPACK_PACKAGE_DESCRIPTION
 "Convtaux converts amounts between the euro and the eleven national currencies
 it replaced (French franc, German mark, peseta, lira...) at the fixed official
@@ -29,7 +31,8 @@ The package holds five programs:
  - convtaux-log, which lists the records of a diagnostics log file;
  - convtaux-report, which reports a status record to the message server;
  - MSG_SERV.EXE, the message server of the inter-process link, started on
-   demand by the D-Bus session bus.")
+   demand by the D-Bus session bus.
+")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

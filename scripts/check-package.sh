@@ -88,13 +88,17 @@ for package in "${debs[@]}"; do
   [[ $(dpkg-deb --field "$package" Installed-Size) == "$counted" ]] \
     || fail "$(basename "$package"): Installed-Size $(dpkg-deb --field "$package" Installed-Size), its files take $counted KiB"
 done
-# The list of programs in convtaux's Description keeps its indentation.
-dpkg-deb --field "$deb" Description | grep -qx '  - convtaux-cli, which converts from the command line, in batches or in' \
-  || fail "convtaux's Description lost the indentation of its list: $(dpkg-deb --field "$deb" Description)"
+# The list of programs in convtaux's Description keeps its indentation, to
+# its last line.
+description=$(dpkg-deb --field "$deb" Description)
+for line in '  - convtaux-cli, which converts from the command line, in batches or in' \
+            '    columns of CSV files;' '    demand by the D-Bus session bus.'; do
+  grep -qxF -- "$line" <<<"$description" || fail "convtaux's Description lost the indentation of '$line':"$'\n'"$description"
+done
 # The development package holds the library's tutorial and its examples.
-dev_deb=$(echo "$build"/package/libconvtaux-dev_*.deb)
+dev_contents=$(dpkg-deb --contents "$(echo "$build"/package/libconvtaux-dev_*.deb)")
 for file in library.md examples/report-in-one-call/main.cpp examples/report-from-c/Makefile examples/python/report.py; do
-  dpkg-deb --contents "$dev_deb" | grep -q " ./usr/share/doc/libconvtaux-dev/$file\$" || fail "libconvtaux-dev has no /usr/share/doc/libconvtaux-dev/$file"
+  grep -q " ./usr/share/doc/libconvtaux-dev/$file\$" <<<"$dev_contents" || fail "libconvtaux-dev has no /usr/share/doc/libconvtaux-dev/$file"
 done
 
 # cmake --install under another prefix: the service follows the prefix.
