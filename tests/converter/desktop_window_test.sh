@@ -66,8 +66,8 @@ app_pid=$!
 
 alive() { kill -0 "$app_pid" 2>/dev/null; }
 count() { grep -cE "$1" "$protocol" 2>/dev/null; }
-# Keyboard focus given to one of the program's surfaces: each new window
-# that takes the focus adds one.
+# Keyboard focus given to one of the program's surfaces: each window that
+# takes the focus adds one (weston also counts one per state change).
 focus_count() { count 'wl_keyboard@[0-9]+\.enter\('; }
 wait_focus_after() {  # wait_focus_after N: until the focus has come N+1 times
   for _ in $(seq 300); do
@@ -87,7 +87,9 @@ try_large_states() {  # try_large_states WHAT
   local binding
   for binding in "${large_keys[@]}"; do
     keys "$binding"
-    sleep 1.5  # the desktop's answer and the program's, if any
+    # No event says that a desktop ignored the key (mutter and KWin do, for a
+    # fixed size): the program is watched for a while instead.
+    sleep 1.5
     check "$1, $binding: the program lives" alive
     alive || { grep -v '^\[' "$protocol" | tail -n5; finish; }
   done
