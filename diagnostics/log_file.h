@@ -91,11 +91,10 @@ platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, 
 
 // The same for several records, appended in their order with one open and
 // one write (platform::AppendFixedSizeRecords); `whole` receives how many of
-// them are whole in the log, the first ones, also on failure.  Exported for
-// the message library's record collector, not installed.
-CONVTAUX_DIAGNOSTICS_EXPORT platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path,
-                                                                                   std::span<const TPError> records,
-                                                                                   std::size_t &whole) noexcept;
+// them are whole in the log, the first ones, also on failure.  For the
+// message server's record collector; not exported.
+platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path, std::span<const TPError> records,
+                                                        std::size_t &whole) noexcept;
 
 // Whether records could be appended to the log file at `path` now: it is
 // opened as AppendStatusRecordTo would (created when missing) and closed.

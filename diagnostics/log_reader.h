@@ -57,8 +57,8 @@ private:
 // The last `count` whole records of the log at `path`, oldest first (fewer
 // when it holds fewer; none when it is missing or unreadable).  A regular
 // file is read from its end, so the cost does not grow with its length.
-// Exported for the message library's record collector, not installed.
-CONVTAUX_DIAGNOSTICS_EXPORT std::vector<TPError> ReadLastLogRecords(const std::string &path, std::size_t count);
+// For the message server's record collector; not exported.
+std::vector<TPError> ReadLastLogRecords(const std::string &path, std::size_t count);
 
 // A reader's words for a system error: "No such file or directory", and
 // "is a folder" for a folder.
