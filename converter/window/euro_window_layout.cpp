@@ -270,6 +270,7 @@ void TEuro::SetUpDestinationList()
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
     lbCHXDevdest->setBuddy(ComboDevDest);
+    OfferChosenItem(ComboDevDest);
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
 }
 
