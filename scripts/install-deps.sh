@@ -18,6 +18,8 @@ packages=(
   clang libfuzzer-14-dev libclang-rt-14-dev
   dpkg-dev file lintian desktop-file-utils appstream
   abigail-tools python3
+  # The screen reader test: orca, speaking through speech-dispatcher.
+  orca speech-dispatcher
 )
 
 missing=()

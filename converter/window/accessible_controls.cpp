@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include "converter/window/accessible_text.h"
@@ -13,6 +16,8 @@ namespace convtaux {
 namespace {
 
 const char kStatusLineProperty[] = "convtaux_status_line";
+const char kLinkProperty[] = "convtaux_link";
+const char kWindowProperty[] = "convtaux_window";
 
 // A combo box named by its accessible name; its text is its value.  Its
 // children are those of Qt's own combo box: the list, then the edit.
@@ -82,16 +87,54 @@ private:
     QComboBox *Combo() const { return static_cast<QComboBox *>(widget()); }
 };
 
-// The main window: a frame while it is a window of its own; inside a frame
-// that the program draws around it (under Wayland), the frame is the window
-// readers see and this is a plain part of it.
-class MainWindowAccessible : public QAccessibleWidget {
+// A window of the program: a frame while it is a window of its own; inside a
+// frame that the program draws around it (under Wayland), the frame is the
+// window readers see and this is a plain part of it.
+class OwnWindowAccessible : public QAccessibleWidget {
 public:
-    explicit MainWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+    explicit OwnWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
 
     QAccessible::Role role() const override
     {
         return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+};
+
+// A label that is one link: named by its words, pressed by the reader's
+// "press" as by Return.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Link)
+    {
+        addControllingSignal(QStringLiteral("linkActivated(QString)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QTextDocumentFragment::fromHtml(static_cast<QLabel *>(widget())->text()).toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != QAccessibleActionInterface::pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &press);
     }
 };
 
@@ -101,11 +144,15 @@ QAccessibleInterface *ControlsFactory(const QString &className, QObject *object)
     if (!widget)
         return nullptr;
     if (className == QLatin1String("convtaux::TEuro"))
-        return new MainWindowAccessible(widget);
+        return new OwnWindowAccessible(widget);
     if (className == QLatin1String("QComboBox"))
         return new NamedComboBoxAccessible(static_cast<QComboBox *>(widget));
     if (className == QLatin1String("QLineEdit"))
         return TextAccessible::ForLineEdit(static_cast<QLineEdit *>(widget));
+    if (widget->property(kWindowProperty).toBool())
+        return new OwnWindowAccessible(widget);
+    if (className == QLatin1String("QLabel") && widget->property(kLinkProperty).toBool())
+        return new LinkAccessible(static_cast<QLabel *>(widget));
     if (className == QLatin1String("QLabel") && widget->property(kStatusLineProperty).toBool())
         return TextAccessible::ForStatusLine(static_cast<QLabel *>(widget));
     return nullptr;
@@ -154,6 +201,18 @@ void OfferChosenItem(QComboBox *combo)
         return true;
     };
     platform::OfferSelection(combo, std::move(source));
+}
+
+void MarkAsLink(QLabel *label)
+{
+    label->setProperty(kLinkProperty, true);
+    ForgetDescription(label);
+}
+
+void MarkAsWindow(QWidget *window)
+{
+    window->setProperty(kWindowProperty, true);
+    ForgetDescription(window);
 }
 
 void SetReadOnlyField(QLineEdit *edit)

@@ -9,7 +9,9 @@
 //    field made read-only by SetReadOnlyField is read-only and not editable
 //    (Qt says both);
 //  - a label marked as a status line (MarkAsStatusLine) is named by its text
-//    and readable through the text interface.
+//    and readable through the text interface;
+//  - a label marked as a link (MarkAsLink) is a link named by its words;
+//  - a plain widget marked as a window (MarkAsWindow) is a frame.
 //
 //   InstallAccessibleControls();   // once, before the first window shows
 //   MarkAsStatusLine(PanelInfo);
@@ -25,6 +27,8 @@ namespace convtaux {
 void InstallAccessibleControls();
 
 void MarkAsStatusLine(QLabel *label);
+void MarkAsLink(QLabel *label);
+void MarkAsWindow(QWidget *window);
 void SetReadOnlyField(QLineEdit *edit);
 // Screen readers can ask `combo` which item is chosen, and choose one.
 void OfferChosenItem(QComboBox *combo);
