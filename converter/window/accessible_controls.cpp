@@ -9,7 +9,9 @@
 #include <QTextDocumentFragment>
 #include <QWidget>
 
+#include "converter/window/accessible_spin_edit.h"
 #include "converter/window/accessible_text.h"
+#include "converter/window/spin_edit.h"
 #include "platform/qt/accessible_selection.h"
 
 namespace convtaux {
@@ -68,7 +70,9 @@ public:
 
     QStringList actionNames() const override
     {
-        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+        // And the widget's own (setFocus, by which a reader moves the focus).
+        return QStringList{QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}
+               + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &actionName) override
     {
@@ -145,6 +149,8 @@ QAccessibleInterface *ControlsFactory(const QString &className, QObject *object)
         return nullptr;
     if (className == QLatin1String("convtaux::TEuro"))
         return new OwnWindowAccessible(widget);
+    if (className == QLatin1String("convtaux::SpinEdit"))
+        return SpinEditAccessible::For(static_cast<SpinEdit *>(widget));
     if (className == QLatin1String("QComboBox"))
         return new NamedComboBoxAccessible(static_cast<QComboBox *>(widget));
     if (className == QLatin1String("QLineEdit"))

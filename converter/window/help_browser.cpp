@@ -121,6 +121,13 @@ QWidget *ShowHelpBrowser(const QString &page, QWidget *parent, const QString &mi
     window->show();
     window->raise();
     window->activateWindow();
+    // The link when there is one: Return there opens the page in the
+    // desktop's browser; else the page itself.
+    auto *link = window->findChild<QLabel *>(QString::fromLatin1(kHelpBrowserLinkName));
+    if (link && !link->isHidden())
+        link->setFocus(Qt::ActiveWindowFocusReason);
+    else
+        window->findChild<QTextBrowser *>(QString::fromLatin1(kHelpBrowserName))->setFocus(Qt::ActiveWindowFocusReason);
     return window;
 }
 
