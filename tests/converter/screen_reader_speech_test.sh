@@ -31,8 +31,18 @@ weston_pid=
 xvfb_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null
-  # script's terminal hangs up on orca as script leaves.
-  [ -n "$orca_pid" ] && kill "$orca_pid" 2>/dev/null && wait "$orca_pid" 2>/dev/null
+  # orca (script's one child) first, and until it is gone: a later orca of
+  # the same user refuses to start while it is there.
+  if [ -n "$orca_pid" ]; then
+    local reader
+    reader=$(pgrep -P "$orca_pid")
+    [ -n "$reader" ] && kill -9 "$reader" 2>/dev/null
+    wait "$orca_pid" 2>/dev/null
+    for _ in $(seq 100); do
+      [ -n "$reader" ] && kill -0 "$reader" 2>/dev/null || break
+      sleep 0.1
+    done
+  fi
   [ -n "$speech_pid" ] && kill "$speech_pid" 2>/dev/null && wait "$speech_pid" 2>/dev/null
   [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
@@ -81,6 +91,12 @@ if [ "$platform" = wayland ]; then
   app_env=(QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$wayland_socket")
 fi
 
+# One orca per user: it refuses to start while another runs (and its
+# --replace would end the others, so it is never used).  Wait for any other.
+for _ in $(seq 300); do
+  pgrep -u "$(id -u)" -x orca >/dev/null || break
+  sleep 1
+done
 said=$work/orca.log
 script -qfec "orca -u '$work/orca' --debug-file=/dev/stdout" "$said" >/dev/null 2>&1 &
 orca_pid=$!
