@@ -22,6 +22,8 @@ packages=(
   # The Wayland desktops the window tests run under, and the client library
   # that asks a desktop whether it draws window frames.
   mutter kwin-wayland kwin-style-breeze sway grim libwayland-dev
+  # The screen reader test: orca, speaking through speech-dispatcher.
+  orca speech-dispatcher
 )
 
 missing=()

@@ -3,98 +3,23 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
-#include <QFontMetrics>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
 #include <QWidget>
+
+#include "converter/window/accessible_spin_edit.h"
+#include "converter/window/accessible_text.h"
+#include "converter/window/spin_edit.h"
+#include "platform/qt/accessible_selection.h"
 
 namespace convtaux {
 namespace {
 
 const char kStatusLineProperty[] = "convtaux_status_line";
-
-// A text that can be read but not changed: the text interface over a getter.
-class ReadOnlyTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
-public:
-    ReadOnlyTextAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.readOnly = true;
-        state.editable = false;
-        state.selectableText = IsField();
-        return state;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Value || (t == QAccessible::Name && !IsField()))
-            return Text();
-        return QAccessibleWidget::text(t);
-    }
-
-    void *interface_cast(QAccessible::InterfaceType t) override
-    {
-        if (t == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(t);
-    }
-
-    // QAccessibleTextInterface: no selection of its own, the caret of a field.
-    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override
-    {
-        const auto *edit = qobject_cast<const QLineEdit *>(widget());
-        return edit ? edit->cursorPosition() : 0;
-    }
-    void setCursorPosition(int position) override
-    {
-        if (auto *edit = qobject_cast<QLineEdit *>(widget()))
-            edit->setCursorPosition(position);
-    }
-    QString text(int startOffset, int endOffset) const override
-    {
-        return Text().mid(startOffset, endOffset < 0 ? -1 : endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(Text().size()); }
-    QRect characterRect(int offset) const override
-    {
-        // Laid out on one line from the start of the contents.
-        const QString shown = Text();
-        if (offset < 0 || offset >= shown.size())
-            return {};
-        const QFontMetrics metrics(widget()->font());
-        const QRect contents = widget()->contentsRect();
-        const int x = contents.left() + metrics.horizontalAdvance(shown.left(offset));
-        const QRect local(x, contents.top(), metrics.horizontalAdvance(shown.at(offset)), contents.height());
-        return QRect(widget()->mapToGlobal(local.topLeft()), local.size());
-    }
-    int offsetAtPoint(const QPoint &point) const override
-    {
-        if (auto *edit = qobject_cast<QLineEdit *>(widget()))
-            return edit->cursorPositionAt(edit->mapFromGlobal(point));
-        return -1;
-    }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
-    {
-        *startOffset = *endOffset = offset;
-        return {};
-    }
-
-private:
-    bool IsField() const { return qobject_cast<const QLineEdit *>(widget()) != nullptr; }
-    QString Text() const
-    {
-        if (const auto *edit = qobject_cast<const QLineEdit *>(widget()))
-            return edit->text();
-        return static_cast<const QLabel *>(widget())->text();
-    }
-};
+const char kLinkProperty[] = "convtaux_link";
+const char kWindowProperty[] = "convtaux_window";
 
 // A combo box named by its accessible name; its text is its value.  Its
 // children are those of Qt's own combo box: the list, then the edit.
@@ -145,7 +70,9 @@ public:
 
     QStringList actionNames() const override
     {
-        return {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()};
+        // And the widget's own (setFocus, by which a reader moves the focus).
+        return QStringList{QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}
+               + QAccessibleWidget::actionNames();
     }
     void doAction(const QString &actionName) override
     {
@@ -164,19 +91,76 @@ private:
     QComboBox *Combo() const { return static_cast<QComboBox *>(widget()); }
 };
 
+// A window of the program: a frame while it is a window of its own; inside a
+// frame that the program draws around it (under Wayland), the frame is the
+// window readers see and this is a plain part of it.
+class OwnWindowAccessible : public QAccessibleWidget {
+public:
+    explicit OwnWindowAccessible(QWidget *window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::Role role() const override
+    {
+        return widget()->isWindow() ? QAccessible::Window : QAccessible::Client;
+    }
+};
+
+// A label that is one link: named by its words, pressed by the reader's
+// "press" as by Return.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::Link)
+    {
+        addControllingSignal(QStringLiteral("linkActivated(QString)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QTextDocumentFragment::fromHtml(static_cast<QLabel *>(widget())->text()).toPlainText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.linked = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{QAccessibleActionInterface::pressAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName != QAccessibleActionInterface::pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &press);
+    }
+};
+
 QAccessibleInterface *ControlsFactory(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
     if (!widget)
         return nullptr;
     if (className == QLatin1String("convtaux::TEuro"))
-        return new QAccessibleWidget(widget, QAccessible::Window);
+        return new OwnWindowAccessible(widget);
+    if (className == QLatin1String("convtaux::SpinEdit"))
+        return SpinEditAccessible::For(static_cast<SpinEdit *>(widget));
     if (className == QLatin1String("QComboBox"))
         return new NamedComboBoxAccessible(static_cast<QComboBox *>(widget));
-    if (className == QLatin1String("QLineEdit") && static_cast<QLineEdit *>(widget)->isReadOnly())
-        return new ReadOnlyTextAccessible(widget, QAccessible::EditableText);
+    if (className == QLatin1String("QLineEdit"))
+        return TextAccessible::ForLineEdit(static_cast<QLineEdit *>(widget));
+    if (widget->property(kWindowProperty).toBool())
+        return new OwnWindowAccessible(widget);
+    if (className == QLatin1String("QLabel") && widget->property(kLinkProperty).toBool())
+        return new LinkAccessible(static_cast<QLabel *>(widget));
     if (className == QLatin1String("QLabel") && widget->property(kStatusLineProperty).toBool())
-        return new ReadOnlyTextAccessible(widget, QAccessible::StaticText);
+        return TextAccessible::ForStatusLine(static_cast<QLabel *>(widget));
     return nullptr;
 }
 
@@ -203,6 +187,38 @@ void MarkAsStatusLine(QLabel *label)
 {
     label->setProperty(kStatusLineProperty, true);
     ForgetDescription(label);
+}
+
+void OfferChosenItem(QComboBox *combo)
+{
+    const auto exists = [combo](int row) { return row >= 0 && row < combo->count(); };
+    platform::SelectionSource source;
+    source.chosenRow = [combo] { return combo->currentIndex(); };
+    source.item = [combo, exists](int row) -> QAccessibleInterface * {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(combo->view());
+        if (!exists(row) || !list || !list->tableInterface())
+            return nullptr;
+        return list->tableInterface()->cellAt(row, 0);
+    };
+    source.select = [combo, exists](int row) {
+        if (!exists(row))
+            return false;
+        combo->setCurrentIndex(row);
+        return true;
+    };
+    platform::OfferSelection(combo, std::move(source));
+}
+
+void MarkAsLink(QLabel *label)
+{
+    label->setProperty(kLinkProperty, true);
+    ForgetDescription(label);
+}
+
+void MarkAsWindow(QWidget *window)
+{
+    window->setProperty(kWindowProperty, true);
+    ForgetDescription(window);
 }
 
 void SetReadOnlyField(QLineEdit *edit)

@@ -226,8 +226,9 @@ void TEuro::SetUpPrecision()
     SpinEdArrondi->SetValue(2);
     // No focus from the wheel, as for the lists (TEuro::IsStrayWheel).
     SpinEdArrondi->setFocusPolicy(Qt::StrongFocus);
+    // Named in full; LbArrondi, which shows the first words of that name, is
+    // not made its label, or readers would say those words twice.
     SpinEdArrondi->setAccessibleName(QStringLiteral("Précision du calcul : nombre de décimales"));
-    LbArrondi->setBuddy(SpinEdArrondi);
 }
 
 // The euro sign that opens the web site.
@@ -270,6 +271,7 @@ void TEuro::SetUpDestinationList()
     PaintWithButtonFace(ComboDevDest);
     ComboDevDest->setAccessibleName(QStringLiteral("Devise destination"));
     lbCHXDevdest->setBuddy(ComboDevDest);
+    OfferChosenItem(ComboDevDest);
     ComboDevDest->setFocusPolicy(Qt::StrongFocus);
 }
 

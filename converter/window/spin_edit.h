@@ -18,10 +18,6 @@ namespace convtaux {
 
 class SpinEdit : public QAbstractSpinBox {
     Q_OBJECT
-    // Read by screen readers (Qt's spin box description asks for these).
-    Q_PROPERTY(int value READ Value WRITE SetValue)
-    Q_PROPERTY(int minimum READ Minimum CONSTANT)
-    Q_PROPERTY(int maximum READ Maximum CONSTANT)
 public:
     SpinEdit(int minimum, int maximum, QWidget *parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "platform/x11/wayland_frame.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -124,6 +125,31 @@ private:
     QString fullTitle_;
 };
 
+class ContentFrame;
+
+// What screen readers see of the frame: the one window, a frame named by the
+// content's title, active while it has the focus.
+class FrameAccessible : public QAccessibleWidget {
+public:
+    explicit FrameAccessible(QWidget *frame) : QAccessibleWidget(frame, QAccessible::Window) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->windowTitle();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.active = widget()->isActiveWindow();
+        return state;
+    }
+};
+
+QAccessibleInterface *FrameAccessibleFactory(const QString &, QObject *object);
+
 class ContentFrame : public QWidget {
 public:
     ContentFrame(QWidget *content, FrameKind kind)
@@ -165,8 +191,14 @@ protected:
 
     void changeEvent(QEvent *event) override
     {
-        if (event->type() == QEvent::ActivationChange)
+        if (event->type() == QEvent::ActivationChange) {
             strip_->ShowActive(isActiveWindow());
+            // Readers follow the focus only inside the active window.
+            QAccessible::State changed;
+            changed.active = true;
+            QAccessibleStateChangeEvent notice(this, changed);
+            QAccessible::updateAccessibility(&notice);
+        }
         QWidget::changeEvent(event);
     }
 
@@ -183,6 +215,13 @@ private:
     TitleStrip *strip_ = nullptr;
 };
 
+QAccessibleInterface *FrameAccessibleFactory(const QString &, QObject *object)
+{
+    if (auto *frame = dynamic_cast<ContentFrame *>(object))
+        return new FrameAccessible(frame);
+    return nullptr;
+}
+
 } // namespace
 
 QFont FontThatFits(QFont font, const QString &text, int width, int smallestPixels)
@@ -196,6 +235,11 @@ QFont FontThatFits(QFont font, const QString &text, int width, int smallestPixel
 
 std::unique_ptr<QWidget> FrameAround(QWidget *content, FrameKind kind)
 {
+    static const bool described = [] {
+        QAccessible::installFactory(FrameAccessibleFactory);
+        return true;
+    }();
+    (void)described;
     return std::make_unique<ContentFrame>(content, kind);
 }
 

@@ -79,6 +79,25 @@ time.sleep(0.3)
 check(text_of(spin) == "2", f"letters with modifiers in the spin: {text_of(spin)!r}")
 check(spin.queryValue().currentValue == 2, f"the spin reads {spin.queryValue().currentValue}")
 
+# The destination list: the chosen currency through the selection interface,
+# as the arrows choose it; the name stays the label's.  A reader may choose too.
+destination_list = named(pyatspi.ROLE_COMBO_BOX, "Devise destination")
+selection = destination_list.querySelection()
+check(selection.nSelectedChildren == 0, "a destination is chosen at start")
+destination_list.queryComponent().grabFocus()
+time.sleep(0.2)
+for expected in ("Francs FRANCAIS", "Francs BELGE"):
+    xdotool("key", "Down")
+    time.sleep(0.3)
+    chosen = selection.getSelectedChild(0) if selection.nSelectedChildren == 1 else None
+    check(chosen is not None and chosen.name == expected,
+          f"after Down the list's chosen item is {chosen.name if chosen else None!r}, not {expected!r}")
+    check(selection.isChildSelected(["Francs FRANCAIS", "Francs BELGE"].index(expected)), f"{expected} not selected")
+    check(destination_list.name == "Devise destination", f"the list is named {destination_list.name!r}")
+check(selection.selectChild(2) and selection.getSelectedChild(0).name == "Mark ALLEMAND",
+      "a reader cannot choose the third currency")
+check(named(pyatspi.ROLE_TEXT, "Mark ALLEMAND") is not None, "choosing through the reader did not pick the currency")
+
 # Enter and keypad Enter on the focused apply button press it.
 for key in ("Return", "KP_Enter"):
     apply_button.queryComponent().grabFocus()

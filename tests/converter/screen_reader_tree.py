@@ -86,6 +86,18 @@ def main():
               "the destination field is not read-only only")
         check(destination.queryText().getText(0, -1) == "      NO SELECTION", "the destination field's text")
 
+    # Text attributes come in runs that cover the text: a reader that walks
+    # them must reach the last character.
+    for node in nodes:
+        if node.getRole() not in (pyatspi.ROLE_TEXT, pyatspi.ROLE_SPIN_BUTTON) or "Text" not in pyatspi.listInterfaces(node):
+            continue
+        text = node.queryText()
+        count = text.characterCount
+        for offset in {0, max(count - 1, 0), count}:
+            _, start, end = text.getAttributeRun(offset, False)
+            check((start, end) == (0, count),
+                  f"{node.name!r}: attribute run at {offset} is {start}-{end}, the text {count} long")
+
     info = "Tapez un montant : la conversion est immédiate."
     line = one(nodes, pyatspi.ROLE_LABEL, info)
     if line:
