@@ -113,28 +113,8 @@ void Tell(SystemError *why, SystemError error)
 RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<const unsigned char> record,
                                          const RecordAppendOptions &options, SystemError *why)
 {
-    if (record.empty()) {
-        Tell(why, SystemError{"write", EINVAL, path});
-        return RecordAppendResult::CannotWrite;
-    }
-    FileKindAndSize status;
-    auto file = OpenRegular(path, options, status);
-    if (!file) {
-        Tell(why, file.error());
-        return RecordAppendResult::CannotOpen;
-    }
-    const auto written = status.size % record.size() == 0 ? WriteAll(file->get(), record)
-                                                          : WriteBehindTail(file->get(), record, options);
-    const auto closed = file->Close();   // also releases a lock
-    if (!written) {
-        Tell(why, SystemError{written.error().call, written.error().code, path});
-        return RecordAppendResult::CannotWrite;
-    }
-    if (!closed) {
-        Tell(why, SystemError{"close", closed.error().code, path});
-        return RecordAppendResult::CannotWrite;
-    }
-    return RecordAppendResult::Written;
+    std::size_t whole = 0;
+    return AppendFixedSizeRecords(path, record, record.size(), options, whole, why);
 }
 
 RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<const unsigned char> records,
