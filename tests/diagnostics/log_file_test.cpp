@@ -4,6 +4,7 @@
 #include "diagnostics/status_dispatch.h"
 #include "platform/posix/message_box.h"
 #include "tests/support/child_process.h"
+#include "tests/diagnostics/log_test_files.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -36,31 +37,10 @@ namespace convtaux {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-Bytes ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path &path, const Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-TPError ReportRecord(const std::string &exeName, const std::string &text)
-{
-    TPError rec{};
-    rec.Enabled = 1;
-    rec.Err2File = 1;
-    rec.Code = 3;
-    rec.SubCode = 1;
-    rec.ExeName.Assign(exeName);
-    rec.ErrText.Assign(text);
-    return rec;
-}
+using log_test::Bytes;
+using log_test::ReadFile;
+using log_test::ReportRecord;
+using log_test::WriteFile;
 
 // A fresh temporary folder that holds the program's log files for the
 // lifetime of the object; the current folder is left alone.

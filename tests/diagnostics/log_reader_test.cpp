@@ -3,6 +3,7 @@
 
 #include "diagnostics/log_reader.h"
 #include "platform/posix/record_file.h"
+#include "tests/diagnostics/log_test_files.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -20,31 +21,10 @@ namespace convtaux {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<unsigned char>;
-
-Bytes ReadFile(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path &path, const Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-TPError ReportRecord(const std::string &exeName, const std::string &text)
-{
-    TPError rec{};
-    rec.Enabled = 1;
-    rec.Err2File = 1;
-    rec.Code = 3;
-    rec.SubCode = 1;
-    rec.ExeName.Assign(exeName);
-    rec.ErrText.Assign(text);
-    return rec;
-}
+using log_test::Bytes;
+using log_test::ReadFile;
+using log_test::ReportRecord;
+using log_test::WriteFile;
 
 // The texts of the last `count` records of `path`, oldest first.
 std::vector<std::string> LastTexts(const fs::path &path, std::size_t count)
