@@ -4,11 +4,14 @@
 // private session bus that can activate the server of this build.
 
 #include "diagnostics/status_record_codec.h"
+#include "platform/qt/automation.h"
 #include "tests/messaging/peer_process.h"
 #include "tests/support/idle_crowd.h"
 #include "tests/support/scoped_temp_folder.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -147,6 +150,20 @@ protected:
             if (emitter.WaitForLine("peer ") == wanted)
                 return true;
             QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // Waits until no process owns the message server's bus name: a killed
+    // server keeps it until the bus has seen its connection close.
+    static bool WaitUntilServerNameIsFree(int ms = 10000)
+    {
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        const QString name = platform::AutomationAddressOf("TCFMapServ").service;
+        for (int waited = 0; waited < ms; waited += 20) {
+            if (!bus->isServiceRegistered(name).value())
+                return true;
+            QThread::msleep(20);
         }
         return false;
     }
@@ -338,6 +355,8 @@ TEST_F(OrdinaryMachineTest, KilledServerLosesNoRecordAndTheRestartedOneTakesOver
     first.Signal(SIGKILL);
     for (PeerProcess *emitter : emitters)
         ASSERT_NE(emitter->WaitForLine("sent ", 60000), "");
+    ASSERT_TRUE(first.WaitForExit());
+    ASSERT_TRUE(WaitUntilServerNameIsFree());
 
     PeerProcess &second = StartServer();
     for (PeerProcess *emitter : emitters)

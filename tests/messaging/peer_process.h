@@ -84,6 +84,15 @@ public:
 
     void Signal(int signal) { ::kill(static_cast<pid_t>(Pid()), signal); }
 
+    // True once the program has ended (within `ms`); its output is kept.
+    bool WaitForExit(int ms = 10000)
+    {
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(ms))
+            return false;
+        ReadAvailable();
+        return true;
+    }
+
     // Ends the program ("quit" or SIGTERM), then SIGKILL if it lingers.
     void Stop()
     {
