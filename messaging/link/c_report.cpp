@@ -1,7 +1,6 @@
 // convtaux_report(): the C entry point (<convtaux/report.h>).
 #include <convtaux/report.h>
 
-#include "messaging/link/application_instance.h"
 #include "messaging/link/report_record.h"
 
 #include <cerrno>
@@ -14,15 +13,11 @@ extern "C" int convtaux_report(int code, int sub_code, const char *text, int wai
         || sub_code > std::numeric_limits<std::uint16_t>::max() || wait_ms < 0)
         return -EINVAL;
     try {
-        if (!convtaux::EnsureApplicationInstance())
-            return -EPERM;
-        const convtaux::ReportOutcome outcome = convtaux::ReportRecord(
+        const convtaux::ReportResult result = convtaux::ReportInOneCall(
             {static_cast<std::uint8_t>(code), static_cast<std::uint16_t>(sub_code), text ? text : "", wait_ms,
              "convtaux_report"});
-        return outcome.destination == convtaux::ReportOutcome::Destination::Nowhere ? -EIO : 0;
-    } catch (const std::bad_alloc &) {
+        return result ? 0 : -result.error;
+    } catch (const std::bad_alloc &) {   // the request's copy of `text`
         return -ENOMEM;
-    } catch (...) {
-        return -EIO;
     }
 }

@@ -1,4 +1,5 @@
-// convtaux::Report (<convtaux/reporting.h>): one record in one call.
+// convtaux::Report (<convtaux/reporting.h>) and what it shares with
+// convtaux_report(): one record in one call.
 #include <convtaux/reporting.h>
 
 #include "messaging/link/application_instance.h"
@@ -11,11 +12,10 @@
 
 namespace convtaux {
 
-ReportResult Report(std::uint8_t code, std::uint16_t subCode, std::string_view text,
-                    std::chrono::milliseconds wait) noexcept
+ReportResult ReportInOneCall(const ReportRequest &request) noexcept
 {
     ReportResult result;
-    if (wait.count() < 0 || wait.count() > std::numeric_limits<int>::max()) {
+    if (request.waitMs < 0) {
         result.error = EINVAL;
         return result;
     }
@@ -24,8 +24,7 @@ ReportResult Report(std::uint8_t code, std::uint16_t subCode, std::string_view t
             result.error = EPERM;
             return result;
         }
-        ReportOutcome outcome =
-            ReportRecord({code, subCode, std::string(text), static_cast<int>(wait.count()), "convtaux::Report"});
+        ReportOutcome outcome = ReportRecord(request);
         result.logName = std::move(outcome.logName);
         switch (outcome.destination) {
         case ReportOutcome::Destination::MessageServer:
@@ -46,6 +45,23 @@ ReportResult Report(std::uint8_t code, std::uint16_t subCode, std::string_view t
         result.error = EIO;
     }
     return result;
+}
+
+ReportResult Report(std::uint8_t code, std::uint16_t subCode, std::string_view text,
+                    std::chrono::milliseconds wait) noexcept
+{
+    if (wait.count() < 0 || wait.count() > std::numeric_limits<int>::max()) {
+        ReportResult refused;
+        refused.error = EINVAL;
+        return refused;
+    }
+    try {
+        return ReportInOneCall({code, subCode, std::string(text), static_cast<int>(wait.count()), "convtaux::Report"});
+    } catch (const std::bad_alloc &) {   // the request's copy of `text`
+        ReportResult failed;
+        failed.error = ENOMEM;
+        return failed;
+    }
 }
 
 } // namespace convtaux

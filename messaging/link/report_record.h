@@ -13,6 +13,8 @@
 //   outcome.why           -> why not the message server (empty when not recorded)
 //   outcome.libraryMessages -> what the library would have shown in boxes
 
+#include <convtaux/reporting.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,5 +42,11 @@ struct ReportOutcome {
 
 // Runs on the thread of the program's QCoreApplication, which must exist.
 ReportOutcome ReportRecord(const ReportRequest &request);
+
+// ReportRecord for the one-call entry points (convtaux::Report and
+// convtaux_report()): makes the application object when the program has
+// none, refuses other threads than its own (EPERM), and turns every failure
+// into the result's error; throws nothing.
+ReportResult ReportInOneCall(const ReportRequest &request) noexcept;
 
 } // namespace convtaux
