@@ -4,8 +4,11 @@
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "platform/posix/codepage_1252.h"
+#include "platform/posix/utf8_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -13,16 +16,47 @@
 namespace convtaux {
 namespace {
 
-std::string Readable(const ShortString100 &text)
+// Appends `text` in UTF-8, control characters shown as '?'.
+void AppendReadable(std::string &out, const ShortString100 &text)
 {
-    std::string utf8 = platform::Cp1252ToUtf8(ShortStringText(text));
-    for (char &c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return utf8;
+    for (const char c : ShortStringText(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80)
+            platform::AppendUtf8(out, platform::Cp1252ToCodePoint(byte));
+        else
+            out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+}
+
+void AppendNumber(std::string &out, std::uint64_t value)
+{
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+// The line of a record, appended to `out`.
+void AppendDescription(std::string &out, const TPError &record)
+{
+    AppendReadable(out, record.ExeName);
+    out += ' ';
+    AppendReadable(out, record.ModuleName);
+    out += ' ';
+    AppendReadable(out, record.ObjectName);
+    out += " code ";
+    AppendNumber(out, record.Code);
+    out += " sub-code ";
+    AppendNumber(out, record.SubCode);
+    out += " path \"";
+    AppendReadable(out, record.CallPath);
+    out += "\" text \"";
+    AppendReadable(out, record.ErrText);
+    out += '"';
 }
 
 constexpr const char *kLeftNote = " (left by a dead receiver)";
+// Room for the usual line: short names, a call path, no text.
+constexpr std::size_t kLineReserve = 256;
 
 bool Same(ItemToken a, ItemToken b)
 {
@@ -55,17 +89,16 @@ CollectorLines LinesTo(std::FILE *file)
 
 RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, CollectorLines out,
                                  CollectorLines warn)
-    : receiver_(receiver), logPath_(std::move(logPath)), out_(std::move(out)), warn_(std::move(warn))
+    : receiver_(receiver), log_(std::move(logPath)), out_(std::move(out)), warn_(std::move(warn))
 {
     receiver_.SetAbandonedBlockHandler([this](TOBuffer &abandoned) { CollectAbandoned(abandoned); });
 }
 
 std::string RecordCollector::DescribeRecord(const TPError &record)
 {
-    return Readable(record.ExeName) + " " + Readable(record.ModuleName) + " "
-           + Readable(record.ObjectName) + " code " + std::to_string(record.Code) + " sub-code "
-           + std::to_string(record.SubCode) + " path \"" + Readable(record.CallPath) + "\" text \""
-           + Readable(record.ErrText) + "\"";
+    std::string line;
+    AppendDescription(line, record);
+    return line;
 }
 
 bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &record) const
@@ -74,32 +107,41 @@ bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &rec
     std::uint8_t *data = nullptr;
     if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize < kStatusRecordSize)
         return false;
-    StatusRecordBytes bytes;
-    std::memcpy(bytes.data(), data, bytes.size());
-    record = DecodeStatusRecord(bytes);
+    // status_record.h checks at compile time that the struct's layout is
+    // the record's.
+    std::memcpy(&record, data, sizeof record);
     return true;
 }
 
 void RecordCollector::Print(const TPError &record, std::uint16_t id, const char *note)
 {
     ++collected_;
-    if (out_)
-        out_("record " + std::to_string(collected_) + " item " + std::to_string(id) + note + ": "
-             + DescribeRecord(record));
+    if (!out_)
+        return;
+    std::string line;
+    line.reserve(kLineReserve);
+    line += "record ";
+    AppendNumber(line, collected_);
+    line += " item ";
+    AppendNumber(line, id);
+    line += note;
+    line += ": ";
+    AppendDescription(line, record);
+    out_(line);
 }
 
 std::size_t RecordCollector::Log(std::span<const TPError> records)
 {
     std::size_t whole = 0;
-    const auto appended = AppendStatusRecordsWithReason(logPath_, records, whole);
+    const auto appended = log_.Append(records, whole);
     if (appended) {
         if (logFailing_ && warn_)
-            warn_("MSG_SERV.EXE: the log " + logPath_ + " takes records again");
+            warn_("MSG_SERV.EXE: the log " + log_.Path() + " takes records again");
         logFailing_ = false;
         return records.size();
     }
     if (!logFailing_ && warn_)
-        warn_("MSG_SERV.EXE: cannot write the log " + logPath_ + " (" + appended.error().Describe()
+        warn_("MSG_SERV.EXE: cannot write the log " + log_.Path() + " (" + appended.error().Describe()
               + "); the records wait in the block and are tried again");
     logFailing_ = true;
     return whole;
@@ -198,7 +240,7 @@ std::size_t RecordCollector::CollectAbandoned(TOBuffer &block)
     for (std::uint16_t id = 0; id < items; ++id)
         if (const ItemWord word = block.ItemWordOf(id); word.state == kItemCollecting)
             taken.push_back({id, word.generation});
-    std::vector<StatusRecordBytes> written = LastRecordsOf(logPath_, taken.size());
+    std::vector<StatusRecordBytes> written = LastRecordsOf(log_.Path(), taken.size());
     for (const ItemToken token : taken) {
         TPError record{};
         if (!ReadTaken(block, token.id, record))

@@ -35,6 +35,7 @@
 // Those lines read "record N item I (left by a dead receiver): ...".  Records
 // the log does not take wait in the block like any other.
 
+#include "diagnostics/log_file.h"
 #include "diagnostics/status_record.h"
 #include "messaging/link/gest_msg.h"
 
@@ -101,7 +102,7 @@ private:
     std::size_t TakeBatch(std::vector<ItemToken> &tokens, std::vector<TPError> &records);
 
     TCGestMsg &receiver_;
-    std::string logPath_;
+    StatusLogAppender log_;
     CollectorLines out_;
     CollectorLines warn_;
     std::size_t collected_ = 0;
