@@ -164,25 +164,6 @@ platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path,
     }
 }
 
-StatusLogAppender::StatusLogAppender(std::string path) : path_(path), appender_(std::move(path), kLogAppend) {}
-
-platform::SysResult<void> StatusLogAppender::Append(std::span<const TPError> records, std::size_t &whole) noexcept
-{
-    whole = 0;
-    if (records.empty())
-        return {};
-    try {
-        const std::span<const unsigned char> bytes(RecordBytes(records.front()).data(),
-                                                   records.size() * kStatusRecordSize);
-        platform::SystemError why;
-        if (appender_.Append(bytes, kStatusRecordSize, whole, &why) == platform::RecordAppendResult::Written)
-            return {};
-        return why;
-    } catch (...) {
-        return platform::SystemError{"write", ENOMEM, path_};
-    }
-}
-
 platform::SysResult<void> CheckStatusLogWritable(const std::string &path) noexcept
 {
     try {

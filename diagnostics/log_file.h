@@ -96,22 +96,6 @@ platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, 
 platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path, std::span<const TPError> records,
                                                         std::size_t &whole) noexcept;
 
-// Appends status records to the log file at `path` as
-// AppendStatusRecordsWithReason does, keeping the file open between appends
-// (platform::RecordAppender): one statx of the path and one write for a
-// batch while the name still leads to the same file.  For the message
-// server's record collector; not exported.
-class StatusLogAppender {
-public:
-    explicit StatusLogAppender(std::string path);
-    platform::SysResult<void> Append(std::span<const TPError> records, std::size_t &whole) noexcept;
-    const std::string &Path() const { return path_; }
-
-private:
-    std::string path_;
-    platform::RecordAppender appender_;
-};
-
 // Whether records could be appended to the log file at `path` now: it is
 // opened as AppendStatusRecordTo would (created when missing) and closed.
 platform::SysResult<void> CheckStatusLogWritable(const std::string &path) noexcept;

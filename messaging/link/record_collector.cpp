@@ -89,7 +89,7 @@ CollectorLines LinesTo(std::FILE *file)
 
 RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, CollectorLines out,
                                  CollectorLines warn)
-    : receiver_(receiver), log_(std::move(logPath)), out_(std::move(out)), warn_(std::move(warn))
+    : receiver_(receiver), logPath_(std::move(logPath)), out_(std::move(out)), warn_(std::move(warn))
 {
     receiver_.SetAbandonedBlockHandler([this](TOBuffer &abandoned) { CollectAbandoned(abandoned); });
 }
@@ -133,15 +133,15 @@ void RecordCollector::Print(const TPError &record, std::uint16_t id, const char 
 std::size_t RecordCollector::Log(std::span<const TPError> records)
 {
     std::size_t whole = 0;
-    const auto appended = log_.Append(records, whole);
+    const auto appended = AppendStatusRecordsWithReason(logPath_, records, whole);
     if (appended) {
         if (logFailing_ && warn_)
-            warn_("MSG_SERV.EXE: the log " + log_.Path() + " takes records again");
+            warn_("MSG_SERV.EXE: the log " + logPath_ + " takes records again");
         logFailing_ = false;
         return records.size();
     }
     if (!logFailing_ && warn_)
-        warn_("MSG_SERV.EXE: cannot write the log " + log_.Path() + " (" + appended.error().Describe()
+        warn_("MSG_SERV.EXE: cannot write the log " + logPath_ + " (" + appended.error().Describe()
               + "); the records wait in the block and are tried again");
     logFailing_ = true;
     return whole;
@@ -240,7 +240,7 @@ std::size_t RecordCollector::CollectAbandoned(TOBuffer &block)
     for (std::uint16_t id = 0; id < items; ++id)
         if (const ItemWord word = block.ItemWordOf(id); word.state == kItemCollecting)
             taken.push_back({id, word.generation});
-    std::vector<StatusRecordBytes> written = LastRecordsOf(log_.Path(), taken.size());
+    std::vector<StatusRecordBytes> written = LastRecordsOf(logPath_, taken.size());
     for (const ItemToken token : taken) {
         TPError record{};
         if (!ReadTaken(block, token.id, record))

@@ -35,7 +35,6 @@
 // Those lines read "record N item I (left by a dead receiver): ...".  Records
 // the log does not take wait in the block like any other.
 
-#include "diagnostics/log_file.h"
 #include "diagnostics/status_record.h"
 #include "messaging/link/gest_msg.h"
 
@@ -102,7 +101,7 @@ private:
     std::size_t TakeBatch(std::vector<ItemToken> &tokens, std::vector<TPError> &records);
 
     TCGestMsg &receiver_;
-    StatusLogAppender log_;
+    std::string logPath_;
     CollectorLines out_;
     CollectorLines warn_;
     std::size_t collected_ = 0;

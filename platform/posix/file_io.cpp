@@ -135,36 +135,18 @@ bool IsEffectiveUser(uid_t uid)
     return uid == now;
 }
 
-namespace {
-
-SysResult<FileKindAndSize> StatusOf(int folder, const char *path, int flags)
+SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
 {
     // statx: cheaper here than fstat, which reaches the kernel as a lookup
     // of an empty path.  Left uninitialised: the call fills what is read.
     struct statx st;
     const auto got = SystemCall("statx", [&] {
-        return ::statx(folder, path, flags | AT_STATX_SYNC_AS_STAT,
-                       STATX_TYPE | STATX_SIZE | STATX_UID | STATX_NLINK | STATX_INO, &st);
+        return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
+                       STATX_TYPE | STATX_SIZE | STATX_UID | STATX_NLINK, &st);
     });
     if (!got)
         return got.error();
-    return FileKindAndSize{S_ISREG(st.stx_mode), IsEffectiveUser(st.stx_uid) && st.stx_nlink == 1, st.stx_size,
-                           (std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino};
-}
-
-} // namespace
-
-SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
-{
-    return StatusOf(fd, "", AT_EMPTY_PATH);
-}
-
-SysResult<FileKindAndSize> FileKindAndSizeAt(const std::string &path, bool followSymlink)
-{
-    auto got = StatusOf(AT_FDCWD, path.c_str(), followSymlink ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (!got)
-        return SystemError{"statx", got.error().code, path};
-    return got;
+    return FileKindAndSize{S_ISREG(st.stx_mode), IsEffectiveUser(st.stx_uid) && st.stx_nlink == 1, st.stx_size};
 }
 
 namespace {

@@ -63,19 +63,14 @@ SysResult<std::uint64_t> FileSize(int fd);
 bool IsEffectiveUser(uid_t uid);
 
 // Whether the file is a regular one, whether it is the current user's own
-// file with no other name (owner the effective user, one link), its size
-// now and which file it is (device and inode): one statx.
+// file with no other name (owner the effective user, one link), and its size
+// now: one statx.
 struct FileKindAndSize {
     bool regular = false;
     bool ownSingleName = false;
     std::uint64_t size = 0;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
 };
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd);
-// The same for the file at `path`; a symbolic link there is looked at itself
-// unless `followSymlink`.
-SysResult<FileKindAndSize> FileKindAndSizeAt(const std::string &path, bool followSymlink);
 
 // The size of a regular file opened for writing, never read part-way
 // through another process's write: while a write is in progress the length

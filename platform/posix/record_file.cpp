@@ -117,48 +117,12 @@ RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<cons
     return AppendFixedSizeRecords(path, record, record.size(), options, whole, why);
 }
 
-namespace {
-
-// Writes `records` to `fd`, whose status was `status` when it was opened:
-// appended, or the first over the tail under the lock and the rest behind
-// it.  `whole` receives how many are whole in the file.
-SysResult<std::size_t> WriteRecords(int fd, const FileKindAndSize &status, std::span<const unsigned char> records,
-                                    std::size_t recordSize, const RecordAppendOptions &options, std::size_t &whole)
-{
-    std::size_t done = 0;
-    if (status.size % recordSize == 0) {
-        auto written = WriteAll(fd, records, done);
-        whole = done / recordSize;
-        return written;
-    }
-    // The first one over the tail, under the lock; the rest behind it.
-    auto written = WriteBehindTail(fd, records.first(recordSize), options);
-    if (!written)
-        return written;
-    whole = 1;
-    // Writing over the tail may have left the end of the file.
-    if (const auto set = SetStatusFlags(fd, O_APPEND); !set)
-        return set.error();
-    if (records.size() > recordSize) {
-        written = WriteAll(fd, records.subspan(recordSize), done);
-        whole += done / recordSize;
-    }
-    return written;
-}
-
-bool ValidBatch(std::span<const unsigned char> records, std::size_t recordSize)
-{
-    return recordSize != 0 && !records.empty() && records.size() % recordSize == 0;
-}
-
-} // namespace
-
 RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<const unsigned char> records,
                                           std::size_t recordSize, const RecordAppendOptions &options,
                                           std::size_t &whole, SystemError *why)
 {
     whole = 0;
-    if (!ValidBatch(records, recordSize)) {
+    if (recordSize == 0 || records.empty() || records.size() % recordSize != 0) {
         Tell(why, SystemError{"write", EINVAL, path});
         return RecordAppendResult::CannotWrite;
     }
@@ -168,7 +132,25 @@ RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<con
         Tell(why, file.error());
         return RecordAppendResult::CannotOpen;
     }
-    const auto written = WriteRecords(file->get(), status, records, recordSize, options, whole);
+    SysResult<std::size_t> written = std::size_t{0};
+    std::size_t done = 0;
+    if (status.size % recordSize == 0) {
+        written = WriteAll(file->get(), records, done);
+        whole = done / recordSize;
+    } else {
+        // The first one over the tail, under the lock; the rest behind it.
+        written = WriteBehindTail(file->get(), records.first(recordSize), options);
+        if (written) {
+            whole = 1;
+            // Writing over the tail may have left the end of the file.
+            if (const auto set = SetStatusFlags(file->get(), O_APPEND); !set)
+                written = set.error();
+        }
+        if (written && records.size() > recordSize) {
+            written = WriteAll(file->get(), records.subspan(recordSize), done);
+            whole += done / recordSize;
+        }
+    }
     const auto closed = file->Close();
     if (!written) {
         Tell(why, SystemError{written.error().call, written.error().code, path});
@@ -176,51 +158,6 @@ RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<con
     }
     if (!closed) {
         Tell(why, SystemError{"close", closed.error().code, path});
-        return RecordAppendResult::CannotWrite;
-    }
-    return RecordAppendResult::Written;
-}
-
-RecordAppender::RecordAppender(std::string path, RecordAppendOptions options)
-    : path_(std::move(path)), options_(options)
-{
-}
-
-bool RecordAppender::KeptFileTakesAppends(std::size_t recordSize) const
-{
-    if (!kept_)
-        return false;
-    const auto now = FileKindAndSizeAt(path_, options_.followSymlink);
-    return now && now->regular && now->ownSingleName && now->device == keptDevice_ && now->inode == keptInode_
-           && now->size % recordSize == 0;
-}
-
-RecordAppendResult RecordAppender::Append(std::span<const unsigned char> records, std::size_t recordSize,
-                                          std::size_t &whole, SystemError *why)
-{
-    whole = 0;
-    if (!ValidBatch(records, recordSize)) {
-        Tell(why, SystemError{"write", EINVAL, path_});
-        return RecordAppendResult::CannotWrite;
-    }
-    FileKindAndSize status;
-    if (KeptFileTakesAppends(recordSize)) {
-        status.size = 0;   // on a record boundary: appended
-    } else {
-        kept_ = UniqueFd();
-        auto file = OpenRegular(path_, options_, status);
-        if (!file) {
-            Tell(why, file.error());
-            return RecordAppendResult::CannotOpen;
-        }
-        kept_ = std::move(*file);
-        keptDevice_ = status.device;
-        keptInode_ = status.inode;
-    }
-    const auto written = WriteRecords(kept_.get(), status, records, recordSize, options_, whole);
-    if (!written) {
-        Tell(why, SystemError{written.error().call, written.error().code, path_});
-        kept_ = UniqueFd();
         return RecordAppendResult::CannotWrite;
     }
     return RecordAppendResult::Written;

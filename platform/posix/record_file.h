@@ -30,7 +30,6 @@
 //   over as by a lone writer.
 
 #include "platform/posix/system_call.h"
-#include "platform/posix/unique_fd.h"
 
 #include <chrono>
 #include <cstdint>
@@ -67,35 +66,6 @@ RecordAppendResult AppendFixedSizeRecord(const std::string &path, std::span<cons
 RecordAppendResult AppendFixedSizeRecords(const std::string &path, std::span<const unsigned char> records,
                                           std::size_t recordSize, const RecordAppendOptions &options,
                                           std::size_t &whole, SystemError *why = nullptr);
-
-// Appends batches of records to one file again and again, the way
-// AppendFixedSizeRecords does, with the file kept open between batches.
-// Before each batch one status of the path (statx, never following a
-// symbolic link unless `followSymlink`) tells whether the name still leads
-// to the kept file, still a regular file of the user's with one name that
-// ends on a record boundary: the batch is then appended with one write.
-// Otherwise (the file was renamed, removed or replaced, or has a tail) the
-// file is opened and checked again as AppendFixedSizeRecords opens it.
-//
-//   RecordAppender log("MSG_SERV.LOG", {.followSymlink = false});
-//   log.Append(batch, 720, whole);   // open, statx, write
-//   log.Append(next, 720, whole);    // statx of the path, write
-class RecordAppender {
-public:
-    RecordAppender(std::string path, RecordAppendOptions options);
-    // As AppendFixedSizeRecords; on a failed write the file is let go.
-    RecordAppendResult Append(std::span<const unsigned char> records, std::size_t recordSize, std::size_t &whole,
-                              SystemError *why = nullptr);
-
-private:
-    bool KeptFileTakesAppends(std::size_t recordSize) const;
-
-    std::string path_;
-    RecordAppendOptions options_;
-    UniqueFd kept_;
-    std::uint64_t keptDevice_ = 0;
-    std::uint64_t keptInode_ = 0;
-};
 
 // Opens the file at `path` the way AppendFixedSizeRecord does (creating it
 // when missing) and closes it again without writing: whether records could
