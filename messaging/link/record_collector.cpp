@@ -202,8 +202,9 @@ std::size_t RecordCollector::TakeBatch(std::vector<ItemToken> &tokens, std::vect
 void RecordCollector::Retry()
 {
     TOBuffer &buffer = receiver_.Buffer_;
-    std::vector<ItemToken> tokens;
-    std::vector<TPError> records;
+    // Kept from one call to the next: a batch needs no new memory.
+    std::vector<ItemToken> &tokens = batchTokens_;
+    std::vector<TPError> &records = batchRecords_;
     while (TakeBatch(tokens, records) > 0) {
         const std::size_t whole = Log(records);
         if (whole > 0 && logged_)
