@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <span>
 
 namespace convtaux {
 namespace {
@@ -152,8 +154,8 @@ platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path,
         return {};
     try {
         // The records lie one after the other, each as its 720 bytes.
-        const std::span<const unsigned char> bytes(RecordBytes(records.front()).data(),
-                                                   records.size() * kStatusRecordSize);
+        const std::span<const std::byte> raw = std::as_bytes(records);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char *>(raw.data()), raw.size());
         platform::SystemError why;
         if (platform::AppendFixedSizeRecords(path, bytes, kStatusRecordSize, kLogAppend, whole, &why)
             == platform::RecordAppendResult::Written)
