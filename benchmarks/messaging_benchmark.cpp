@@ -19,6 +19,8 @@
 // BM_SdJournalSend: the same records' entries sent straight to the journal
 // by this process, one sd_journal_sendv each.
 
+#include "benchmarks/bench_server.h"
+#include "benchmarks/link_burst.h"
 #include "diagnostics/journal_fields.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/status_routines.h"
@@ -56,19 +58,12 @@
 namespace convtaux {
 namespace {
 
-constexpr int kBatch = 2000;
+using bench::BenchFolder;
+using bench::FileSize;
+using bench::LinkedServer;
+using bench::Server;
 
-const std::filesystem::path &BenchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = "/tmp/convtaux-msg-bench.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        std::filesystem::current_path(pattern);
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
+constexpr int kBatch = 2000;
 
 TPError BenchRecord(std::uint8_t err2File)
 {
@@ -76,72 +71,6 @@ TPError BenchRecord(std::uint8_t err2File)
     PInitModuleErr(rec, "", "U_BENCH");
     rec.Err2File = err2File;
     return rec;
-}
-
-std::uintmax_t FileSize(const std::filesystem::path &path)
-{
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uintmax_t>(st.st_size) : 0;
-}
-
-// The server, started once and linked with VGErrorMsg as its announcement
-// would link it (handle 1, the server's main thread).
-struct LinkedServer {
-    QProcess process;
-    std::filesystem::path log;
-    bool ok = false;
-    std::unique_ptr<platform::JournalCounter> journal;   // with --journal=on
-};
-
-QString JournalMode()
-{
-    const char *mode = std::getenv("CONVTAUX_BENCH_JOURNAL");
-    return mode != nullptr && *mode != '\0' ? QString(mode) : QString("off");
-}
-
-LinkedServer *g_server = nullptr;
-
-bool WaitForReady(const std::filesystem::path &output)
-{
-    for (int waited = 0; waited < 5000; waited += 10) {
-        if (FileSize(output) > 0) {
-            std::FILE *f = std::fopen(output.c_str(), "r");
-            char line[128] = {};
-            const bool ready = f && std::fgets(line, sizeof line, f)
-                               && std::strncmp(line, "ready handle 1", 14) == 0;
-            if (f)
-                std::fclose(f);
-            return ready;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
-
-LinkedServer &Server()
-{
-    static LinkedServer *server = [] {
-        auto *s = new LinkedServer;
-        g_server = s;
-        s->log = BenchFolder() / "collected.LOG";
-        const std::filesystem::path output = BenchFolder() / "server.out";
-        s->process.setProgram(CONVTAUX_MSG_SERV);
-        s->process.setArguments({"--log", QString::fromStdString(s->log.string()), "--map-suffix",
-                                 "-bench-" + QString::number(::getpid()), "--journal=" + JournalMode()});
-        if (JournalMode() == "on")
-            s->journal = std::make_unique<platform::JournalCounter>("CONVTAUX_LOG=" + s->log.string());
-        s->process.setStandardOutputFile(QString::fromStdString(output.string()));
-        s->process.start();
-        if (!s->process.waitForStarted(5000) || !WaitForReady(output))
-            return s;
-        platform::ThreadMessage link{kLinkMessage, (1u << 16) | 2,
-                                     static_cast<std::uint32_t>(s->process.processId())};
-        bool handled = false;
-        VGErrorMsg->PMsgHandler(link, handled);
-        s->ok = VGErrorMsg->Linked_;
-        return s;
-    }();
-    return *server;
 }
 
 // Sends kBatch records to the server; back once its log holds them all, and
@@ -289,23 +218,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     convtaux::platform::SetMessageHandler(
         [](const convtaux::platform::MessageRequest &) { return convtaux::platform::MessageAnswer::Ok; });
-    convtaux::BenchFolder();
     convtaux::InitSharedBufferModule();
     convtaux::task_list_module::StartUp();
     convtaux::platform::InitAutomation();
     convtaux::InitMessageLinkModule();
     convtaux::InitErrorReportLink();
+    if (argc == 3 && argv[1] == convtaux::bench::kBurstEmitterOption)
+        return convtaux::bench::RunBurstEmitter(argv[2]);
+    convtaux::bench::BenchFolder();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    if (convtaux::g_server) {
-        convtaux::g_server->process.terminate();
-        convtaux::g_server->process.waitForFinished(3000);
-    }
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(convtaux::BenchFolder());
+    convtaux::bench::EndBenchmarks();
     convtaux::FinalizeMessageLinkModule();
     return 0;
 }

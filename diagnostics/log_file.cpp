@@ -1,6 +1,5 @@
 #include "diagnostics/log_file.h"
 
-#include "diagnostics/status_record_codec.h"
 #include "platform/posix/codepage_1252.h"
 #include "platform/posix/message_box.h"
 #include "platform/posix/record_file.h"
@@ -9,7 +8,8 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
-#include <vector>
+#include <cstddef>
+#include <span>
 
 namespace convtaux {
 namespace {
@@ -21,11 +21,34 @@ constexpr std::size_t kExtensionLength = 3;
 constexpr platform::RecordAppendOptions kLogAppend{.followSymlink = false,
                                                   .lockPatience = std::chrono::seconds(1)};
 
-platform::RecordAppendResult AppendRecord(LogFiles &files, const std::string &path, const TPError &rec,
-                                          const platform::RecordAppendOptions &options)
+// The record's 720 bytes as they lie in memory: status_record.h checks at
+// compile time that the struct's layout is the record's.
+std::span<const unsigned char, kStatusRecordSize> RecordBytes(const TPError &rec)
 {
-    const StatusRecordBytes bytes = EncodeStatusRecord(rec);
-    return files.Append(path, bytes, options);
+    return std::span<const unsigned char, kStatusRecordSize>(reinterpret_cast<const unsigned char *>(&rec),
+                                                             kStatusRecordSize);
+}
+
+// The log file's name (UTF-8) for `rec`, worked out again only when the
+// ExeName differs from the last one this thread reported under: a program
+// reports under one name.
+struct LastLogName {
+    std::string exeName;
+    std::string logName;
+    bool known = false;
+};
+
+const std::string &LogFileNameOf(const TPError &rec)
+{
+    thread_local LastLogName last;
+    const std::string_view exeName = rec.ExeName.View();
+    if (!last.known || exeName != last.exeName) {
+        last.known = false;
+        last.logName = platform::Cp1252ToUtf8(LogFileName(rec));
+        last.exeName.assign(exeName);
+        last.known = true;
+    }
+    return last.logName;
 }
 
 // Never destroyed: records may still be reported while the program ends.
@@ -92,8 +115,7 @@ bool FWriteErrFile(const TPError &rec) noexcept
     using platform::RecordAppendResult;
     RecordAppendResult result = RecordAppendResult::CannotOpen;
     try {
-        result = AppendRecord(ProgramLogFiles(), platform::Cp1252ToUtf8(LogFileName(rec)), rec,
-                              kLogAppend);
+        result = ProgramLogFiles().Append(LogFileNameOf(rec), RecordBytes(rec), kLogAppend);
     } catch (...) {
         result = RecordAppendResult::CannotOpen;
     }
@@ -115,9 +137,8 @@ bool AppendStatusRecordTo(const std::string &path, const TPError &rec) noexcept
 platform::SysResult<void> AppendStatusRecordWithReason(const std::string &path, const TPError &rec) noexcept
 {
     try {
-        const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         platform::SystemError why;
-        if (platform::AppendFixedSizeRecord(path, bytes, kLogAppend, &why) == platform::RecordAppendResult::Written)
+        if (platform::AppendFixedSizeRecord(path, RecordBytes(rec), kLogAppend, &why) == platform::RecordAppendResult::Written)
             return {};
         return why;
     } catch (...) {
@@ -132,11 +153,9 @@ platform::SysResult<void> AppendStatusRecordsWithReason(const std::string &path,
     if (records.empty())
         return {};
     try {
-        std::vector<unsigned char> bytes(records.size() * kStatusRecordSize);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            const StatusRecordBytes one = EncodeStatusRecord(records[i]);
-            std::copy(one.begin(), one.end(), bytes.begin() + static_cast<std::ptrdiff_t>(i * kStatusRecordSize));
-        }
+        // The records lie one after the other, each as its 720 bytes.
+        const std::span<const std::byte> raw = std::as_bytes(records);
+        const std::span<const unsigned char> bytes(reinterpret_cast<const unsigned char *>(raw.data()), raw.size());
         platform::SystemError why;
         if (platform::AppendFixedSizeRecords(path, bytes, kStatusRecordSize, kLogAppend, whole, &why)
             == platform::RecordAppendResult::Written)

@@ -21,6 +21,16 @@ std::string Cut255(std::string_view text)
     return std::string(text.substr(0, std::min(text.size(), kShortStringCapacity)));
 }
 
+// True when the block holds records for the receiver (sent, or being
+// written to its log), whose items it frees once they are in its log.
+bool HoldsRecordsForTheReceiver(const TOBuffer &buffer)
+{
+    for (std::uint16_t id = 0; id < buffer.StateItemCount(); ++id)
+        if (const ItemState state = buffer.ItemStateOf(id); state == kItemSent || state == kItemCollecting)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TCGestMsg::TCGestMsg() : TCGestMsg(LinkModuleEnvironment()) {}
@@ -324,6 +334,14 @@ std::uint8_t *TCGestMsg::FGetBuffer()
         return PtReserved_;
     std::uint8_t *address = nullptr;
     ItemId_ = Buffer_.FGetItem(address);
+    if (address == nullptr && HoldsRecordsForTheReceiver(Buffer_))
+        address = impl_->fullBlockWait_.Await(
+            [this] {
+                std::uint8_t *freed = nullptr;
+                ItemId_ = Buffer_.FGetItem(freed);
+                return freed;
+            },
+            [this] { return PeerIsGone(); });
     if (address == nullptr) {
         platform::ShowMessage(kNoRoomText);
         return nullptr;

@@ -41,9 +41,13 @@
 //   (SweepLongReservations) finds its item taken back, maybe reserved by
 //   another sender: FSend then returns false, its record goes to its log
 //   file and the other sender's record is untouched.
+// - FGetBuffer that finds every item taken while the block holds records
+//   for the receiver waits a little for one to come free
+//   (full_block_wait.h), never for a receiver that is gone.
 
 #include <convtaux/message_link.h>
 
+#include "messaging/link/full_block_wait.h"
 #include "messaging/link/link_environment.h"
 #include "messaging/slot_buffer/tobuffer.h"
 #include "platform/qt/application_messages.h"
@@ -83,6 +87,7 @@ struct TCGestMsg::Impl {
     std::unique_ptr<std::uint8_t[]> privateArea_;
     std::unique_ptr<std::uint8_t[]> fillArea_;   // what FGetBuffer hands out while linked
     std::optional<ItemToken> reservation_;   // the last one
+    FullBlockWait fullBlockWait_;
     std::function<void(TOBuffer &)> onAbandonedBlock_;
     std::string mapError_;
     platform::UniqueFd blockLock_;

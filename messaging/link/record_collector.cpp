@@ -4,8 +4,11 @@
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
 #include "platform/posix/codepage_1252.h"
+#include "platform/posix/utf8_text.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -13,16 +16,47 @@
 namespace convtaux {
 namespace {
 
-std::string Readable(const ShortString100 &text)
+// Appends `text` in UTF-8, control characters shown as '?'.
+void AppendReadable(std::string &out, const ShortString100 &text)
 {
-    std::string utf8 = platform::Cp1252ToUtf8(ShortStringText(text));
-    for (char &c : utf8)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return utf8;
+    for (const char c : ShortStringText(text)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80)
+            platform::AppendUtf8(out, platform::Cp1252ToCodePoint(byte));
+        else
+            out += byte < 0x20 || byte == 0x7F ? '?' : c;
+    }
+}
+
+void AppendNumber(std::string &out, std::uint64_t value)
+{
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+    out.append(digits, end);
+}
+
+// The line of a record, appended to `out`.
+void AppendDescription(std::string &out, const TPError &record)
+{
+    AppendReadable(out, record.ExeName);
+    out += ' ';
+    AppendReadable(out, record.ModuleName);
+    out += ' ';
+    AppendReadable(out, record.ObjectName);
+    out += " code ";
+    AppendNumber(out, record.Code);
+    out += " sub-code ";
+    AppendNumber(out, record.SubCode);
+    out += " path \"";
+    AppendReadable(out, record.CallPath);
+    out += "\" text \"";
+    AppendReadable(out, record.ErrText);
+    out += '"';
 }
 
 constexpr const char *kLeftNote = " (left by a dead receiver)";
+// Room for the usual line: short names, a call path, no text.
+constexpr std::size_t kLineReserve = 256;
 
 bool Same(ItemToken a, ItemToken b)
 {
@@ -62,10 +96,9 @@ RecordCollector::RecordCollector(TCGestMsg &receiver, std::string logPath, Colle
 
 std::string RecordCollector::DescribeRecord(const TPError &record)
 {
-    return Readable(record.ExeName) + " " + Readable(record.ModuleName) + " "
-           + Readable(record.ObjectName) + " code " + std::to_string(record.Code) + " sub-code "
-           + std::to_string(record.SubCode) + " path \"" + Readable(record.CallPath) + "\" text \""
-           + Readable(record.ErrText) + "\"";
+    std::string line;
+    AppendDescription(line, record);
+    return line;
 }
 
 bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &record) const
@@ -74,18 +107,27 @@ bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &rec
     std::uint8_t *data = nullptr;
     if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize < kStatusRecordSize)
         return false;
-    StatusRecordBytes bytes;
-    std::memcpy(bytes.data(), data, bytes.size());
-    record = DecodeStatusRecord(bytes);
+    // status_record.h checks at compile time that the struct's layout is
+    // the record's.
+    std::memcpy(&record, data, sizeof record);
     return true;
 }
 
 void RecordCollector::Print(const TPError &record, std::uint16_t id, const char *note)
 {
     ++collected_;
-    if (out_)
-        out_("record " + std::to_string(collected_) + " item " + std::to_string(id) + note + ": "
-             + DescribeRecord(record));
+    if (!out_)
+        return;
+    std::string line;
+    line.reserve(kLineReserve);
+    line += "record ";
+    AppendNumber(line, collected_);
+    line += " item ";
+    AppendNumber(line, id);
+    line += note;
+    line += ": ";
+    AppendDescription(line, record);
+    out_(line);
 }
 
 std::size_t RecordCollector::Log(std::span<const TPError> records)
@@ -160,8 +202,9 @@ std::size_t RecordCollector::TakeBatch(std::vector<ItemToken> &tokens, std::vect
 void RecordCollector::Retry()
 {
     TOBuffer &buffer = receiver_.Buffer_;
-    std::vector<ItemToken> tokens;
-    std::vector<TPError> records;
+    // Kept from one call to the next: a batch needs no new memory.
+    std::vector<ItemToken> &tokens = batchTokens_;
+    std::vector<TPError> &records = batchRecords_;
     while (TakeBatch(tokens, records) > 0) {
         const std::size_t whole = Log(records);
         if (whole > 0 && logged_)

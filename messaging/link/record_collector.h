@@ -108,6 +108,8 @@ private:
     std::deque<ItemToken> waiting_;      // records sent, in the order of their messages
     std::vector<ItemToken> leftBehind_;   // the waiting ones a dead collector left
     bool logFailing_ = false;
+    std::vector<ItemToken> batchTokens_;   // the batch being logged
+    std::vector<TPError> batchRecords_;
     LoggedRecords logged_;
 };
 

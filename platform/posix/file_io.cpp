@@ -138,8 +138,8 @@ bool IsEffectiveUser(uid_t uid)
 SysResult<FileKindAndSize> FileKindAndSizeOf(int fd)
 {
     // statx: cheaper here than fstat, which reaches the kernel as a lookup
-    // of an empty path.
-    struct statx st {};
+    // of an empty path.  Left uninitialised: the call fills what is read.
+    struct statx st;
     const auto got = SystemCall("statx", [&] {
         return ::statx(fd, "", AT_EMPTY_PATH | AT_STATX_SYNC_AS_STAT,
                        STATX_TYPE | STATX_SIZE | STATX_UID | STATX_NLINK, &st);
