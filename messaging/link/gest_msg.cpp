@@ -240,12 +240,12 @@ void TCGestMsg::PBroadcast(std::int32_t handle)
     const platform::ThreadId ownThread = platform::ApplicationThreadId();
     const std::uint32_t wParam = ((static_cast<std::uint32_t>(handle) & 0xFFFFu) << 16) | Kind_;
     const TaskNameList *list = tasks->FGetTaskNameList_();
-    const std::size_t count = list ? std::min(list->size(), tasks->ThreadIds_.size()) : 0;
+    const std::size_t count = list ? std::min(list->size(), tasks->ThreadIds_().size()) : 0;
     for (std::size_t i = 0; i < count; ++i)
-        platform::PostThreadMessage(tasks->ThreadIds_[i], {kLinkMessage, wParam, ownThread});
+        platform::PostThreadMessage(tasks->ThreadIds_()[i], {kLinkMessage, wParam, ownThread});
     // More programs than the table holds: the ones it left out are told too.
-    if (list != nullptr && tasks->ProcOverflow_) {
-        const auto listed = std::span(tasks->ThreadIds_).first(count);
+    if (list != nullptr && tasks->ProcOverflow_()) {
+        const auto listed = std::span(tasks->ThreadIds_()).first(count);
         for (const platform::ThreadId tid : platform::LiveThreadQueues())
             if (std::find(listed.begin(), listed.end(), tid) == listed.end())
                 platform::PostThreadMessage(tid, {kLinkMessage, wParam, ownThread});

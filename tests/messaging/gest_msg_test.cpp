@@ -439,7 +439,7 @@ TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
     TCErrorMsg receiver;
     StartReceiver(receiver, 3);
     VGLinkTask = &emptyTasks_;
-    EXPECT_TRUE(tasks.ProcOverflow_);
+    EXPECT_TRUE(tasks.ProcOverflow_());
     for (auto &program : programs) {
         std::vector<platform::ThreadMessage> got;
         program->Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });

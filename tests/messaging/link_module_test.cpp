@@ -78,8 +78,8 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     ASSERT_NE(VGLinkTask, nullptr);
     EXPECT_NE(VGLinkTask, VGTask);
     EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGLinkTask));
-    EXPECT_EQ(VGLinkTask->Err_.Enabled, 1);
-    EXPECT_EQ(VGLinkTask->Err_.Err2File, 1);
+    EXPECT_EQ(VGLinkTask->Err_().Enabled, 1);
+    EXPECT_EQ(VGLinkTask->Err_().Err2File, 1);
     EXPECT_TRUE(VGMapServ.IsEmpty());
     EXPECT_THROW(VGMapServ.Call("FReadFMapName", {1}), platform::AutomationError);
     // Looking again on an announcement finds no server either, quietly.
