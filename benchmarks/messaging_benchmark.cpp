@@ -138,7 +138,7 @@ LinkedServer &Server()
                                      static_cast<std::uint32_t>(s->process.processId())};
         bool handled = false;
         VGErrorMsg->PMsgHandler(link, handled);
-        s->ok = VGErrorMsg->Linked_;
+        s->ok = VGErrorMsg->Linked_();
         return s;
     }();
     return *server;

@@ -89,16 +89,16 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_FALSE(VGMsgHook);
     ASSERT_NE(VGErrorMsg, nullptr);
     EXPECT_EQ(CurrentErrorReportLink(), static_cast<ErrorReportLink *>(VGErrorMsg));
-    EXPECT_TRUE(VGErrorMsg->Initialised_);
-    EXPECT_EQ(VGErrorMsg->Mode_, 0);
-    EXPECT_EQ(VGErrorMsg->ItemCount_, 100);
-    EXPECT_EQ(VGErrorMsg->TaskName_, "U_ERROR");
-    EXPECT_EQ(VGErrorMsg->Kind_, 2);
-    EXPECT_EQ(VGErrorMsg->RecSize_, 720);
-    EXPECT_NE(VGErrorMsg->PtPrivate_, nullptr);
+    EXPECT_TRUE(VGErrorMsg->Initialised_());
+    EXPECT_EQ(VGErrorMsg->Mode_(), 0);
+    EXPECT_EQ(VGErrorMsg->ItemCount_(), 100);
+    EXPECT_EQ(VGErrorMsg->TaskName_(), "U_ERROR");
+    EXPECT_EQ(VGErrorMsg->Kind_(), 2);
+    EXPECT_EQ(VGErrorMsg->RecSize_(), 720);
+    EXPECT_NE(VGErrorMsg->PtPrivate_(), nullptr);
     EXPECT_FALSE(VGErrorMsg->IsLinked());
-    EXPECT_EQ(VGErrorMsg->Buffer_.Err.Enabled, 0);
-    EXPECT_EQ(VGErrorMsg->Buffer_.PtGlobalMem_, nullptr);
+    EXPECT_EQ(VGErrorMsg->Buffer_().Err.Enabled, 0);
+    EXPECT_EQ(VGErrorMsg->Buffer_().PtGlobalMem_, nullptr);
 
     // Once only.
     TCErrorMsg *link = VGErrorMsg;
