@@ -96,7 +96,7 @@ void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8
     impl_->PtPrivate_ = impl_->privateArea_.get();
     impl_->fillArea_ = std::make_unique<std::uint8_t[]>(impl_->RecSize_);
     // Every area handed out must hold a whole record, whatever a block says.
-    impl_->Buffer_.MinItemBytes_ = impl_->RecSize_;
+    TOBuffer::Impl::SetMinItemBytes(impl_->Buffer_, impl_->RecSize_);
 
     TPError *scratch = nullptr;
     if (impl_->Mode_ == 1) {
@@ -111,7 +111,7 @@ void TCGestMsg::PInitMsg(std::uint8_t enabled, std::uint8_t traceAll, std::uint8
 bool TCGestMsg::FCreateMap()
 {
     const std::string mapName = MapName();
-    const std::int32_t wanted = impl_->Buffer_.TotalSize;
+    const std::int32_t wanted = impl_->Buffer_.TotalSize();
     platform::SharedMemoryHandle mapping;
     bool adopted = false;
     const bool made = impl_->TakeOverName(mapName, wanted > 0 ? static_cast<std::size_t>(wanted) : 0, impl_->RecSize_,
@@ -154,10 +154,10 @@ bool HoldsRecordsToCollect(const platform::SharedMemoryHandle &handle, std::uint
     if (!view)
         return false;
     TOBuffer block;
-    block.MinItemBytes_ = recSize;
+    TOBuffer::Impl::SetMinItemBytes(block, recSize);
     bool holds = false;
-    if (block.FSubscribe(*view, handle.size)->Code == 0 && block.BuffSize >= recSize && block.TotalSize > 0) {
-        blockSize = std::min(handle.size, static_cast<std::size_t>(block.TotalSize));
+    if (block.FSubscribe(*view, handle.size)->Code == 0 && block.BuffSize() >= recSize && block.TotalSize() > 0) {
+        blockSize = std::min(handle.size, static_cast<std::size_t>(block.TotalSize()));
         for (std::uint16_t id = 0; id < block.StateItemCount() && !holds; ++id) {
             const ItemState state = block.ItemStateOf(id);
             holds = state == kItemSent || state == kItemCollecting || state == kItemCollected;
@@ -284,8 +284,7 @@ void TCGestMsg::DropLink()
     impl_->toPeer_.Forget();
     platform::UnmapSharedMemoryView(impl_->emitterView_, impl_->viewSize_);
     impl_->emitterView_ = nullptr;
-    impl_->Buffer_.PtGlobalMem_ = nullptr;   // nothing may reach the unmapped view
-    impl_->Buffer_.BlockExtent_ = 0;
+    TOBuffer::Impl::Detach(impl_->Buffer_);   // nothing may reach the unmapped view
 }
 
 void TCGestMsg::PMsgHandler(platform::ThreadMessage &message, bool &handled)
@@ -345,7 +344,7 @@ std::uint8_t *TCGestMsg::FGetBuffer()
         return nullptr;
     }
     impl_->Reserved_ = true;
-    impl_->reservation_ = ItemToken{impl_->ItemId_, impl_->Buffer_.ReservedGeneration_};
+    impl_->reservation_ = ItemToken{impl_->ItemId_, impl_->Buffer_.ReservedGeneration_()};
     impl_->PtReserved_ = impl_->fillArea_.get();
     return impl_->PtReserved_;
 }

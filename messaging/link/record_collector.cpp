@@ -72,7 +72,7 @@ bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &rec
 {
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize < kStatusRecordSize)
+    if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize() < kStatusRecordSize)
         return false;
     StatusRecordBytes bytes;
     std::memcpy(bytes.data(), data, bytes.size());
@@ -188,7 +188,7 @@ void RecordCollector::Retry()
 
 std::size_t RecordCollector::CollectAbandoned(TOBuffer &block)
 {
-    if (block.BuffSize < kStatusRecordSize)
+    if (block.BuffSize() < kStatusRecordSize)
         return 0;
     const std::uint16_t items = block.StateItemCount();
     std::vector<ItemToken> queued;

@@ -136,7 +136,7 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     ASSERT_TRUE(handled);
     ASSERT_TRUE(emitter.Linked_());
     EXPECT_EQ(emitter.PeerThread_(), 4242u);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err), Outcome(0, 0));
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Outcome(0, 0));
     EXPECT_EQ(TCGestMsgTestPeer::Block(receiver).Subscribers(), 1);
 
     TCGestMsgTestPeer::State(emitter).PeerThread_ = platform::CurrentThreadId();   // so that we see the item message
@@ -271,7 +271,7 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(handled);
     EXPECT_TRUE(emitter.Linked_());
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err), Of(tobuffer_status::kBadMarker));
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Of(tobuffer_status::kBadMarker));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
@@ -304,7 +304,7 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
 {
     TCErrorMsg receiver;
     StartReceiver(receiver, 79);
-    EXPECT_EQ(OutcomeOf(receiver.Buffer_().Err), Outcome(0, 0));   // FAlloc's outcome
+    EXPECT_EQ(OutcomeOf(receiver.Buffer_().Err()), Outcome(0, 0));   // FAlloc's outcome
     EXPECT_EQ(server_.entries_[receiver.Handle_()].second, 65699);
     auto path = platform::SharedMemoryPath(receiver.MapName());
     ASSERT_TRUE(path);
@@ -319,7 +319,7 @@ TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(emitter.Linked_());
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err), Of(tobuffer_status::kBlockTooLarge));
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Of(tobuffer_status::kBlockTooLarge));
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
 }
 
@@ -328,7 +328,7 @@ TEST_F(LinkTest, ReceiverPinitRefusalOf79ItemsIsInItsRecord)
     testing::ScopedTempFolder folder;
     TCErrorMsg receiver;
     receiver.PInitMsg(1, 0, 1, 1, 79, UniqueName("link79_"));
-    const std::string log = LogFileName(receiver.Buffer_().Err);
+    const std::string log = LogFileName(receiver.Buffer_().Err());
     ASSERT_TRUE(std::filesystem::exists(log));
     EXPECT_EQ(std::filesystem::file_size(log), 720u);   // the (8, 1) of Pinit
 }

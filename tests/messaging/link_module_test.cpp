@@ -97,8 +97,8 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_EQ(VGErrorMsg->RecSize_(), 720);
     EXPECT_NE(VGErrorMsg->PtPrivate_(), nullptr);
     EXPECT_FALSE(VGErrorMsg->IsLinked());
-    EXPECT_EQ(VGErrorMsg->Buffer_().Err.Enabled, 0);
-    EXPECT_EQ(VGErrorMsg->Buffer_().PtGlobalMem_, nullptr);
+    EXPECT_EQ(VGErrorMsg->Buffer_().Err().Enabled, 0);
+    EXPECT_EQ(VGErrorMsg->Buffer_().PtGlobalMem_(), nullptr);
 
     // Once only.
     TCErrorMsg *link = VGErrorMsg;

@@ -52,7 +52,7 @@ public:
     {
         std::uint8_t *data = nullptr;
         const std::uint16_t id = block_.FGetItem(data);
-        const ItemToken token{id, block_.ReservedGeneration_};
+        const ItemToken token{id, block_.ReservedGeneration_()};
         TPError rec{};
         PInitModuleErr(rec, "", "U_TEST");
         rec.ErrText.Assign(text);
