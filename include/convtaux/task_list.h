@@ -75,12 +75,13 @@ public:
     TCTaskList &operator=(const TCTaskList &) = delete;
 
     // Sets the task list up: record from the task list module's record,
-    // Enabled and TraceAll as given, an empty name list.  Returns &Err_.
+    // Enabled and TraceAll as given, an empty name list.  Returns the
+    // address of the record (&Err_()).
     TPError *FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept;
 
     // Takes a new picture.
     void PListTask() noexcept;
-    // Takes a new picture, then TaskIndex_ := position of the first name
+    // Takes a new picture, then TaskIndex_() := position of the first name
     // equal to `Name` with letter case ignored, or -1.
     void PSetTaskName_(std::string_view Name) noexcept;
     // Takes a new picture and hands out the name list (still owned by the
