@@ -3,8 +3,8 @@
 // way to what only it writes (TOBuffer::Impl), and the texts the reporting
 // operations write into CallPath.
 //
-//   TOBuffer::Impl::SetMinItemBytes(link.Buffer_, 720);   // whole records only
-//   TOBuffer::Impl::Detach(link.Buffer_);                 // its view is unmapped
+//   TOBuffer::Impl::SetMinItemBytes(buffer, 720);   // whole records only
+//   TOBuffer::Impl::Detach(buffer);                 // its view is unmapped
 
 #include <convtaux/slot_buffer.h>
 
