@@ -66,7 +66,7 @@ bool LinkToServer(std::uint32_t serverPid)
     platform::ThreadMessage link{kLinkMessage, (1u << 16) | 2, serverPid};
     bool handled = false;
     VGErrorMsg->PMsgHandler(link, handled);
-    return VGErrorMsg->Linked_;
+    return VGErrorMsg->Linked_();
 }
 
 LinkedServer &Server()

@@ -68,10 +68,10 @@ void BM_PListTask(benchmark::State &state)
     tasks.FInit(1, 0, 1);
     for (auto _ : state) {
         tasks.PListTask();
-        benchmark::DoNotOptimize(tasks.ProcCount_);
+        benchmark::DoNotOptimize(tasks.ProcCount_());
     }
-    state.counters["tasks"] = tasks.ProcCount_;
-    state.counters["threads"] = tasks.ThreadCount_;
+    state.counters["tasks"] = tasks.ProcCount_();
+    state.counters["threads"] = tasks.ThreadCount_();
 }
 BENCHMARK(BM_PListTask)->Unit(benchmark::kMicrosecond);
 

@@ -14,7 +14,11 @@
 
 include(CMakePackageConfigHelpers)
 
-set(CONVTAUX_SOVERSION 2)
+# The SONAME's number moves with every break of the libraries' ABI (3: the
+# fields of TCTaskList, TCGestMsg and TOBuffer became private); the files
+# are named after it (libconvtaux-messaging.so.3.0.0).
+set(CONVTAUX_SOVERSION 3)
+set(CONVTAUX_LIBRARY_FILE_VERSION ${CONVTAUX_SOVERSION}.${PROJECT_VERSION_MINOR}.0)
 set(CONVTAUX_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Convtaux)
 
 # Runtime parts of the Debian packages, one per library, and the
@@ -29,7 +33,7 @@ set(CONVTAUX_DEV_COMPONENT libconvtaux-dev)
 function(convtaux_public_library target export_name component)
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${export_name}
-    VERSION ${PROJECT_VERSION}.0
+    VERSION ${CONVTAUX_LIBRARY_FILE_VERSION}
     SOVERSION ${CONVTAUX_SOVERSION}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON

@@ -2,8 +2,8 @@
 # cmake --install puts in place, under /usr, in four packages, one per
 # install component:
 #   convtaux                   the programs and desktop files
-#   libconvtaux-diagnostics2   libconvtaux-diagnostics.so.2
-#   libconvtaux-messaging2     libconvtaux-messaging.so.2
+#   libconvtaux-diagnostics3   libconvtaux-diagnostics.so.3
+#   libconvtaux-messaging3     libconvtaux-messaging.so.3
 #   libconvtaux-dev            headers, .so links, CMake and pkg-config files
 # Depends is computed from the shared libraries each package holds by
 # dpkg-shlibdeps (package dpkg-dev, and file).
@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_CONTROL_EXTRA ${CONVTAUX_LIBRAR
 set(CPACK_DEBIAN_LIBCONVTAUX-MESSAGING_PACKAGE_CONTROL_EXTRA ${CONVTAUX_LIBRARY_CONTROL_EXTRA})
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CONVTAUX_DEB_VERSION ${CPACK_PACKAGE_VERSION})
-# dpkg-shlibdeps finds libconvtaux-diagnostics.so.2 (needed by the messaging
+# dpkg-shlibdeps finds libconvtaux-diagnostics.so.3 (needed by the messaging
 # library) in the build tree; its package is named in Depends below.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${PROJECT_BINARY_DIR})
 set(CPACK_DEBIAN_LIBCONVTAUX-DIAGNOSTICS_PACKAGE_NAME libconvtaux-diagnostics${CONVTAUX_SOVERSION})

@@ -34,6 +34,19 @@ TCTaskList::TCTaskList(TaskListEnvironment environment) : TCTaskList()
 
 TCTaskList::~TCTaskList() = default;
 
+const TPError &TCTaskList::Err_() const noexcept { return impl_->Err_; }
+bool TCTaskList::ProcOverflow_() const noexcept { return impl_->ProcOverflow_; }
+std::uint8_t TCTaskList::ProcCount_() const noexcept { return impl_->ProcCount_; }
+std::uint16_t TCTaskList::ThreadCount_() const noexcept { return impl_->ThreadCount_; }
+bool TCTaskList::ThreadOverflow_() const noexcept { return impl_->ThreadOverflow_; }
+const TaskNameList *TCTaskList::TaskNameList_() const noexcept { return impl_->TaskNameList_.get(); }
+std::int16_t TCTaskList::TaskIndex_() const noexcept { return impl_->TaskIndex_; }
+
+const std::array<std::uint32_t, TCTaskList::kMaxTasks> &TCTaskList::ThreadIds_() const noexcept
+{
+    return impl_->ThreadIds_;
+}
+
 platform::TaskSnapshotSource &TCTaskList::Impl::Snapshots() const
 {
     return environment_.snapshots != nullptr ? *environment_.snapshots
@@ -42,64 +55,64 @@ platform::TaskSnapshotSource &TCTaskList::Impl::Snapshots() const
 
 TPError *TCTaskList::FInit(std::uint8_t Enabled, std::uint8_t TraceAll, std::uint8_t Err2File) noexcept
 {
-    PInitObjectErr(task_list_module::ModuleRecord(), Err_, "TCTaskList", Err2File, "");
-    Err_.Enabled = Enabled;
-    Err_.TraceAll = TraceAll;
+    PInitObjectErr(task_list_module::ModuleRecord(), impl_->Err_, "TCTaskList", Err2File, "");
+    impl_->Err_.Enabled = Enabled;
+    impl_->Err_.TraceAll = TraceAll;
     if (Err2File == 0)
         PSetMsgHook();
-    const std::uint8_t level = FPushProc(Err_, "FInit");
+    const std::uint8_t level = FPushProc(impl_->Err_, "FInit");
 
     try {
-        TaskNameList_ = impl_->environment_.createNameList ? impl_->environment_.createNameList()
+        impl_->TaskNameList_ = impl_->environment_.createNameList ? impl_->environment_.createNameList()
                                                     : std::make_unique<TaskNameList>();
-        if (!TaskNameList_)
+        if (!impl_->TaskNameList_)
             throw std::bad_alloc();
     } catch (...) {
-        FSetError(level, Err_, task_list_status::kNameListNotCreated,
+        FSetError(level, impl_->Err_, task_list_status::kNameListNotCreated,
                   "_TaskNameList := TStringList.Create");
-        return &Err_;
+        return &impl_->Err_;
     }
 
     try {
         // The list is unsorted and keeps duplicates by nature.
         if (impl_->environment_.setUpNameList)
-            impl_->environment_.setUpNameList(*TaskNameList_);
+            impl_->environment_.setUpNameList(*impl_->TaskNameList_);
         else
-            TaskNameList_->clear();
-        ProcOverflow_ = false;
-        ProcCount_ = 0;
-        ThreadOverflow_ = false;
-        ThreadCount_ = 0;
+            impl_->TaskNameList_->clear();
+        impl_->ProcOverflow_ = false;
+        impl_->ProcCount_ = 0;
+        impl_->ThreadOverflow_ = false;
+        impl_->ThreadCount_ = 0;
         impl_->Snapshot_.reset();
         impl_->ListOn_ = true;
     } catch (const std::exception &e) {
-        FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
-        return &Err_;
+        FSetError(level, impl_->Err_, task_list_status::kExceptionCaught, MessageOf(e));
+        return &impl_->Err_;
     } catch (...) {
-        FSetError(level, Err_, task_list_status::kExceptionCaught, "unknown exception");
-        return &Err_;
+        FSetError(level, impl_->Err_, task_list_status::kExceptionCaught, "unknown exception");
+        return &impl_->Err_;
     }
 
     impl_->InitOk_ = true;
-    FSetError(level, Err_, kSucceeded, "");
-    return &Err_;
+    FSetError(level, impl_->Err_, kSucceeded, "");
+    return &impl_->Err_;
 }
 
 bool TCTaskList::FInitFail_() noexcept
 {
-    const std::uint8_t level = FPushProc(Err_, "_FInitFail");
+    const std::uint8_t level = FPushProc(impl_->Err_, "_FInitFail");
     if (impl_->InitOk_) {
-        PPopProc(Err_, level);
+        PPopProc(impl_->Err_, level);
         return false;
     }
-    FSetError(level, Err_, task_list_status::kNotInitialised, "");
+    FSetError(level, impl_->Err_, task_list_status::kNotInitialised, "");
     return true;
 }
 
 void TCTaskList::FillTaskEntry(TTaskEntry &entry) const
 {
     entry.ThreadId = 0;
-    for (std::size_t i = 0; i < ThreadCount_; ++i) {
+    for (std::size_t i = 0; i < impl_->ThreadCount_; ++i) {
         if (impl_->ThreadTable_[i].ownerProcessId == impl_->ProcEntry_.processId) {
             entry.ThreadId = impl_->ThreadTable_[i].threadId;
             break;
@@ -131,12 +144,12 @@ bool TCTaskList::FNextTask_(TTaskEntry &Entry)
 
 void TCTaskList::StoreTask(const TTaskEntry &entry)
 {
-    const std::size_t i = ProcCount_;
+    const std::size_t i = impl_->ProcCount_;
     impl_->ProcTable_[i] = entry;
-    ThreadIds_[i] = entry.ThreadId;
+    impl_->ThreadIds_[i] = entry.ThreadId;
     const std::size_t length = ::strnlen(entry.ExeFile, sizeof entry.ExeFile);
-    TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kShortStringCapacity));
-    ProcCount_ = static_cast<std::uint8_t>(i + 1);
+    impl_->TaskNameList_->emplace_back(entry.ExeFile, std::min(length, kShortStringCapacity));
+    impl_->ProcCount_ = static_cast<std::uint8_t>(i + 1);
 }
 
 void TCTaskList::ListThreads()
@@ -148,27 +161,27 @@ void TCTaskList::ListThreads()
     if (snapshot != nullptr && snapshot->FirstThread(entry)) {
         do {
             if (count == kMaxThreads) {
-                ThreadOverflow_ = true;
+                impl_->ThreadOverflow_ = true;
                 break;
             }
             impl_->ThreadTable_[count++] = entry;
         } while (snapshot->NextThread(entry));
     }
-    ThreadCount_ = static_cast<std::uint16_t>(count);
+    impl_->ThreadCount_ = static_cast<std::uint16_t>(count);
 }
 
 void TCTaskList::ListTasks()
 {
     TTaskEntry entry{};
     entry.Size = kTaskEntrySize;
-    ProcOverflow_ = false;
-    TaskNameList_->clear();
-    ProcCount_ = 0;
+    impl_->ProcOverflow_ = false;
+    impl_->TaskNameList_->clear();
+    impl_->ProcCount_ = 0;
     if (FFirstTask_(entry))
         StoreTask(entry);
     while (FNextTask_(entry)) {
-        if (ProcCount_ == kMaxTasks) {
-            ProcOverflow_ = true;
+        if (impl_->ProcCount_ == kMaxTasks) {
+            impl_->ProcOverflow_ = true;
             break;
         }
         StoreTask(entry);
@@ -179,60 +192,60 @@ void TCTaskList::PListTask_() noexcept
 {
     if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(Err_, "_PListTask");
+    const std::uint8_t level = FPushProc(impl_->Err_, "_PListTask");
     if (impl_->ListOn_) {
         try {
             ListThreads();
             ListTasks();
         } catch (const std::exception &e) {
             // Only an allocation can fail here; keep the counts true to the tables.
-            ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, task_list_status::kExceptionCaught, MessageOf(e));
+            impl_->ProcCount_ = static_cast<std::uint8_t>(impl_->TaskNameList_->size());
+            FSetError(level, impl_->Err_, task_list_status::kExceptionCaught, MessageOf(e));
             return;
         } catch (...) {
-            ProcCount_ = static_cast<std::uint8_t>(TaskNameList_->size());
-            FSetError(level, Err_, task_list_status::kExceptionCaught,
+            impl_->ProcCount_ = static_cast<std::uint8_t>(impl_->TaskNameList_->size());
+            FSetError(level, impl_->Err_, task_list_status::kExceptionCaught,
                       "unknown exception");
             return;
         }
     }
-    FSetError(level, Err_, kSucceeded, "");
+    FSetError(level, impl_->Err_, kSucceeded, "");
 }
 
 void TCTaskList::PListTask() noexcept
 {
     if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(Err_, "PListTask");
+    const std::uint8_t level = FPushProc(impl_->Err_, "PListTask");
     PListTask_();
-    FSetError(level, Err_, kSucceeded, "");
+    FSetError(level, impl_->Err_, kSucceeded, "");
 }
 
 void TCTaskList::PSetTaskName_(std::string_view Name) noexcept
 {
     if (FInitFail_())
         return;
-    const std::uint8_t level = FPushProc(Err_, "_PSetTaskName");
+    const std::uint8_t level = FPushProc(impl_->Err_, "_PSetTaskName");
     PListTask_();
     Name = Name.substr(0, std::min(Name.size(), kShortStringCapacity));
-    TaskIndex_ = -1;
-    for (std::size_t i = 0; i < TaskNameList_->size(); ++i) {
-        if (platform::Cp1252EqualIgnoringCase((*TaskNameList_)[i], Name)) {
-            TaskIndex_ = static_cast<std::int16_t>(i);
+    impl_->TaskIndex_ = -1;
+    for (std::size_t i = 0; i < impl_->TaskNameList_->size(); ++i) {
+        if (platform::Cp1252EqualIgnoringCase((*impl_->TaskNameList_)[i], Name)) {
+            impl_->TaskIndex_ = static_cast<std::int16_t>(i);
             break;
         }
     }
-    FSetError(level, Err_, kSucceeded, "");
+    FSetError(level, impl_->Err_, kSucceeded, "");
 }
 
 const TaskNameList *TCTaskList::FGetTaskNameList_() noexcept
 {
     if (FInitFail_())
         return nullptr;
-    const std::uint8_t level = FPushProc(Err_, "_FGetTaskNameList");
+    const std::uint8_t level = FPushProc(impl_->Err_, "_FGetTaskNameList");
     PListTask_();
-    const TaskNameList *list = TaskNameList_.get();
-    FSetError(level, Err_, kSucceeded, "");
+    const TaskNameList *list = impl_->TaskNameList_.get();
+    FSetError(level, impl_->Err_, kSucceeded, "");
     return list;
 }
 

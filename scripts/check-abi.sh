@@ -49,7 +49,9 @@ if [[ ${1:-} == --update ]]; then
   build_dir=$(realpath "${2:-build-release}")
   work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
   libdir=$(install_prefix "$build_dir" "$work/prefix")
-  write_baseline "$work/prefix" "$libdir" abi libconvtaux-diagnostics.so.2 libconvtaux-messaging.so.2
+  soversion=$(sed -n 's/^set(CONVTAUX_SOVERSION \([0-9]*\))$/\1/p' cmake/ConvtauxLibraries.cmake)
+  rm -f abi/*.abi   # the baseline of the libraries as they are now, and no other
+  write_baseline "$work/prefix" "$libdir" abi libconvtaux-diagnostics.so."$soversion" libconvtaux-messaging.so."$soversion"
   exit 0
 fi
 if [[ ${1:-} == --write ]]; then

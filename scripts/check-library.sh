@@ -20,8 +20,10 @@ fail() { echo "check-library: $*" >&2; exit 1; }
 
 prefix=$work/prefix
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
-libdir=$(dirname "$(find "$prefix" -name 'libconvtaux-messaging.so.2' -print -quit)")
-[[ -d $libdir ]] || fail "libconvtaux-messaging.so.2 was not installed"
+soversion=$(sed -n 's/^set(CONVTAUX_SOVERSION \([0-9]*\))$/\1/p' cmake/ConvtauxLibraries.cmake)
+export soversion   # the functions below run in shells of their own too
+libdir=$(dirname "$(find "$prefix" -name "libconvtaux-messaging.so.$soversion" -print -quit)")
+[[ -d $libdir ]] || fail "libconvtaux-messaging.so.$soversion was not installed"
 
 # Nothing of the build or source tree may be named by the installed files.
 if grep -rlI -e "$build_dir" -e "$source_dir" "$prefix/include" "$libdir/cmake" "$libdir/pkgconfig"; then
@@ -63,7 +65,7 @@ printf '#include <convtaux/report.h>\n#include <convtaux/version.h>\n' |
 
 # --- What the libraries export: the installed API only (check-exports.sh).
 echo "check-library: exported symbols"
-bash "$source_dir/scripts/check-exports.sh" "$prefix/include" "$libdir"/libconvtaux-*.so.2 \
+bash "$source_dir/scripts/check-exports.sh" "$prefix/include" "$libdir"/libconvtaux-*.so."$soversion" \
   || fail "the libraries export more than the installed API"
 # --- end of the exports check
 
@@ -97,7 +99,7 @@ mv "$work/moved" "$prefix"
 
 # The log of a record's text, decoded by the installed library itself.
 python_decoder() {
-  python3 - "$libdir/libconvtaux-diagnostics.so.2" "$@" <<'PY'
+  python3 - "$libdir/libconvtaux-diagnostics.so.$soversion" "$@" <<'PY'
 import ctypes, sys
 lib = ctypes.CDLL(sys.argv[1])
 class Record(ctypes.Structure):

@@ -51,29 +51,30 @@ fi
 
 # The libraries' packages: the names Debian's policy gives their SONAMEs,
 # shlibs and ldconfig triggers, and the Depends that tie them together.
+so=$(sed -n 's/^set(CONVTAUX_SOVERSION \([0-9]*\))$/\1/p' cmake/ConvtauxLibraries.cmake)
 for name in diagnostics messaging; do
-  lib_deb=$(echo "$build"/package/libconvtaux-${name}2_*.deb)
-  [ -f "$lib_deb" ] || fail "no package libconvtaux-${name}2"
-  dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./shlibs | grep -qx "libconvtaux-$name 2 libconvtaux-${name}2 (>= $version)" \
-    || fail "libconvtaux-${name}2 has no shlibs line for libconvtaux-$name.so.2"
+  lib_deb=$(echo "$build"/package/libconvtaux-${name}${so}_*.deb)
+  [ -f "$lib_deb" ] || fail "no package libconvtaux-${name}${so}"
+  dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./shlibs | grep -qx "libconvtaux-$name $so libconvtaux-${name}${so} (>= $version)" \
+    || fail "libconvtaux-${name}${so} has no shlibs line for libconvtaux-$name.so.$so"
   dpkg-deb --ctrl-tarfile "$lib_deb" | tar -xO ./triggers | grep -qx 'activate-noawait ldconfig' \
-    || fail "libconvtaux-${name}2 does not run ldconfig through a trigger"
+    || fail "libconvtaux-${name}${so} does not run ldconfig through a trigger"
 done
-dpkg-deb --field "$build"/package/libconvtaux-messaging2_*.deb Depends | grep -q "libconvtaux-diagnostics2 (= $version)" \
-  || fail "libconvtaux-messaging2 does not depend on libconvtaux-diagnostics2"
-dpkg-deb --field "$build"/package/libconvtaux-dev_*.deb Depends | grep -q "libconvtaux-messaging2 (= $version)" \
-  || fail "libconvtaux-dev does not depend on libconvtaux-messaging2"
+dpkg-deb --field "$build"/package/libconvtaux-messaging${so}_*.deb Depends | grep -q "libconvtaux-diagnostics${so} (= $version)" \
+  || fail "libconvtaux-messaging${so} does not depend on libconvtaux-diagnostics${so}"
+dpkg-deb --field "$build"/package/libconvtaux-dev_*.deb Depends | grep -q "libconvtaux-messaging${so} (= $version)" \
+  || fail "libconvtaux-dev does not depend on libconvtaux-messaging${so}"
 
 # The packages' relations and fields: only the packages that need a session
 # bus recommend one; the messaging library suggests the package of its
 # collector; the libraries can be installed for several architectures.
 field() { dpkg-deb --field "$(echo "$build"/package/"$1"_*.deb)" "$2"; }
-[[ -z $(field libconvtaux-diagnostics2 Recommends) ]] || fail "libconvtaux-diagnostics2 recommends $(field libconvtaux-diagnostics2 Recommends)"
-for package in convtaux libconvtaux-messaging2; do
+[[ -z $(field libconvtaux-diagnostics${so} Recommends) ]] || fail "libconvtaux-diagnostics${so} recommends $(field libconvtaux-diagnostics${so} Recommends)"
+for package in convtaux libconvtaux-messaging${so}; do
   field "$package" Recommends | grep -q 'dbus-session-bus' || fail "$package does not recommend a session bus"
 done
-field libconvtaux-messaging2 Suggests | grep -q "^convtaux" || fail "libconvtaux-messaging2 does not suggest convtaux (MSG_SERV.EXE)"
-for package in libconvtaux-diagnostics2 libconvtaux-messaging2; do
+field libconvtaux-messaging${so} Suggests | grep -q "^convtaux" || fail "libconvtaux-messaging${so} does not suggest convtaux (MSG_SERV.EXE)"
+for package in libconvtaux-diagnostics${so} libconvtaux-messaging${so}; do
   [[ $(field "$package" Multi-Arch) == same ]] || fail "$package is not Multi-Arch: same"
 done
 # Installed-Size as dpkg-gencontrol counts it: regular files and symbolic

@@ -17,14 +17,14 @@ int main(int argc, char **argv)
     }
     const TaskNameList *names = tasks.FGetTaskNameList_();
     for (std::size_t i = 0; names != nullptr && i < names->size(); ++i)
-        std::cout << (*names)[i] << " (thread " << tasks.ThreadIds_[i] << ")\n";
-    if (tasks.ProcOverflow_)
+        std::cout << (*names)[i] << " (thread " << tasks.ThreadIds_()[i] << ")\n";
+    if (tasks.ProcOverflow_())
         std::cout << "... and more than " << TCTaskList::kMaxTasks << " in all\n";
 
     if (argc > 1) {
         tasks.PSetTaskName_(argv[1]);   // letter case ignored
-        if (tasks.TaskIndex_ >= 0)
-            std::cout << argv[1] << ": task " << tasks.TaskIndex_ << '\n';
+        if (tasks.TaskIndex_() >= 0)
+            std::cout << argv[1] << ": task " << tasks.TaskIndex_() << '\n';
         else
             std::cout << argv[1] << ": not among the listed tasks\n";
     }

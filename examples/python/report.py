@@ -6,7 +6,7 @@ import ctypes
 import os
 import sys
 
-library = ctypes.CDLL(os.environ.get("CONVTAUX_MESSAGING_LIBRARY", "libconvtaux-messaging.so.2"))
+library = ctypes.CDLL(os.environ.get("CONVTAUX_MESSAGING_LIBRARY", "libconvtaux-messaging.so.3"))
 library.convtaux_report.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
 library.convtaux_report.restype = ctypes.c_int
 

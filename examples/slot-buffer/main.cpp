@@ -20,7 +20,7 @@ int main()
     TOBuffer producer;
     TPError *err = nullptr;
     producer.Pinit(1, 0, 1, 4, 64, bmShared, err);   // failures go to ./slot-buffer.LOG
-    const auto size = static_cast<std::size_t>(producer.TotalSize);
+    const auto size = static_cast<std::size_t>(producer.TotalSize());
     auto block = std::make_unique<std::uint8_t[]>(size);
     if (err == nullptr || producer.FAlloc(block.get())->Code != 0)
         return 1;

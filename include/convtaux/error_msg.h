@@ -31,7 +31,7 @@ public:
     std::uint8_t *FGetBuffer() { return TCGestMsg::FGetBuffer(); }
 
     // ErrorReportLink
-    bool IsLinked() const override { return Linked_; }
+    bool IsLinked() const override { return Linked_(); }
     void *GetBuffer() override { return FGetBuffer(); }
     bool Send() override { return FSend(); }
     // Makes PMsgHandler the application's message hook, replacing any other.

@@ -14,7 +14,7 @@
 //   TCErrorMsg link;                          // kind 2, 720-byte items
 //   link.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");   // emitter, not yet linked
 //   link.InstallMessageHook();                // <convtaux/error_msg.h>
-//   ... once linked (Linked_):
+//   ... once linked (Linked_()):
 //   if (std::uint8_t *slot = link.FGetBuffer()) { std::memcpy(slot, &rec, 720); link.FSend(); }
 //
 // A link lives on the thread that runs the program's Qt event loop (the one
@@ -30,6 +30,13 @@
 // and FCreateMap, PMsgHandler) raise MessageServerError when it cannot be
 // reached (<convtaux/message_server_error.h>); any call that allocates may
 // raise std::bad_alloc.  Nothing else is thrown.
+//
+// The component's fields are the library's: callers read them through
+// accessors named after them, the names of the link's long-standing
+// interface with their trailing underscore (Linked_(), Handle_(),
+// Buffer_(), ...), as the task list (<convtaux/task_list.h>) and the slot
+// buffer (<convtaux/slot_buffer.h>) do.  Only the link writes them; they
+// live in its Impl, whose layout is no part of the ABI.
 //
 // The kind and the item size come from the class (FMsgKind, FRecSize).  The
 // library's links are of its own kinds (TCErrorMsg, <convtaux/error_msg.h>):
@@ -93,7 +100,7 @@ public:
     // when the server does not answer for the announced block.
     void PMsgHandler(platform::ThreadMessage &message, bool &handled);
     // Emitter: the area to fill for a reserved item, or nullptr when none is
-    // free.  The area is the emitter's own (PtReserved_): FSend copies it
+    // free.  The area is the emitter's own (PtReserved_()): FSend copies it
     // into the item, so a sender whose item was taken back meanwhile never
     // writes into another sender's record.
     std::uint8_t *FGetBuffer();
@@ -106,7 +113,7 @@ public:
     // asked.
     bool FStartReceiver();
 
-    // The map name: TaskName_ followed by Name, cut to 255 bytes.
+    // The map name: TaskName_() followed by Name, cut to 255 bytes.
     std::string MapName() const;
 
     // Receiver: called with the receiver's own buffer when PInitMsg kept the
@@ -126,26 +133,44 @@ public:
     // Emitter: the receiver it is linked to has no live queue any more.
     bool PeerIsGone() const;
 
-    std::uint16_t ItemCount_ = 0;
-    std::uint8_t Mode_ = 0;
-    bool Linked_ = false;
-    std::uint16_t RecSize_ = 0;
-    std::uint8_t Kind_ = 0;
-    std::int32_t Handle_ = 0;
-    std::uint8_t *PtView_ = nullptr;
-    std::uint32_t PeerThread_ = 0;
-    std::string TaskName_;   // at most 255 bytes
-    std::uint16_t ItemId_ = 0;
-    std::uint8_t *PtReserved_ = nullptr;
-    std::uint8_t *PtPrivate_ = nullptr;
-    bool Initialised_ = false;
-    bool Reserved_ = false;
-    TOBuffer Buffer_;
+    // The component's state, for callers to read.
+    // Items asked for at set-up; a receiver's block gets this many.
+    std::uint16_t ItemCount_() const noexcept;
+    // 1 receiver, 0 emitter (as given to PInitMsg).
+    std::uint8_t Mode_() const noexcept;
+    // An emitter has attached to a receiver's block.
+    bool Linked_() const noexcept;
+    // Size of one item's data (FRecSize at set-up) and the link's kind
+    // (FMsgKind at set-up).
+    std::uint16_t RecSize_() const noexcept;
+    std::uint8_t Kind_() const noexcept;
+    // The server's handle of the block: the receiver's, or the one of the
+    // link message the emitter took.
+    std::int32_t Handle_() const noexcept;
+    // Receiver: its view of the block; nullptr without one.
+    const std::uint8_t *PtView_() const noexcept;
+    // Emitter: the receiver's thread, from the link message.
+    std::uint32_t PeerThread_() const noexcept;
+    // The name given to PInitMsg, at most 255 bytes.
+    const std::string &TaskName_() const noexcept;
+    // Emitter: the item last reserved, and the area FGetBuffer handed out
+    // for it.
+    std::uint16_t ItemId_() const noexcept;
+    const std::uint8_t *PtReserved_() const noexcept;
+    // The private area of RecSize_() bytes that FGetBuffer hands out while
+    // not linked.
+    const std::uint8_t *PtPrivate_() const noexcept;
+    // PInitMsg has run; an item is reserved and not yet sent.
+    bool Initialised_() const noexcept;
+    bool Reserved_() const noexcept;
+    // The link's buffer (<convtaux/slot_buffer.h>).
+    const TOBuffer &Buffer_() const noexcept;
+
+    // The working state and the library's own way to it: defined inside
+    // the library, not installed.
+    struct CONVTAUX_NO_EXPORT Impl;
 
 private:
-    friend class TCGestMsgTestPeer;   // tests/messaging/gest_msg_test_peer.h
-    struct CONVTAUX_NO_EXPORT Impl;   // messaging/link/gest_msg.h
-
     CONVTAUX_NO_EXPORT void StartOwnerDuties(std::uint32_t wParam, std::uint32_t ownThread);
     CONVTAUX_NO_EXPORT void DropLink();
 

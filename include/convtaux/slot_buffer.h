@@ -8,21 +8,33 @@
 //
 //   TOBuffer buffer;                       // zeroed, like fresh memory
 //   TPError *err = nullptr;
-//   buffer.Pinit(1, 0, 1, 78, 720, bmShared, err);   // err == &buffer.Err
-//   buffer.FAlloc(view);                   // view of buffer.TotalSize bytes
+//   buffer.Pinit(1, 0, 1, 78, 720, bmShared, err);   // err == &buffer.Err()
+//   buffer.FAlloc(view);                   // view of buffer.TotalSize() bytes
 //   std::uint8_t *data = nullptr;
 //   std::uint16_t id = buffer.FGetItem(data);        // 0, data == view + 8818
 //   std::memcpy(data, &record, 720);
 //   buffer.FSendItem(id)->Code;            // 0
 //
 // A TOBuffer begins with its status record: the object's address is the
-// address of `Err`, and every reporting operation returns it after handing
+// address of Err(), and every reporting operation returns it after handing
 // the outcome to FSetError (code 0 = success).
 //
-// The eight virtual operations go through the object's table `Vmt_`, in this
-// slot order: PInitVirt, PAfterInit, PDoneVirt, FAlloc, FGetItem, FKillItem,
-// FRestorBootState, PKillAll.  A derived kind of buffer supplies its own table
-// (whose entries may call the Default* functions).
+// Its fields are private; callers read them through accessors named after
+// them, the names of the buffer's long-standing interface (Err(),
+// FileFlag(), Share(), PtGlobalMem_(), BuffNumber(), BuffSize(),
+// TotalSize()), as the task list (<convtaux/task_list.h>) and the message
+// link (<convtaux/message_link.h>) do.  Only the buffer's operations write
+// them.  The object's size and layout are part of the ABI: it is set up in
+// place, and a link holds one by value.
+//
+// The eight virtual operations go through the object's table, in this slot
+// order: PInitVirt, PAfterInit, PDoneVirt, FAlloc, FGetItem, FKillItem,
+// FRestorBootState, PKillAll.  A derived kind of buffer is made with its
+// own table (whose entries may call the Default* functions):
+//
+//   TOBufferVmt table = kTOBufferVmt;
+//   table.FKillItem = &CountingKill;       // calls TOBuffer::DefaultFKillItem
+//   TOBuffer counting(table);
 //
 // The block is written by other processes too: every operation checks the
 // header it reads, copies a descriptor once before looking at it and touches
@@ -40,7 +52,7 @@
 
 namespace convtaux {
 
-struct TOBuffer;
+class TOBuffer;
 
 struct TOBufferVmt {
     void (*PInitVirt)(TOBuffer &self);
@@ -63,41 +75,48 @@ struct ItemToken {
     std::uint16_t generation = 0;
 };
 
-struct CONVTAUX_MESSAGING_EXPORT TOBuffer {
-    TPError Err{};
-    std::uint8_t FileFlag = 0;
-    TOBufferMode Share = bmNone;
-    std::uint8_t *PtGlobalMem_ = nullptr;
-    std::uint16_t BuffNumber = 0;
-    std::uint16_t BuffSize = 0;
-    std::int32_t TotalSize = 0;
-    // Bytes of the block that may be touched from PtGlobalMem_ on.
-    std::size_t BlockExtent_ = 0;
-    // Bytes every item's data area must offer inside the block before it is
-    // handed out (at least BuffSize; a link raises it to its record size).
-    std::size_t MinItemBytes_ = 0;
-    // The generation of the item the last FGetItem reserved.
-    std::uint16_t ReservedGeneration_ = 0;
-    const TOBufferVmt *Vmt_ = &kTOBufferVmt;
+class CONVTAUX_MESSAGING_EXPORT TOBuffer {
+public:
+    // A buffer of TOBuffer's own kind, or of the kind whose table is given
+    // (which must outlive it); zeroed, like fresh memory, until Pinit.
+    TOBuffer() noexcept = default;
+    explicit TOBuffer(const TOBufferVmt &table) noexcept : vmt_(&table) {}
+
+    // The fields, for callers to read; only the operations write them.
+    // The status record: outcome and call path of the last reporting call.
+    const TPError &Err() const noexcept { return err_; }
+    // The Err2File given to Pinit (1 after PInitVirt); nothing consults it.
+    std::uint8_t FileFlag() const noexcept { return fileFlag_; }
+    TOBufferMode Share() const noexcept { return share_; }
+    // The block; nullptr when there is none.
+    const std::uint8_t *PtGlobalMem_() const noexcept { return ptGlobalMem_; }
+    // Number of items, size of one item's data, size of the block in bytes
+    // (BuffNumber() * BuffSize() + 8819).
+    std::uint16_t BuffNumber() const noexcept { return buffNumber_; }
+    std::uint16_t BuffSize() const noexcept { return buffSize_; }
+    std::int32_t TotalSize() const noexcept { return totalSize_; }
+    // The generation of the item the last FGetItem reserved: with its index,
+    // the ItemToken that FSendItemFrom and ChangeItemState take.
+    std::uint16_t ReservedGeneration_() const noexcept { return reservedGeneration_; }
 
     // Constructor: sets the object up in place, checking its arguments
-    // first.  `PErr` receives &Err unless share is bmNone.
+    // first.  `PErr` receives &Err() unless share is bmNone.
     void Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t err2File,
                std::uint16_t BuffNumber_, std::uint16_t BuffSize_, TOBufferMode share,
                TPError *&PErr);
 
-    // Virtual operations, through Vmt_.
-    void PInitVirt() { Vmt_->PInitVirt(*this); }
-    void PAfterInit() { Vmt_->PAfterInit(*this); }
-    void PDoneVirt() { Vmt_->PDoneVirt(*this); }
-    // Lays a new block out at Pt, which holds at least TotalSize bytes.
-    TPError *FAlloc(void *Pt) { return Vmt_->FAlloc(*this, Pt); }
+    // Virtual operations, through the object's table.
+    void PInitVirt() { vmt_->PInitVirt(*this); }
+    void PAfterInit() { vmt_->PAfterInit(*this); }
+    void PDoneVirt() { vmt_->PDoneVirt(*this); }
+    // Lays a new block out at Pt, which holds at least TotalSize() bytes.
+    TPError *FAlloc(void *Pt) { return vmt_->FAlloc(*this, Pt); }
     // Reserves the first free item: its index, and its data in `address`;
     // index 0 and nullptr when none is free.
-    std::uint16_t FGetItem(std::uint8_t *&address) { return Vmt_->FGetItem(*this, address); }
-    TPError *FKillItem(std::uint16_t Id) { return Vmt_->FKillItem(*this, Id); }
-    TPError *FRestorBootState() { return Vmt_->FRestorBootState(*this); }
-    void PKillAll() { Vmt_->PKillAll(*this); }
+    std::uint16_t FGetItem(std::uint8_t *&address) { return vmt_->FGetItem(*this, address); }
+    TPError *FKillItem(std::uint16_t Id) { return vmt_->FKillItem(*this, Id); }
+    TPError *FRestorBootState() { return vmt_->FRestorBootState(*this); }
+    void PKillAll() { vmt_->PKillAll(*this); }
 
     // Attaches to the block laid out at Pt by another object; `viewSize` is
     // the number of bytes mapped at Pt.
@@ -142,9 +161,36 @@ struct CONVTAUX_MESSAGING_EXPORT TOBuffer {
     static TPError *DefaultFKillItem(TOBuffer &self, std::uint16_t Id);
     static TPError *DefaultFRestorBootState(TOBuffer &self);
     static void DefaultPKillAll(TOBuffer &self);
+
+    // The library's way to what only it writes: defined inside the library,
+    // not installed.
+    struct CONVTAUX_NO_EXPORT Impl;
+
+private:
+    TPError err_{};
+    std::uint8_t fileFlag_ = 0;
+    TOBufferMode share_ = bmNone;
+    std::uint8_t *ptGlobalMem_ = nullptr;
+    std::uint16_t buffNumber_ = 0;
+    std::uint16_t buffSize_ = 0;
+    std::int32_t totalSize_ = 0;
+    // Bytes of the block that may be touched from ptGlobalMem_ on.
+    std::size_t blockExtent_ = 0;
+    // Bytes every item's data area must offer inside the block before it is
+    // handed out (at least buffSize_; a link raises it to its record size).
+    std::size_t minItemBytes_ = 0;
+    std::uint16_t reservedGeneration_ = 0;
+    const TOBufferVmt *vmt_ = &kTOBufferVmt;
+
+    // Checked where the private fields can be named: the object's address
+    // is its status record's.
+    static constexpr void CheckLayout() noexcept
+    {
+        static_assert(std::is_standard_layout_v<TOBuffer>);
+        static_assert(offsetof(TOBuffer, err_) == 0, "a TOBuffer begins with its status record");
+    }
 };
 
 static_assert(std::is_standard_layout_v<TOBuffer>);
-static_assert(offsetof(TOBuffer, Err) == 0, "a TOBuffer begins with its status record");
 
 } // namespace convtaux

@@ -1,6 +1,10 @@
 #pragma once
 // The link is public: <convtaux/message_link.h>.  Here, its working state,
-// and how it behaves inside.
+// and how it behaves inside.  The library and its tests reach that state
+// through TCGestMsg::Impl::Of(link):
+//
+//   TCGestMsg::Impl &state = TCGestMsg::Impl::Of(receiver);
+//   BlockView block(state.PtView_, state.viewSize_);
 //
 // A link reaches the message server and the task list only through the
 // LinkEnvironment it is given (link_environment.h); by default the link
@@ -75,12 +79,33 @@ inline constexpr const char *kSendFailedText = "PB _Buffer.FSendItem ! SOFT PAS 
 struct TCGestMsg::Impl {
     explicit Impl(LinkEnvironment &environment) : environment_(environment) {}
 
+    static Impl &Of(TCGestMsg &link) noexcept { return *link.impl_; }
+    static const Impl &Of(const TCGestMsg &link) noexcept { return *link.impl_; }
+
     // Takes the name for this receiver's life and opens its block: the
     // block a dead receiver left under it when that still holds records (of
     // items of at least `recSize` bytes) and a handler collects them
     // (`adopted`), else a new one of `size` bytes.
     bool TakeOverName(const std::string &mapName, std::size_t size, std::uint16_t recSize,
                       platform::SharedMemoryHandle &block, bool &adopted);
+
+    // The component's fields, read through its accessors; only the link
+    // writes them.
+    std::uint16_t ItemCount_ = 0;
+    std::uint8_t Mode_ = 0;
+    bool Linked_ = false;
+    std::uint16_t RecSize_ = 0;
+    std::uint8_t Kind_ = 0;
+    std::int32_t Handle_ = 0;
+    std::uint8_t *PtView_ = nullptr;
+    std::uint32_t PeerThread_ = 0;
+    std::string TaskName_;   // at most 255 bytes
+    std::uint16_t ItemId_ = 0;
+    std::uint8_t *PtReserved_ = nullptr;
+    std::uint8_t *PtPrivate_ = nullptr;
+    bool Initialised_ = false;
+    bool Reserved_ = false;
+    TOBuffer Buffer_;
 
     LinkEnvironment &environment_;
     std::string name_;

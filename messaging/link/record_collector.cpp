@@ -105,7 +105,7 @@ bool RecordCollector::ReadTaken(TOBuffer &buffer, std::uint16_t id, TPError &rec
 {
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize < kStatusRecordSize)
+    if (!buffer.ReadItem(id, desc, data) || data == nullptr || buffer.BuffSize() < kStatusRecordSize)
         return false;
     // status_record.h checks at compile time that the struct's layout is
     // the record's.
@@ -149,14 +149,14 @@ std::size_t RecordCollector::Log(std::span<const TPError> records)
 
 bool RecordCollector::Enqueue(const platform::ThreadMessage &message)
 {
-    if (message.message != kItemMessage || message.lParam != receiver_.Kind_
-        || message.wParam > 0xFFFFu || receiver_.RecSize_ < kStatusRecordSize)
+    if (message.message != kItemMessage || message.lParam != receiver_.Kind_()
+        || message.wParam > 0xFFFFu || receiver_.RecSize_() < kStatusRecordSize)
         return false;
     const auto id = static_cast<std::uint16_t>(message.wParam);
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    const ItemWord word = receiver_.Buffer_.ItemWordOf(id);
-    if (!receiver_.Buffer_.ReadItem(id, desc, data) || data == nullptr || word.state != kItemSent)
+    const ItemWord word = TCGestMsg::Impl::Of(receiver_).Buffer_.ItemWordOf(id);
+    if (!TCGestMsg::Impl::Of(receiver_).Buffer_.ReadItem(id, desc, data) || data == nullptr || word.state != kItemSent)
         return false;
     // A reused item is a new record: it takes its place behind the ones
     // sent before it, and its old place in the queue is skipped.
@@ -181,7 +181,7 @@ void RecordCollector::SetLoggedRecordsHandler(LoggedRecords handler)
 
 std::size_t RecordCollector::TakeBatch(std::vector<ItemToken> &tokens, std::vector<TPError> &records)
 {
-    TOBuffer &buffer = receiver_.Buffer_;
+    TOBuffer &buffer = TCGestMsg::Impl::Of(receiver_).Buffer_;
     tokens.clear();
     records.clear();
     while (!waiting_.empty() && tokens.size() < kBatchRecords) {
@@ -201,7 +201,7 @@ std::size_t RecordCollector::TakeBatch(std::vector<ItemToken> &tokens, std::vect
 
 void RecordCollector::Retry()
 {
-    TOBuffer &buffer = receiver_.Buffer_;
+    TOBuffer &buffer = TCGestMsg::Impl::Of(receiver_).Buffer_;
     // Kept from one call to the next: a batch needs no new memory.
     std::vector<ItemToken> &tokens = batchTokens_;
     std::vector<TPError> &records = batchRecords_;
@@ -231,7 +231,7 @@ void RecordCollector::Retry()
 
 std::size_t RecordCollector::CollectAbandoned(TOBuffer &block)
 {
-    if (block.BuffSize < kStatusRecordSize)
+    if (block.BuffSize() < kStatusRecordSize)
         return 0;
     const std::uint16_t items = block.StateItemCount();
     std::vector<ItemToken> queued;

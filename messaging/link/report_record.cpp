@@ -63,8 +63,8 @@ ReportOutcome ReportRecord(const ReportRequest &request)
     // written to our own log file, so it is in exactly one of the two.
     auto collection = Collection::TakenBack;   // not handed over: in the log file
     if (observed.Delivered()) {
-        const ItemToken sent{VGErrorMsg->ItemId_, VGErrorMsg->Buffer_.ReservedGeneration_};
-        collection = AwaitCollection(VGErrorMsg->Buffer_, sent, std::chrono::milliseconds(request.waitMs));
+        const ItemToken sent{VGErrorMsg->ItemId_(), VGErrorMsg->Buffer_().ReservedGeneration_()};
+        collection = AwaitCollection(TCGestMsg::Impl::Of(*VGErrorMsg).Buffer_, sent, std::chrono::milliseconds(request.waitMs));
         if (collection == Collection::TakenBack) {
             StatusRecordBytes bytes;
             std::copy(observed.SentBytes().begin(), observed.SentBytes().end(), bytes.begin());

@@ -4,8 +4,8 @@
 // item is free the reporter may take it back ({1,1} -> free, the step an
 // emitter whose 1134 could not be posted takes) and write the record itself.
 //
-//   const ItemToken sent{link.ItemId_, link.Buffer_.ReservedGeneration_};
-//   switch (AwaitCollection(link.Buffer_, sent, 1000ms)) {
+//   const ItemToken sent{link.ItemId_(), link.Buffer_().ReservedGeneration_()};
+//   switch (AwaitCollection(TCGestMsg::Impl::Of(link).Buffer_, sent, 1000ms)) {
 //   case Collection::Collected:  ...   // in the server's log
 //   case Collection::TakenBack:  ...   // ours again: write it to our own log
 //   case Collection::Unknown:    ...   // the server took it and stopped there:

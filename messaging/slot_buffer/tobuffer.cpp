@@ -21,19 +21,22 @@ const TOBufferVmt kTOBufferVmt = {
 
 namespace {
 
-BlockView View(const TOBuffer &self) { return BlockView(self.PtGlobalMem_, self.BlockExtent_); }
+BlockView View(const TOBuffer &self)
+{
+    return BlockView(TOBuffer::Impl::Block(self), TOBuffer::Impl::BlockExtent(self));
+}
 
 TPError *Report(TOBuffer &self, StatusOutcome outcome, std::string_view text = {})
 {
-    return FSetError(0, self.Err, outcome, text);
+    return FSetError(0, TOBuffer::Impl::Err(self), outcome, text);
 }
 
-void WritePrototype(TOBuffer &self, const char *text) { self.Err.CallPath.Assign(text); }
+void WritePrototype(TOBuffer &self, const char *text) { TOBuffer::Impl::Err(self).CallPath.Assign(text); }
 
 // Bytes an item's data area must offer before it is used.
 std::size_t ItemBytes(const TOBuffer &self)
 {
-    return std::max<std::size_t>(self.BuffSize, self.MinItemBytes_);
+    return std::max<std::size_t>(self.BuffSize(), TOBuffer::Impl::MinItemBytes(self));
 }
 
 // The data area a descriptor names, or nullptr when it has none that lies
@@ -65,46 +68,46 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
         return;
     }
     PInitVirt();
-    PErr = &Err;
-    Err.Enabled = enabled;
-    Err.TraceAll = traceAll;
-    PInitObjectErr(BufferModuleRecord(), Err, "TOBuffer", err2File, "");
+    PErr = &err_;
+    err_.Enabled = enabled;
+    err_.TraceAll = traceAll;
+    PInitObjectErr(BufferModuleRecord(), err_, "TOBuffer", err2File, "");
     WritePrototype(*this, kPinitPrototype);
 
     if (BuffNumber_ > kMaxItems) {
         Report(*this, tobuffer_status::kTooManyItems);
         return;
     }
-    Share = share;
-    FileFlag = err2File;
-    BuffNumber = BuffNumber_;
-    BuffSize = BuffSize_;
-    TotalSize = static_cast<std::int32_t>(static_cast<std::uint32_t>(BuffSize_) * BuffNumber_
+    share_ = share;
+    fileFlag_ = err2File;
+    buffNumber_ = BuffNumber_;
+    buffSize_ = BuffSize_;
+    totalSize_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(BuffSize_) * BuffNumber_
                                           + kTotalSizeExtra);
-    PtGlobalMem_ = nullptr;
-    BlockExtent_ = 0;
+    ptGlobalMem_ = nullptr;
+    blockExtent_ = 0;
 
-    if (Share == bmShared && TotalSize > kMaxSharedTotalSize) {
+    if (share_ == bmShared && totalSize_ > kMaxSharedTotalSize) {
         Report(*this, tobuffer_status::kSharedBlockTooLarge);
         return;
     }
-    if (Share == bmHeap) {
+    if (share_ == bmHeap) {
         const BufferHeap &heap = CurrentBufferHeap();
         auto *header = static_cast<std::uint8_t *>(heap.allocate(kHeapHeaderAllocation));
         if (header == nullptr) {
             Report(*this, tobuffer_status::kHeapNotAllocated);
             return;
         }
-        PtGlobalMem_ = header;
-        BlockExtent_ = kHeapHeaderAllocation;
+        ptGlobalMem_ = header;
+        blockExtent_ = kHeapHeaderAllocation;
         BlockView block = View(*this);
         block.SetMode(bmHeap);
         block.SetSubscribers(0);
-        block.SetBootNumber(BuffNumber);
-        block.SetBuffNumber(BuffNumber);
-        block.SetUseNumber(BuffNumber);
-        block.SetBuffSize(BuffSize);
-        block.SetTotalSize(TotalSize);
+        block.SetBootNumber(buffNumber_);
+        block.SetBuffNumber(buffNumber_);
+        block.SetUseNumber(buffNumber_);
+        block.SetBuffSize(buffSize_);
+        block.SetTotalSize(totalSize_);
         block.SetUsedItems(0);
         block.ClearItems();
 
@@ -113,7 +116,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
         for (std::uint16_t i = 0; i < count; ++i) {
             auto *area = static_cast<std::uint8_t *>(heap.allocate(block.BuffSize()));
             if (area == nullptr) {
-                RegisterHeapBlock(header, this, std::move(areas), BuffSize);
+                RegisterHeapBlock(header, this, std::move(areas), buffSize_);
                 Report(*this, tobuffer_status::kHeapNotAllocated);
                 return;
             }
@@ -122,7 +125,7 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
             block.SetItemSent(i, 0);
             block.SetItemPt(i, static_cast<std::uint32_t>(i) + 1);   // token of areas[i]
         }
-        RegisterHeapBlock(header, this, std::move(areas), BuffSize);
+        RegisterHeapBlock(header, this, std::move(areas), buffSize_);
         block.SetMarker(kBlockMarker);
     }
     PAfterInit();
@@ -131,13 +134,13 @@ void TOBuffer::Pinit(std::uint8_t enabled, std::uint8_t traceAll, std::uint8_t e
 
 void TOBuffer::DefaultPInitVirt(TOBuffer &self)
 {
-    self.FileFlag = 1;
-    self.Share = bmHeap;
-    self.BuffNumber = 0;
-    self.BuffSize = 0;
-    self.TotalSize = 0;
-    self.PtGlobalMem_ = nullptr;
-    self.BlockExtent_ = 0;
+    self.fileFlag_ = 1;
+    self.share_ = bmHeap;
+    self.buffNumber_ = 0;
+    self.buffSize_ = 0;
+    self.totalSize_ = 0;
+    self.ptGlobalMem_ = nullptr;
+    self.blockExtent_ = 0;
 }
 
 void TOBuffer::DefaultPAfterInit(TOBuffer &) {}
@@ -145,20 +148,20 @@ void TOBuffer::DefaultPAfterInit(TOBuffer &) {}
 TPError *TOBuffer::DefaultFAlloc(TOBuffer &self, void *Pt)
 {
     WritePrototype(self, kFAllocPrototype);
-    if (self.Share == bmHeap)
+    if (self.share_ == bmHeap)
         return Report(self, tobuffer_status::kAllocOnHeapBuffer);
     if (Pt == nullptr)
         return Report(self, tobuffer_status::kNoAddress);
 
-    self.PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
-    self.BlockExtent_ = std::max<std::size_t>(static_cast<std::uint32_t>(self.TotalSize), kBlockHeaderSize);
+    self.ptGlobalMem_ = static_cast<std::uint8_t *>(Pt);
+    self.blockExtent_ = std::max<std::size_t>(static_cast<std::uint32_t>(self.totalSize_), kBlockHeaderSize);
     BlockView block = View(self);
-    block.SetMode(self.Share);
+    block.SetMode(self.share_);
     block.SetSubscribers(0);
-    block.SetBuffNumber(self.BuffNumber);
-    block.SetUseNumber(self.BuffNumber);
-    block.SetBuffSize(self.BuffSize);
-    block.SetTotalSize(self.TotalSize);
+    block.SetBuffNumber(self.buffNumber_);
+    block.SetUseNumber(self.buffNumber_);
+    block.SetBuffSize(self.buffSize_);
+    block.SetTotalSize(self.totalSize_);
     block.SetUsedItems(0);
     block.ClearItems();
     const std::uint16_t count = ClampToTable(block.BuffNumber());
@@ -178,9 +181,9 @@ TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
     if (Pt == nullptr)
         return Report(*this, tobuffer_status::kNoAddress);
 
-    PtGlobalMem_ = static_cast<std::uint8_t *>(Pt);
+    ptGlobalMem_ = static_cast<std::uint8_t *>(Pt);
     const bool heapBlock = IsHeapBlock(Pt);
-    BlockExtent_ = heapBlock ? kHeapHeaderAllocation : viewSize;
+    blockExtent_ = heapBlock ? kHeapHeaderAllocation : viewSize;
     const BlockView block = View(*this);
     if (!block.HeaderInView() || block.Marker() != kBlockMarker)
         return Report(*this, tobuffer_status::kBadMarker);
@@ -193,10 +196,10 @@ TPError *TOBuffer::FSubscribe(void *Pt, std::size_t viewSize)
         || dataOutsideView)
         return Report(*this, tobuffer_status::kBlockTooLarge);
 
-    Share = static_cast<TOBufferMode>(block.Mode());
-    BuffNumber = count;
-    BuffSize = size;
-    TotalSize = block.TotalSize();
+    share_ = static_cast<TOBufferMode>(block.Mode());
+    buffNumber_ = count;
+    buffSize_ = size;
+    totalSize_ = block.TotalSize();
     return Report(*this, kSucceeded);
 }
 
@@ -218,7 +221,7 @@ std::uint16_t TOBuffer::DefaultFGetItem(TOBuffer &self, std::uint8_t *&address)
         if (desc.Used != 0)
             continue;
         std::uint8_t *data = ResolveItem(self, desc);
-        if (data == nullptr || !block.TryReserveItem(i, self.ReservedGeneration_))
+        if (data == nullptr || !block.TryReserveItem(i, self.reservedGeneration_))
             continue;
         block.AddUsedItems(1);
         address = data;
@@ -310,18 +313,18 @@ TPError *TOBuffer::DefaultFRestorBootState(TOBuffer &self)
     self.PKillAll();
     BlockView block = View(self);
     block.SetSubscribers(0);
-    block.SetBootNumber(self.BuffNumber);
-    block.SetBuffNumber(self.BuffNumber);
-    block.SetUseNumber(self.BuffNumber);
-    block.SetBuffSize(self.BuffSize);
-    block.SetTotalSize(self.TotalSize);
+    block.SetBootNumber(self.buffNumber_);
+    block.SetBuffNumber(self.buffNumber_);
+    block.SetUseNumber(self.buffNumber_);
+    block.SetBuffSize(self.buffSize_);
+    block.SetTotalSize(self.totalSize_);
     block.SetUsedItems(0);
     return Report(self, kSucceeded);
 }
 
 void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
 {
-    if (self.PtGlobalMem_ == nullptr)
+    if (self.ptGlobalMem_ == nullptr)
         return;
     WritePrototype(self, kPDoneVirtPrototype);
     const BlockView block = View(self);
@@ -334,8 +337,8 @@ void TOBuffer::DefaultPDoneVirt(TOBuffer &self)
             heap.release(area);
         if (!heap.release(block.Base()))
             Report(self, tobuffer_status::kBlockNotReleased, "TGlobalMem");
-        self.PtGlobalMem_ = nullptr;
-        self.BlockExtent_ = 0;
+        self.ptGlobalMem_ = nullptr;
+        self.blockExtent_ = 0;
     }
     Report(self, kSucceeded);
 }

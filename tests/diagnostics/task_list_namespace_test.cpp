@@ -97,27 +97,27 @@ TEST(InFreshPidNamespace, ListingWithMoreTasksAndThreadsThanTheTablesHold)
     tasks.FInit(1, 0, 1);
     tasks.PListTask();
 
-    EXPECT_EQ(tasks.Err_.Code, 0);
-    EXPECT_EQ(tasks.ThreadCount_, 100);
-    EXPECT_TRUE(tasks.ThreadOverflow_);
-    EXPECT_EQ(tasks.ProcCount_, 30);
-    EXPECT_TRUE(tasks.ProcOverflow_);
-    const TaskNameList &names = *tasks.TaskNameList_;
+    EXPECT_EQ(tasks.Err_().Code, 0);
+    EXPECT_EQ(tasks.ThreadCount_(), 100);
+    EXPECT_TRUE(tasks.ThreadOverflow_());
+    EXPECT_EQ(tasks.ProcCount_(), 30);
+    EXPECT_TRUE(tasks.ProcOverflow_());
+    const TaskNameList &names = *tasks.TaskNameList_();
     ASSERT_EQ(names.size(), 30u);
     EXPECT_EQ(names[0], "diagnostics_task_list_namespace_test");
     for (std::size_t i = 1; i < names.size(); ++i)
         EXPECT_EQ(names[i], "task_list_helper") << i;
-    EXPECT_EQ(tasks.ThreadIds_[0], 1u);
-    EXPECT_EQ(tasks.ThreadIds_[1], static_cast<std::uint32_t>(big));
+    EXPECT_EQ(tasks.ThreadIds_()[0], 1u);
+    EXPECT_EQ(tasks.ThreadIds_()[1], static_cast<std::uint32_t>(big));
     for (std::size_t i = 2; i < 30; ++i)
-        EXPECT_EQ(tasks.ThreadIds_[i], 0u) << "task " << i << " has none of the first 100 threads";
+        EXPECT_EQ(tasks.ThreadIds_()[i], 0u) << "task " << i << " has none of the first 100 threads";
 
     tasks.PSetTaskName_("TASK_LIST_HELPER");
-    EXPECT_EQ(tasks.TaskIndex_, 1);
+    EXPECT_EQ(tasks.TaskIndex_(), 1);
     tasks.PSetTaskName_("Diagnostics_Task_List_Namespace_Test");
-    EXPECT_EQ(tasks.TaskIndex_, 0);
+    EXPECT_EQ(tasks.TaskIndex_(), 0);
     tasks.PSetTaskName_("systemd");
-    EXPECT_EQ(tasks.TaskIndex_, -1);
+    EXPECT_EQ(tasks.TaskIndex_(), -1);
 
     // Fewer tasks than the table holds: the task overflow clears, the thread
     // overflow stays, and every task now has its main thread stored.
@@ -129,16 +129,16 @@ TEST(InFreshPidNamespace, ListingWithMoreTasksAndThreadsThanTheTablesHold)
     const TaskNameList *list = tasks.FGetTaskNameList_();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->size(), 8u);
-    EXPECT_EQ(tasks.ProcCount_, 8);
-    EXPECT_FALSE(tasks.ProcOverflow_);
-    EXPECT_TRUE(tasks.ThreadOverflow_);
-    EXPECT_EQ(tasks.ThreadCount_, 8);
+    EXPECT_EQ(tasks.ProcCount_(), 8);
+    EXPECT_FALSE(tasks.ProcOverflow_());
+    EXPECT_TRUE(tasks.ThreadOverflow_());
+    EXPECT_EQ(tasks.ThreadCount_(), 8);
     std::vector<std::uint32_t> expectedIds = {1};
     for (pid_t pid : small)
         expectedIds.push_back(static_cast<std::uint32_t>(pid));
     std::sort(expectedIds.begin(), expectedIds.end());
     for (std::size_t i = 0; i < expectedIds.size(); ++i)
-        EXPECT_EQ(tasks.ThreadIds_[i], expectedIds[i]) << i;
+        EXPECT_EQ(tasks.ThreadIds_()[i], expectedIds[i]) << i;
 
     for (pid_t pid : small)
         Stop(pid);

@@ -103,30 +103,30 @@ TEST_F(TaskListTest, FreshObjectIsZeroAndUninitialised)
     TCTaskList tasks(Environment());
     EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
     EXPECT_FALSE(TCTaskListTestPeer::ListOn(tasks));
-    EXPECT_EQ(tasks.ProcCount_, 0);
-    EXPECT_EQ(tasks.ThreadCount_, 0);
-    EXPECT_EQ(tasks.TaskIndex_, 0);
-    EXPECT_EQ(tasks.TaskNameList_, nullptr);
+    EXPECT_EQ(tasks.ProcCount_(), 0);
+    EXPECT_EQ(tasks.ThreadCount_(), 0);
+    EXPECT_EQ(tasks.TaskIndex_(), 0);
+    EXPECT_EQ(tasks.TaskNameList_(), nullptr);
     EXPECT_EQ(TCTaskListTestPeer::Snapshot(tasks), nullptr);
-    EXPECT_EQ(tasks.Err_.Code, 0);
+    EXPECT_EQ(tasks.Err_().Code, 0);
 }
 
 TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
 {
     TCTaskList tasks(Environment());
-    tasks.Err_.Enabled = 1; // as a failed FInit would leave it: the failure is reported
-    tasks.Err_.Err2File = 1;
-    tasks.Err_.ExeName.Assign("tasks");
-    tasks.Err_.CallPath.Assign("\\Caller");
+    TCTaskListTestPeer::Err(tasks).Enabled = 1; // as a failed FInit would leave it: the failure is reported
+    TCTaskListTestPeer::Err(tasks).Err2File = 1;
+    TCTaskListTestPeer::Err(tasks).ExeName.Assign("tasks");
+    TCTaskListTestPeer::Err(tasks).CallPath.Assign("\\Caller");
 
     tasks.PListTask();
-    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kNotInitialised));
-    EXPECT_EQ(tasks.Err_.SubCode, status::kNotInitialised.subCode);
-    EXPECT_EQ(tasks.Err_.ErrText.View(), "");
-    EXPECT_EQ(tasks.Err_.CallPath.View(), "\\Caller");
+    EXPECT_EQ(tasks.Err_().Code, CodeOf(status::kNotInitialised));
+    EXPECT_EQ(tasks.Err_().SubCode, status::kNotInitialised.subCode);
+    EXPECT_EQ(tasks.Err_().ErrText.View(), "");
+    EXPECT_EQ(tasks.Err_().CallPath.View(), "\\Caller");
 
     tasks.PSetTaskName_("x");
-    EXPECT_EQ(tasks.TaskIndex_, 0);
+    EXPECT_EQ(tasks.TaskIndex_(), 0);
     EXPECT_EQ(tasks.FGetTaskNameList_(), nullptr);
     TCTaskListTestPeer::PListTask_(tasks);
     EXPECT_EQ(source.takes, 0);
@@ -143,22 +143,22 @@ TEST_F(TaskListTest, OperationsBeforeFInitReportThreeOneAndDoNothing)
 TEST_F(TaskListTest, FInitSetsUpTheRecordAndReportsNothing)
 {
     TCTaskList tasks(Environment());
-    tasks.Err_.SubCode = 77;
+    TCTaskListTestPeer::Err(tasks).SubCode = 77;
     TPError *result = tasks.FInit(1, 0, 1);
-    EXPECT_EQ(result, &tasks.Err_);
+    EXPECT_EQ(result, &tasks.Err_());
     EXPECT_TRUE(TCTaskListTestPeer::InitOk(tasks));
     EXPECT_TRUE(TCTaskListTestPeer::ListOn(tasks));
-    ASSERT_NE(tasks.TaskNameList_, nullptr);
-    EXPECT_TRUE(tasks.TaskNameList_->empty());
-    EXPECT_EQ(tasks.Err_.Enabled, 1);
-    EXPECT_EQ(tasks.Err_.TraceAll, 0);
-    EXPECT_EQ(tasks.Err_.Err2File, 1);
-    EXPECT_EQ(tasks.Err_.Code, 0);
-    EXPECT_EQ(tasks.Err_.SubCode, 0);
-    EXPECT_EQ(tasks.Err_.ExeName.View(), "tasks");
-    EXPECT_EQ(tasks.Err_.ModuleName.View(), "U_TaskL");
-    EXPECT_EQ(tasks.Err_.ObjectName.View(), "TCTaskList");
-    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
+    ASSERT_NE(tasks.TaskNameList_(), nullptr);
+    EXPECT_TRUE(tasks.TaskNameList_()->empty());
+    EXPECT_EQ(tasks.Err_().Enabled, 1);
+    EXPECT_EQ(tasks.Err_().TraceAll, 0);
+    EXPECT_EQ(tasks.Err_().Err2File, 1);
+    EXPECT_EQ(tasks.Err_().Code, 0);
+    EXPECT_EQ(tasks.Err_().SubCode, 0);
+    EXPECT_EQ(tasks.Err_().ExeName.View(), "tasks");
+    EXPECT_EQ(tasks.Err_().ModuleName.View(), "U_TaskL");
+    EXPECT_EQ(tasks.Err_().ObjectName.View(), "TCTaskList");
+    EXPECT_EQ(tasks.Err_().CallPath.View(), "");
     EXPECT_FALSE(fs::exists(dir.path() / "tasks.LOG"));
 }
 
@@ -169,9 +169,9 @@ TEST_F(TaskListTest, NameListThatCannotBeCreated)
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
     EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
-    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kNameListNotCreated));
-    EXPECT_EQ(tasks.Err_.SubCode, status::kNameListNotCreated.subCode);
-    EXPECT_EQ(tasks.Err_.ErrText.View(), "_TaskNameList := TStringList.Create");
+    EXPECT_EQ(tasks.Err_().Code, CodeOf(status::kNameListNotCreated));
+    EXPECT_EQ(tasks.Err_().SubCode, status::kNameListNotCreated.subCode);
+    EXPECT_EQ(tasks.Err_().ErrText.View(), "_TaskNameList := TStringList.Create");
 
     tasks.PListTask();
     const auto log = Log();
@@ -189,9 +189,9 @@ TEST_F(TaskListTest, NameListThatCannotBeSetUpReportsTheMessage)
     TCTaskList tasks(env);
     tasks.FInit(1, 0, 1);
     EXPECT_FALSE(TCTaskListTestPeer::InitOk(tasks));
-    EXPECT_EQ(tasks.Err_.Code, CodeOf(status::kExceptionCaught));
-    EXPECT_EQ(tasks.Err_.SubCode, status::kExceptionCaught.subCode);
-    EXPECT_EQ(tasks.Err_.ErrText.View(), "liste cass\xE9" "e");
+    EXPECT_EQ(tasks.Err_().Code, CodeOf(status::kExceptionCaught));
+    EXPECT_EQ(tasks.Err_().SubCode, status::kExceptionCaught.subCode);
+    EXPECT_EQ(tasks.Err_().ErrText.View(), "liste cass\xE9" "e");
     ASSERT_EQ(Log().size(), 1u);
 }
 
@@ -207,23 +207,23 @@ TEST_F(TaskListTest, ListingPairsTasksWithTheirFirstStoredThread)
     tasks.PListTask();
     EXPECT_EQ(source.lastFlags, 15u);
     EXPECT_EQ(source.takes, 2); // threads, then tasks
-    EXPECT_EQ(tasks.ThreadCount_, 4);
-    EXPECT_EQ(tasks.ProcCount_, 4);
-    EXPECT_FALSE(tasks.ThreadOverflow_);
-    EXPECT_FALSE(tasks.ProcOverflow_);
-    EXPECT_EQ(*tasks.TaskNameList_, (TaskNameList{"alpha", "Beta", "beta", "gamma"}));
-    EXPECT_EQ(tasks.ThreadIds_[0], 5u);
-    EXPECT_EQ(tasks.ThreadIds_[1], 4u);
-    EXPECT_EQ(tasks.ThreadIds_[2], 9u);
-    EXPECT_EQ(tasks.ThreadIds_[3], 0u);
+    EXPECT_EQ(tasks.ThreadCount_(), 4);
+    EXPECT_EQ(tasks.ProcCount_(), 4);
+    EXPECT_FALSE(tasks.ThreadOverflow_());
+    EXPECT_FALSE(tasks.ProcOverflow_());
+    EXPECT_EQ(*tasks.TaskNameList_(), (TaskNameList{"alpha", "Beta", "beta", "gamma"}));
+    EXPECT_EQ(tasks.ThreadIds_()[0], 5u);
+    EXPECT_EQ(tasks.ThreadIds_()[1], 4u);
+    EXPECT_EQ(tasks.ThreadIds_()[2], 9u);
+    EXPECT_EQ(tasks.ThreadIds_()[3], 0u);
     EXPECT_EQ(TCTaskListTestPeer::ProcTable(tasks)[1].Size, 304u);
     EXPECT_EQ(TCTaskListTestPeer::ProcTable(tasks)[1].ThreadId, 4u);
     EXPECT_STREQ(TCTaskListTestPeer::ProcTable(tasks)[1].ExeFile, "Beta");
     EXPECT_EQ(TCTaskListTestPeer::ThreadTable(tasks)[2].threadId, 6u);
     EXPECT_EQ(TCTaskListTestPeer::ThreadTable(tasks)[2].ownerProcessId, 20u);
     EXPECT_NE(TCTaskListTestPeer::Snapshot(tasks), nullptr); // the last process snapshot is kept
-    EXPECT_EQ(tasks.Err_.Code, 0);
-    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
+    EXPECT_EQ(tasks.Err_().Code, 0);
+    EXPECT_EQ(tasks.Err_().CallPath.View(), "");
 }
 
 TEST_F(TaskListTest, SetTaskNameIgnoresCaseAndFindsTheFirst)
@@ -237,10 +237,10 @@ TEST_F(TaskListTest, SetTaskNameIgnoresCaseAndFindsTheFirst)
         {"BETA", 1}, {"beta", 1}, {"ALPHA", 0}, {"\xE9T\xC9", 3}, {"delta", -1}, {"", -1}, {"bet", -1}};
     for (const auto &[name, index] : rows) {
         tasks.PSetTaskName_(name);
-        EXPECT_EQ(tasks.TaskIndex_, index) << name;
+        EXPECT_EQ(tasks.TaskIndex_(), index) << name;
     }
     EXPECT_EQ(source.takes, 2 * static_cast<int>(rows.size())); // a new picture each time
-    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
+    EXPECT_EQ(tasks.Err_().CallPath.View(), "");
 }
 
 TEST_F(TaskListTest, NameListIsHandedOutAfterANewPicture)
@@ -250,7 +250,7 @@ TEST_F(TaskListTest, NameListIsHandedOutAfterANewPicture)
     tasks.FInit(1, 0, 1);
     const TaskNameList *list = tasks.FGetTaskNameList_();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list, tasks.TaskNameList_.get());
+    EXPECT_EQ(list, tasks.TaskNameList_());
     ASSERT_EQ(list->size(), 2u);
     EXPECT_EQ((*list)[1], std::string(255, 'n')); // 259 in the entry, 255 in the list
     EXPECT_EQ(std::string(TCTaskListTestPeer::ProcTable(tasks)[1].ExeFile).size(), 259u);
@@ -268,27 +268,27 @@ TEST_F(TaskListTest, OverflowsAndWhatALaterListingClears)
     tasks.FInit(1, 0, 1);
 
     tasks.PListTask();
-    EXPECT_EQ(tasks.ThreadCount_, 100);
-    EXPECT_TRUE(tasks.ThreadOverflow_);
-    EXPECT_EQ(tasks.ProcCount_, 30);
-    EXPECT_TRUE(tasks.ProcOverflow_);
-    EXPECT_EQ(tasks.TaskNameList_->size(), 30u);
-    EXPECT_EQ(tasks.TaskNameList_->back(), "p30");
-    EXPECT_EQ(tasks.ThreadIds_[0], 1000u);
-    EXPECT_EQ(tasks.ThreadIds_[24], 1096u);
-    EXPECT_EQ(tasks.ThreadIds_[25], 0u); // its thread 1100 was the 101st
+    EXPECT_EQ(tasks.ThreadCount_(), 100);
+    EXPECT_TRUE(tasks.ThreadOverflow_());
+    EXPECT_EQ(tasks.ProcCount_(), 30);
+    EXPECT_TRUE(tasks.ProcOverflow_());
+    EXPECT_EQ(tasks.TaskNameList_()->size(), 30u);
+    EXPECT_EQ(tasks.TaskNameList_()->back(), "p30");
+    EXPECT_EQ(tasks.ThreadIds_()[0], 1000u);
+    EXPECT_EQ(tasks.ThreadIds_()[24], 1096u);
+    EXPECT_EQ(tasks.ThreadIds_()[25], 0u); // its thread 1100 was the 101st
 
     source.threads = {MakeThreadEntry(1, 1), MakeThreadEntry(2, 2)};
     source.processes = {MakeProcessEntry(1, "a"), MakeProcessEntry(2, "b")};
     tasks.PListTask();
-    EXPECT_EQ(tasks.ProcCount_, 2);
-    EXPECT_FALSE(tasks.ProcOverflow_);
-    EXPECT_EQ(tasks.ThreadCount_, 2);
-    EXPECT_TRUE(tasks.ThreadOverflow_); // stays set until FInit
-    EXPECT_EQ(*tasks.TaskNameList_, (TaskNameList{"a", "b"}));
+    EXPECT_EQ(tasks.ProcCount_(), 2);
+    EXPECT_FALSE(tasks.ProcOverflow_());
+    EXPECT_EQ(tasks.ThreadCount_(), 2);
+    EXPECT_TRUE(tasks.ThreadOverflow_()); // stays set until FInit
+    EXPECT_EQ(*tasks.TaskNameList_(), (TaskNameList{"a", "b"}));
 
     tasks.FInit(1, 0, 1);
-    EXPECT_FALSE(tasks.ThreadOverflow_);
+    EXPECT_FALSE(tasks.ThreadOverflow_());
 }
 
 TEST_F(TaskListTest, FailedSnapshotGivesEmptyTablesAndSuccess)
@@ -298,14 +298,14 @@ TEST_F(TaskListTest, FailedSnapshotGivesEmptyTablesAndSuccess)
     TCTaskList tasks(Environment());
     tasks.FInit(1, 1, 1);
     tasks.PListTask();
-    ASSERT_EQ(tasks.ProcCount_, 1);
+    ASSERT_EQ(tasks.ProcCount_(), 1);
 
     source.fail = true;
     tasks.PListTask();
-    EXPECT_EQ(tasks.ProcCount_, 0);
-    EXPECT_EQ(tasks.ThreadCount_, 0);
-    EXPECT_TRUE(tasks.TaskNameList_->empty());
-    EXPECT_EQ(tasks.Err_.Code, 0);
+    EXPECT_EQ(tasks.ProcCount_(), 0);
+    EXPECT_EQ(tasks.ThreadCount_(), 0);
+    EXPECT_TRUE(tasks.TaskNameList_()->empty());
+    EXPECT_EQ(tasks.Err_().Code, 0);
     for (const LogRecord &r : Log())
         EXPECT_EQ(r.code, 0);
 }
@@ -325,7 +325,7 @@ TEST_F(TaskListTest, TraceAllReportsEachSuccessWithItsPath)
     EXPECT_EQ(log[0].code, 0);
     EXPECT_EQ(log[0].callPath, "\\PListTask\\_PListTask");
     EXPECT_EQ(log[1].callPath, "\\PListTask");
-    EXPECT_EQ(tasks.Err_.CallPath.View(), "");
+    EXPECT_EQ(tasks.Err_().CallPath.View(), "");
     EXPECT_TRUE(messages.empty());
 }
 
@@ -349,10 +349,10 @@ TEST_F(TaskListModuleTest, StartUpCreatesVGTaskAndWritesNoLog)
     task_list_module::StartUp();
     ASSERT_NE(VGTask, nullptr);
     EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGTask));
-    EXPECT_EQ(VGTask->Err_.Enabled, 1);
-    EXPECT_EQ(VGTask->Err_.TraceAll, 0);
-    EXPECT_EQ(VGTask->Err_.Err2File, 1);
-    EXPECT_EQ(VGTask->Err_.ModuleName.View(), "U_TaskL");
+    EXPECT_EQ(VGTask->Err_().Enabled, 1);
+    EXPECT_EQ(VGTask->Err_().TraceAll, 0);
+    EXPECT_EQ(VGTask->Err_().Err2File, 1);
+    EXPECT_EQ(VGTask->Err_().ModuleName.View(), "U_TaskL");
     const TPError &module = task_list_module::ModuleRecord();
     EXPECT_EQ(module.Code, 0);
     EXPECT_EQ(module.ModuleName.View(), "U_TaskL");

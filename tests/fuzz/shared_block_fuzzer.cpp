@@ -33,7 +33,7 @@ constexpr std::size_t kMaxViewBytes = kBlockHeaderSize + 65536;
 
 std::size_t ItemBytes(const TOBuffer &buffer)
 {
-    return std::max<std::size_t>(buffer.BuffSize, buffer.MinItemBytes_);
+    return std::max<std::size_t>(buffer.BuffSize(), TOBuffer::Impl::MinItemBytes(buffer));
 }
 
 void ReadItemLikeTheCollector(const TOBuffer &buffer, std::uint16_t id)
@@ -105,10 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TOBuffer buffer;
     buffer.FSubscribe(view.empty() ? nullptr : view.data(), view.size());
-    const int code = buffer.Err.Code;
+    const int code = buffer.Err().Code;
     FUZZ_CHECK(code == 0 || code == 6 || code == 10);
     if (errorLink)
-        buffer.MinItemBytes_ = kStatusRecordSize;
+        TOBuffer::Impl::SetMinItemBytes(buffer, kStatusRecordSize);
     for (const Step &step : steps)
         Run(buffer, step.operation, step.id);
     buffer.PDoneVirt();

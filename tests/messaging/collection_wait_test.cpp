@@ -26,9 +26,9 @@ protected:
         InitSharedBufferModule();
         TPError *err = nullptr;
         buffer_.Pinit(0, 0, 1, 4, 720, bmShared, err);
-        memory_.assign(static_cast<std::size_t>(buffer_.TotalSize), 0);
+        memory_.assign(static_cast<std::size_t>(buffer_.TotalSize()), 0);
         buffer_.FAlloc(memory_.data());
-        ASSERT_EQ(buffer_.Err.Code, 0);
+        ASSERT_EQ(buffer_.Err().Code, 0);
     }
     void TearDown() override { report::SetBeforeTakeBackHook({}); }
 
@@ -39,7 +39,7 @@ protected:
         std::uint8_t *data = nullptr;
         const std::uint16_t id = buffer_.FGetItem(data);
         EXPECT_NE(data, nullptr);
-        const ItemToken token{id, buffer_.ReservedGeneration_};
+        const ItemToken token{id, buffer_.ReservedGeneration_()};
         std::array<std::uint8_t, 720> record{};
         record.fill(fill);
         EXPECT_EQ(buffer_.FSendItemFrom(token, record.data(), record.size())->Code, 0);

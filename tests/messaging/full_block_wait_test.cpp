@@ -10,6 +10,7 @@
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"
+#include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 
 #include <gtest/gtest.h>
@@ -89,13 +90,13 @@ protected:
         previousTasks_ = VGLinkTask;
         VGLinkTask = &emptyTasks_;
         receiver_.PInitMsg(0, 0, 1, 1, 2, "full_block_test_" + std::to_string(::getpid()));
-        ASSERT_NE(receiver_.PtView_, nullptr);
+        ASSERT_NE(receiver_.PtView_(), nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{kLinkMessage, (static_cast<std::uint32_t>(receiver_.Handle_) << 16) | 2,
+        platform::ThreadMessage link{kLinkMessage, (static_cast<std::uint32_t>(receiver_.Handle_()) << 16) | 2,
                                      kReceiverThread};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
-        ASSERT_TRUE(emitter_.Linked_);
+        ASSERT_TRUE(emitter_.Linked_());
         // Both items sent: the block is full.
         for (int i = 0; i < 2; ++i) {
             std::uint8_t *slot = emitter_.FGetBuffer();
@@ -130,14 +131,14 @@ TEST_F(FullBlockLinkTest, TheItemTheReceiverFreesMeanwhileTakesTheRecord)
     int looks = 0;
     ScopedWaitHook hook([&] {
         if (++looks == 2)
-            receiver_.Buffer_.FKillItem(1);   // the receiver has logged it
+            TCGestMsgTestPeer::State(receiver_).Buffer_.FKillItem(1);   // the receiver has logged it
     });
     std::uint8_t *slot = emitter_.FGetBuffer();
     ASSERT_NE(slot, nullptr);
-    EXPECT_EQ(emitter_.ItemId_, 1);
+    EXPECT_EQ(emitter_.ItemId_(), 1);
     std::memset(slot, 3, 720);
     EXPECT_TRUE(emitter_.FSend());
-    EXPECT_EQ(receiver_.Buffer_.ItemStateOf(1), (ItemState{1, 1}));
+    EXPECT_EQ(TCGestMsgTestPeer::State(receiver_).Buffer_.ItemStateOf(1), (ItemState{1, 1}));
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -157,16 +158,16 @@ TEST_F(FullBlockLinkTest, TheItemsTheReceiverIsWritingAreWaitedForToo)
 {
     // The receiver has taken both records and is writing them to its log.
     for (std::uint16_t id = 0; id < 2; ++id)
-        ASSERT_TRUE(receiver_.Buffer_.ChangeItemState(ItemToken{id, receiver_.Buffer_.ItemWordOf(id).generation},
+        ASSERT_TRUE(TCGestMsgTestPeer::State(receiver_).Buffer_.ChangeItemState(ItemToken{id, TCGestMsgTestPeer::State(receiver_).Buffer_.ItemWordOf(id).generation},
                                                       kItemSent, kItemCollecting));
     int looks = 0;
     ScopedWaitHook hook([&] {
         if (++looks == 2)   // written: freed
-            receiver_.Buffer_.ChangeItemState(ItemToken{0, receiver_.Buffer_.ItemWordOf(0).generation},
+            TCGestMsgTestPeer::State(receiver_).Buffer_.ChangeItemState(ItemToken{0, TCGestMsgTestPeer::State(receiver_).Buffer_.ItemWordOf(0).generation},
                                               kItemCollecting, kItemFree);
     });
     EXPECT_NE(emitter_.FGetBuffer(), nullptr);
-    EXPECT_EQ(emitter_.ItemId_, 0);
+    EXPECT_EQ(emitter_.ItemId_(), 0);
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -174,10 +175,10 @@ TEST_F(FullBlockLinkTest, ABlockOfReservationsOnlyIsNotWaitedFor)
 {
     // Two other senders hold the items and have sent nothing yet.
     for (std::uint16_t id = 0; id < 2; ++id) {
-        const ItemToken token{id, receiver_.Buffer_.ItemWordOf(id).generation};
-        ASSERT_TRUE(receiver_.Buffer_.ChangeItemState(token, kItemSent, kItemFree));
+        const ItemToken token{id, TCGestMsgTestPeer::State(receiver_).Buffer_.ItemWordOf(id).generation};
+        ASSERT_TRUE(TCGestMsgTestPeer::State(receiver_).Buffer_.ChangeItemState(token, kItemSent, kItemFree));
         std::uint8_t *area = nullptr;
-        receiver_.Buffer_.FGetItem(area);
+        TCGestMsgTestPeer::State(receiver_).Buffer_.FGetItem(area);
         ASSERT_NE(area, nullptr);
     }
     int looks = 0;

@@ -61,7 +61,7 @@ protected:
     void StartReceiver(TCErrorMsg &receiver, std::uint16_t count)
     {
         receiver.PInitMsg(0, 0, 1, 1, count, UniqueName("link_test_"));
-        ASSERT_NE(receiver.PtView_, nullptr);
+        ASSERT_NE(receiver.PtView_(), nullptr);
     }
     // The link message the receiver would post to us.
     static platform::ThreadMessage LinkMessage(std::int32_t handle, std::uint8_t kind,
@@ -95,13 +95,13 @@ TEST_F(LinkTest, ReceiverCreatesRegistersAndLaysOutItsMapping)
     receiver.SetName("Link");
     StartReceiver(receiver, 78);
     EXPECT_EQ(receiver.MapName(), maps_.back() + "Link");
-    EXPECT_EQ(receiver.Handle_, 1);
-    EXPECT_EQ(receiver.RecSize_, 720);
-    EXPECT_EQ(receiver.Kind_, 2);
+    EXPECT_EQ(receiver.Handle_(), 1);
+    EXPECT_EQ(receiver.RecSize_(), 720);
+    EXPECT_EQ(receiver.Kind_(), 2);
     ASSERT_EQ(server_.entries_.size(), 1u);
     EXPECT_EQ(server_.entries_[1].first.toStdString(), maps_.back() + "Link");
     EXPECT_EQ(server_.entries_[1].second, 64979);
-    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    BlockView block = TCGestMsgTestPeer::Block(receiver);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 78);
     EXPECT_TRUE(Drain().empty());   // an empty task list: nobody to tell
@@ -113,12 +113,12 @@ TEST_F(LinkTest, SecondPInitMsgChangesNothing)
 {
     TCErrorMsg receiver;
     StartReceiver(receiver, 10);
-    std::uint8_t *view = receiver.PtView_;
+    const std::uint8_t *view = receiver.PtView_();
     receiver.PInitMsg(1, 1, 0, 0, 50, "other");
-    EXPECT_EQ(receiver.Mode_, 1);
-    EXPECT_EQ(receiver.ItemCount_, 10);
-    EXPECT_EQ(receiver.TaskName_, maps_.back());
-    EXPECT_EQ(receiver.PtView_, view);
+    EXPECT_EQ(receiver.Mode_(), 1);
+    EXPECT_EQ(receiver.ItemCount_(), 10);
+    EXPECT_EQ(receiver.TaskName_(), maps_.back());
+    EXPECT_EQ(receiver.PtView_(), view);
     EXPECT_EQ(server_.registrations, 1);
 }
 
@@ -128,21 +128,21 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     StartReceiver(receiver, 78);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    EXPECT_FALSE(emitter.Linked_);
+    EXPECT_FALSE(emitter.Linked_());
 
-    auto link = LinkMessage(receiver.Handle_, 2, 4242);
+    auto link = LinkMessage(receiver.Handle_(), 2, 4242);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_TRUE(handled);
-    ASSERT_TRUE(emitter.Linked_);
-    EXPECT_EQ(emitter.PeerThread_, 4242u);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Outcome(0, 0));
-    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).Subscribers(), 1);
+    ASSERT_TRUE(emitter.Linked_());
+    EXPECT_EQ(emitter.PeerThread_(), 4242u);
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Outcome(0, 0));
+    EXPECT_EQ(TCGestMsgTestPeer::Block(receiver).Subscribers(), 1);
 
-    emitter.PeerThread_ = platform::CurrentThreadId();   // so that we see the item message
+    TCGestMsgTestPeer::State(emitter).PeerThread_ = platform::CurrentThreadId();   // so that we see the item message
     std::uint8_t *slot = emitter.FGetBuffer();
     ASSERT_NE(slot, nullptr);
-    EXPECT_NE(slot, receiver.PtView_ + 8818);   // the emitter's own view...
+    EXPECT_NE(slot, receiver.PtView_() + 8818);   // the emitter's own view...
     std::vector<std::uint8_t> record(720);
     for (std::size_t i = 0; i < record.size(); ++i)
         record[i] = static_cast<std::uint8_t>(i * 7);
@@ -156,7 +156,7 @@ TEST_F(LinkTest, EmitterLinksSendsAndTheReceiverFindsTheRecord)
     EXPECT_EQ(posted[0].lParam, 2u);
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));   // ...the same bytes
+    ASSERT_TRUE(receiver.Buffer_().ReadItem(0, desc, data));   // ...the same bytes
     EXPECT_EQ(desc.Used, 1);
     EXPECT_EQ(desc.Sent, 1);
     EXPECT_EQ(std::memcmp(data, record.data(), 720), 0);
@@ -170,27 +170,27 @@ TEST_F(LinkTest, OtherMessagesAreIgnoredAndLeftUnhandled)
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
 
-    for (platform::ThreadMessage m : {LinkMessage(receiver.Handle_, 0), LinkMessage(receiver.Handle_, 3),
+    for (platform::ThreadMessage m : {LinkMessage(receiver.Handle_(), 0), LinkMessage(receiver.Handle_(), 3),
                                       platform::ThreadMessage{kItemMessage, (1u << 16) | 2, 0},
                                       platform::ThreadMessage{kLinkMessage + 1, (1u << 16) | 2, 0}}) {
         bool handled = false;
         emitter.PMsgHandler(m, handled);
         EXPECT_FALSE(handled) << m.message << " " << m.wParam;
-        EXPECT_FALSE(emitter.Linked_);
+        EXPECT_FALSE(emitter.Linked_());
     }
 
-    auto link = LinkMessage(receiver.Handle_, 2);   // from a receiver whose queue lives
+    auto link = LinkMessage(receiver.Handle_(), 2);   // from a receiver whose queue lives
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter.Linked_);
+    ASSERT_TRUE(emitter.Linked_());
     // A second link message, even a valid one, is ignored.
     const int other = server_.Register(QString::fromStdString(receiver.MapName()), 64979);
     auto second = LinkMessage(other, 2, 99);
     handled = false;
     emitter.PMsgHandler(second, handled);
     EXPECT_FALSE(handled);
-    EXPECT_EQ(emitter.Handle_, receiver.Handle_);
-    EXPECT_EQ(emitter.PeerThread_, platform::CurrentThreadId());
+    EXPECT_EQ(emitter.Handle_(), receiver.Handle_());
+    EXPECT_EQ(emitter.PeerThread_(), platform::CurrentThreadId());
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -200,11 +200,11 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter.Linked_);
-    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    ASSERT_TRUE(emitter.Linked_());
+    BlockView block = TCGestMsgTestPeer::Block(receiver);
 
     // FGetBuffer twice: the same item, reserved once.
     std::uint8_t *first = emitter.FGetBuffer();
@@ -217,7 +217,7 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], "PB _Buffer.FSendItem ! SOFT PAS TERMINE ! ");
     EXPECT_EQ(Drain().size(), 1u);
-    EXPECT_FALSE(emitter.Reserved_);
+    EXPECT_FALSE(emitter.Reserved_());
 
     // Two more items, then the table is full.
     ASSERT_NE(emitter.FGetBuffer(), nullptr);
@@ -226,12 +226,12 @@ TEST_F(LinkTest, ReservationAndSendingEdgeCases)
     EXPECT_TRUE(emitter.FSend());
     EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_.back(), " plus de place dans le buffer !!! ");
-    EXPECT_FALSE(emitter.Reserved_);
+    EXPECT_FALSE(emitter.Reserved_());
 
     // The receiver releases one: it is taken again.
-    receiver.Buffer_.FKillItem(1);
+    TCGestMsgTestPeer::State(receiver).Buffer_.FKillItem(1);
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
-    EXPECT_EQ(emitter.ItemId_, 1);
+    EXPECT_EQ(emitter.ItemId_(), 1);
 }
 
 TEST_F(LinkTest, UnlinkedEmitterShowsItsMessageAndUsesThePrivateArea)
@@ -239,7 +239,7 @@ TEST_F(LinkTest, UnlinkedEmitterShowsItsMessageAndUsesThePrivateArea)
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
     std::uint8_t *area = emitter.FGetBuffer();
-    EXPECT_EQ(area, emitter.PtPrivate_);
+    EXPECT_EQ(area, emitter.PtPrivate_());
     ASSERT_NE(area, nullptr);
     std::memset(area, 0, 720);   // a whole record fits
     EXPECT_FALSE(emitter.FSend());
@@ -270,8 +270,8 @@ TEST_F(LinkTest, MappingGoneGivesAZeroFilledBlockAndNoRoom)
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(emitter.Linked_);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Of(tobuffer_status::kBadMarker));
+    EXPECT_TRUE(emitter.Linked_());
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Of(tobuffer_status::kBadMarker));
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(emitter.FGetBuffer(), nullptr);
     EXPECT_EQ(shown_, (std::vector<std::string>{" plus de place dans le buffer !!! ",
@@ -290,36 +290,36 @@ TEST_F(LinkTest, FailedViewShowsLinkFailAndALaterLinkMessageIsTried)
     bool handled = false;
     emitter.PMsgHandler(unknown, handled);
     EXPECT_TRUE(handled);
-    EXPECT_FALSE(emitter.Linked_);
+    EXPECT_FALSE(emitter.Linked_());
     EXPECT_EQ(shown_, std::vector<std::string>{" Link Fail !!! "});
 
     TCErrorMsg receiver;
     StartReceiver(receiver, 3);
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     emitter.PMsgHandler(link, handled);
-    EXPECT_TRUE(emitter.Linked_);
+    EXPECT_TRUE(emitter.Linked_());
 }
 
 TEST_F(LinkTest, SeventyNineItemReceiverStillLaysOutAndEmittersLinkAllTheSame)
 {
     TCErrorMsg receiver;
     StartReceiver(receiver, 79);
-    EXPECT_EQ(OutcomeOf(receiver.Buffer_.Err), Outcome(0, 0));   // FAlloc's outcome
-    EXPECT_EQ(server_.entries_[receiver.Handle_].second, 65699);
+    EXPECT_EQ(OutcomeOf(receiver.Buffer_().Err()), Outcome(0, 0));   // FAlloc's outcome
+    EXPECT_EQ(server_.entries_[receiver.Handle_()].second, 65699);
     auto path = platform::SharedMemoryPath(receiver.MapName());
     ASSERT_TRUE(path);
     EXPECT_EQ(std::filesystem::file_size(*path), 65699u);
-    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    BlockView block = TCGestMsgTestPeer::Block(receiver);
     EXPECT_EQ(block.Marker(), kBlockMarker);
     EXPECT_EQ(block.BuffNumber(), 79);
 
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    EXPECT_TRUE(emitter.Linked_);
-    EXPECT_EQ(OutcomeOf(emitter.Buffer_.Err), Of(tobuffer_status::kBlockTooLarge));
+    EXPECT_TRUE(emitter.Linked_());
+    EXPECT_EQ(OutcomeOf(emitter.Buffer_().Err()), Of(tobuffer_status::kBlockTooLarge));
     EXPECT_NE(emitter.FGetBuffer(), nullptr);
 }
 
@@ -328,7 +328,7 @@ TEST_F(LinkTest, ReceiverPinitRefusalOf79ItemsIsInItsRecord)
     testing::ScopedTempFolder folder;
     TCErrorMsg receiver;
     receiver.PInitMsg(1, 0, 1, 1, 79, UniqueName("link79_"));
-    const std::string log = LogFileName(receiver.Buffer_.Err);
+    const std::string log = LogFileName(receiver.Buffer_().Err());
     ASSERT_TRUE(std::filesystem::exists(log));
     EXPECT_EQ(std::filesystem::file_size(log), 720u);   // the (8, 1) of Pinit
 }
@@ -354,7 +354,7 @@ TEST_F(LinkTest, StatusDispatchSendsThroughTheLinkedLinkAndFallsBackToTheLog)
     StartReceiver(receiver, 1);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ErrorReportLink *previous = CurrentErrorReportLink();
@@ -369,7 +369,7 @@ TEST_F(LinkTest, StatusDispatchSendsThroughTheLinkedLinkAndFallsBackToTheLog)
 
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));
+    ASSERT_TRUE(receiver.Buffer_().ReadItem(0, desc, data));
     EXPECT_EQ(desc.Sent, 1);
     TPError sent{};
     std::memcpy(&sent, data, 720);
@@ -397,7 +397,7 @@ TEST_F(LinkTest, HookGoesInOnlyWhenTheSwitchAllowsIt)
     ASSERT_TRUE(installed);
     TCErrorMsg receiver;
     StartReceiver(receiver, 2);
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     installed(link, handled);
     EXPECT_TRUE(handled);
@@ -439,13 +439,13 @@ TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
     TCErrorMsg receiver;
     StartReceiver(receiver, 3);
     VGLinkTask = &emptyTasks_;
-    EXPECT_TRUE(tasks.ProcOverflow_);
+    EXPECT_TRUE(tasks.ProcOverflow_());
     for (auto &program : programs) {
         std::vector<platform::ThreadMessage> got;
         program->Drain([&](const platform::ThreadMessage &m) { got.push_back(m); });
         ASSERT_EQ(got.size(), 1u) << program->Owner();   // once each, the 31st and 32nd too
         EXPECT_EQ(got[0].message, kLinkMessage);
-        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver.Handle_) << 16) | 2);
+        EXPECT_EQ(got[0].wParam, (static_cast<std::uint32_t>(receiver.Handle_()) << 16) | 2);
     }
     EXPECT_EQ(Drain().size(), 1u);   // this thread's queue is not in the table: told as well
 }
@@ -457,10 +457,10 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2, kGoneThread);   // its receiver has died since
+    auto link = LinkMessage(receiver.Handle_(), 2, kGoneThread);   // its receiver has died since
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter.Linked_);
+    ASSERT_TRUE(emitter.Linked_());
     ErrorReportLink *previous = CurrentErrorReportLink();
     SetCurrentErrorReportLink(&emitter);
 
@@ -471,9 +471,9 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
     SetCurrentErrorReportLink(previous);
 
     EXPECT_EQ(std::filesystem::file_size(LogFileName(rec)), 720u);   // not lost
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
-    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).UsedItems(), 0);
-    EXPECT_FALSE(emitter.Linked_);   // its receiver is gone
+    EXPECT_EQ(receiver.Buffer_().ItemStateOf(0), (ItemState{0, 0}));    // nor left in the block
+    EXPECT_EQ(TCGestMsgTestPeer::Block(receiver).UsedItems(), 0);
+    EXPECT_FALSE(emitter.Linked_());   // its receiver is gone
     EXPECT_TRUE(Drain().empty());
     EXPECT_TRUE(shown_.empty());
 }
@@ -488,13 +488,13 @@ TEST_F(LinkTest, FullReceiverQueueFailsTheSendButKeepsTheLink)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2, kBusyThread);
+    auto link = LinkMessage(receiver.Handle_(), 2, kBusyThread);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_NE(emitter.FGetBuffer(), nullptr);
     EXPECT_FALSE(emitter.FSend());
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0}));
-    EXPECT_TRUE(emitter.Linked_);   // the receiver lives: later records may pass
+    EXPECT_EQ(receiver.Buffer_().ItemStateOf(0), (ItemState{0, 0}));
+    EXPECT_TRUE(emitter.Linked_());   // the receiver lives: later records may pass
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -507,29 +507,29 @@ TEST_F(LinkTest, LinkedEmitterRelinksOnlyWhenItsReceiverIsGone)
     StartReceiver(second, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(first.Handle_, 2, kGoneThread);
+    auto link = LinkMessage(first.Handle_(), 2, kGoneThread);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
-    ASSERT_TRUE(emitter.Linked_);
+    ASSERT_TRUE(emitter.Linked_());
     ASSERT_NE(emitter.FGetBuffer(), nullptr);   // reserved in the first block
 
-    auto relink = LinkMessage(second.Handle_, 2);
+    auto relink = LinkMessage(second.Handle_(), 2);
     handled = false;
     emitter.PMsgHandler(relink, handled);   // the first receiver still lives
     EXPECT_FALSE(handled);
-    EXPECT_EQ(emitter.Handle_, first.Handle_);
+    EXPECT_EQ(emitter.Handle_(), first.Handle_());
 
     dying.reset();   // the first receiver's queue goes
     emitter.PMsgHandler(relink, handled);
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(emitter.Linked_);
-    EXPECT_EQ(emitter.Handle_, second.Handle_);
-    EXPECT_EQ(first.Buffer_.ItemStateOf(0), (ItemState{0, 0}));   // its reservation went back
+    EXPECT_TRUE(emitter.Linked_());
+    EXPECT_EQ(emitter.Handle_(), second.Handle_());
+    EXPECT_EQ(first.Buffer_().ItemStateOf(0), (ItemState{0, 0}));   // its reservation went back
     std::uint8_t *slot = emitter.FGetBuffer();
     ASSERT_NE(slot, nullptr);
     std::memset(slot, 7, 720);
     EXPECT_TRUE(emitter.FSend());
-    EXPECT_EQ(second.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
+    EXPECT_EQ(second.Buffer_().ItemStateOf(0), (ItemState{1, 1}));
     EXPECT_TRUE(shown_.empty());
 }
 
@@ -538,11 +538,11 @@ TEST_F(LinkTest, SecondReceiverOfANameALiveReceiverHoldsGetsNoBlock)
     TCErrorMsg first;
     StartReceiver(first, 3);
     TCErrorMsg second;
-    second.PInitMsg(0, 0, 1, 1, 3, first.TaskName_);
-    EXPECT_EQ(second.PtView_, nullptr);
-    EXPECT_EQ(second.Handle_, 0);
+    second.PInitMsg(0, 0, 1, 1, 3, first.TaskName_());
+    EXPECT_EQ(second.PtView_(), nullptr);
+    EXPECT_EQ(second.Handle_(), 0);
     EXPECT_NE(second.MapError().find("live receiver"), std::string::npos) << second.MapError();
-    EXPECT_EQ(BlockView(first.PtView_, TCGestMsgTestPeer::ViewSize(first)).Marker(), kBlockMarker);   // untouched
+    EXPECT_EQ(TCGestMsgTestPeer::Block(first).Marker(), kBlockMarker);   // untouched
 }
 
 TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
@@ -551,7 +551,7 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     StartReceiver(receiver, 3);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
     ASSERT_NE(emitter.FGetBuffer(), nullptr);   // item 0, then sent
@@ -561,9 +561,9 @@ TEST_F(LinkTest, ReservationsLeftForSecondsAreReleasedByTheOwner)
     for (int sweep = 1; sweep < TCGestMsg::kSweepsBeforeRelease; ++sweep)
         EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
     EXPECT_EQ(receiver.SweepLongReservations(), 1u);
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(1), (ItemState{0, 0}));
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
-    EXPECT_EQ(BlockView(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver)).UsedItems(), 1);
+    EXPECT_EQ(receiver.Buffer_().ItemStateOf(1), (ItemState{0, 0}));
+    EXPECT_EQ(receiver.Buffer_().ItemStateOf(0), (ItemState{1, 1}));   // sent items wait for the receiver
+    EXPECT_EQ(TCGestMsgTestPeer::Block(receiver).UsedItems(), 1);
 
     // Its emitter was alive after all: marking the released item fails.
     EXPECT_FALSE(emitter.FSend());
@@ -603,10 +603,10 @@ TEST_F(LinkTest, StalledSenderNeitherOverwritesNorDoublesAnotherSendersRecord)
     TCErrorMsg b;
     for (TCErrorMsg *emitter : {&a, &b}) {
         emitter->PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        auto link = LinkMessage(receiver.Handle_, 2);
+        auto link = LinkMessage(receiver.Handle_(), 2);
         bool handled = false;
         emitter->PMsgHandler(link, handled);
-        ASSERT_TRUE(emitter->Linked_);
+        ASSERT_TRUE(emitter->Linked_());
     }
     TPError recordB{};
     PInitModuleErr(recordB, "", "U_SENDER_B");
@@ -615,10 +615,10 @@ TEST_F(LinkTest, StalledSenderNeitherOverwritesNorDoublesAnotherSendersRecord)
     StallingLink stalledA(a, [&] {
         for (int sweep = 0; sweep < TCGestMsg::kSweepsBeforeRelease; ++sweep)
             receiver.SweepLongReservations();
-        ASSERT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{0, 0})) << "taken back";
+        ASSERT_EQ(receiver.Buffer_().ItemStateOf(0), (ItemState{0, 0})) << "taken back";
         void *slot = b.FGetBuffer();
         ASSERT_NE(slot, nullptr);
-        ASSERT_EQ(b.ItemId_, 0);
+        ASSERT_EQ(b.ItemId_(), 0);
         std::memcpy(slot, &recordB, sizeof recordB);
         ASSERT_TRUE(b.FSend());
     });
@@ -632,8 +632,8 @@ TEST_F(LinkTest, StalledSenderNeitherOverwritesNorDoublesAnotherSendersRecord)
 
     TItemDesc desc{};
     std::uint8_t *data = nullptr;
-    ASSERT_TRUE(receiver.Buffer_.ReadItem(0, desc, data));
-    EXPECT_EQ(receiver.Buffer_.ItemStateOf(0), (ItemState{1, 1}));
+    ASSERT_TRUE(receiver.Buffer_().ReadItem(0, desc, data));
+    EXPECT_EQ(receiver.Buffer_().ItemStateOf(0), (ItemState{1, 1}));
     EXPECT_EQ(std::memcmp(data, &recordB, sizeof recordB), 0) << "B's record was overwritten";
     EXPECT_EQ(std::filesystem::file_size(LogFileName(recordA)), 720u) << "A's record is in its log file";
     EXPECT_EQ(shown_, std::vector<std::string>{"PB _Buffer.FSendItem ! SOFT PAS TERMINE ! "});
@@ -648,20 +648,20 @@ TEST_F(LinkTest, OnlyTheSameReservationLeftForSecondsIsTakenBack)
     StartReceiver(receiver, 2);
     TCErrorMsg emitter;
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-    auto link = LinkMessage(receiver.Handle_, 2);
+    auto link = LinkMessage(receiver.Handle_(), 2);
     bool handled = false;
     emitter.PMsgHandler(link, handled);
 
     for (int sweep = 0; sweep < 2 * TCGestMsg::kSweepsBeforeRelease; ++sweep) {
         ASSERT_NE(emitter.FGetBuffer(), nullptr);
-        ASSERT_EQ(emitter.ItemId_, 0);
+        ASSERT_EQ(emitter.ItemId_(), 0);
         EXPECT_EQ(receiver.SweepLongReservations(), 0u) << sweep;
         ASSERT_TRUE(emitter.FSend());
         Drain();
-        ASSERT_TRUE(receiver.Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));   // collected
+        ASSERT_TRUE(TCGestMsgTestPeer::State(receiver).Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));   // collected
     }
 
-    BlockView block(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    BlockView block = TCGestMsgTestPeer::Block(receiver);
     std::uint16_t generation = 0;
     ASSERT_TRUE(block.TryReserveItem(1, generation));
     ASSERT_TRUE(block.TryChangeState(1, generation, {1, 0}, {1, kSentWriting}));

@@ -96,9 +96,9 @@ TEST_F(LinkEnvironmentTest, ReceiverRegistersAndAnnouncesThroughItsOwnEnvironmen
 {
     TCErrorMsg receiver(environment_);
     receiver.PInitMsg(0, 0, 1, 1, 3, mapName_);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
 
-    EXPECT_EQ(receiver.Handle_, 42);
+    EXPECT_EQ(receiver.Handle_(), 42);
     EXPECT_EQ(calls_["FNewFMapHandle"], 1);
     EXPECT_EQ(moduleServer_.registrations, 0);
 
@@ -115,7 +115,7 @@ TEST_F(LinkEnvironmentTest, EmitterAsksTheServerItWasGiven)
 {
     TCErrorMsg receiver(environment_);
     receiver.PInitMsg(0, 0, 1, 1, 3, mapName_);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
 
     TCErrorMsg emitter(environment_);
     emitter.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");

@@ -78,8 +78,8 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     ASSERT_NE(VGLinkTask, nullptr);
     EXPECT_NE(VGLinkTask, VGTask);
     EXPECT_TRUE(TCTaskListTestPeer::InitOk(*VGLinkTask));
-    EXPECT_EQ(VGLinkTask->Err_.Enabled, 1);
-    EXPECT_EQ(VGLinkTask->Err_.Err2File, 1);
+    EXPECT_EQ(VGLinkTask->Err_().Enabled, 1);
+    EXPECT_EQ(VGLinkTask->Err_().Err2File, 1);
     EXPECT_TRUE(VGMapServ.IsEmpty());
     EXPECT_THROW(VGMapServ.Call("FReadFMapName", {1}), platform::AutomationError);
     // Looking again on an announcement finds no server either, quietly.
@@ -89,16 +89,16 @@ TEST(LinkModuleStartUp, RunsInOrderWithoutBusAndLeavesTheLinkUnlinked)
     EXPECT_FALSE(VGMsgHook);
     ASSERT_NE(VGErrorMsg, nullptr);
     EXPECT_EQ(CurrentErrorReportLink(), static_cast<ErrorReportLink *>(VGErrorMsg));
-    EXPECT_TRUE(VGErrorMsg->Initialised_);
-    EXPECT_EQ(VGErrorMsg->Mode_, 0);
-    EXPECT_EQ(VGErrorMsg->ItemCount_, 100);
-    EXPECT_EQ(VGErrorMsg->TaskName_, "U_ERROR");
-    EXPECT_EQ(VGErrorMsg->Kind_, 2);
-    EXPECT_EQ(VGErrorMsg->RecSize_, 720);
-    EXPECT_NE(VGErrorMsg->PtPrivate_, nullptr);
+    EXPECT_TRUE(VGErrorMsg->Initialised_());
+    EXPECT_EQ(VGErrorMsg->Mode_(), 0);
+    EXPECT_EQ(VGErrorMsg->ItemCount_(), 100);
+    EXPECT_EQ(VGErrorMsg->TaskName_(), "U_ERROR");
+    EXPECT_EQ(VGErrorMsg->Kind_(), 2);
+    EXPECT_EQ(VGErrorMsg->RecSize_(), 720);
+    EXPECT_NE(VGErrorMsg->PtPrivate_(), nullptr);
     EXPECT_FALSE(VGErrorMsg->IsLinked());
-    EXPECT_EQ(VGErrorMsg->Buffer_.Err.Enabled, 0);
-    EXPECT_EQ(VGErrorMsg->Buffer_.PtGlobalMem_, nullptr);
+    EXPECT_EQ(VGErrorMsg->Buffer_().Err().Enabled, 0);
+    EXPECT_EQ(VGErrorMsg->Buffer_().PtGlobalMem_(), nullptr);
 
     // Once only.
     TCErrorMsg *link = VGErrorMsg;

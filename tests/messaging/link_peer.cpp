@@ -88,11 +88,11 @@ int Emit(QCoreApplication &app, const QStringList &args)
         std::string command;
         words >> command;
         if (command == "status") {
-            Say("linked " + std::to_string(VGErrorMsg->Linked_ ? 1 : 0) + " handle "
-                + std::to_string(VGErrorMsg->Handle_));
+            Say("linked " + std::to_string(VGErrorMsg->Linked_() ? 1 : 0) + " handle "
+                + std::to_string(VGErrorMsg->Handle_()));
         } else if (command == "peer") {
-            Say("peer " + std::to_string(VGErrorMsg->PeerThread_) + " linked "
-                + std::to_string(VGErrorMsg->Linked_ ? 1 : 0));
+            Say("peer " + std::to_string(VGErrorMsg->PeerThread_()) + " linked "
+                + std::to_string(VGErrorMsg->Linked_() ? 1 : 0));
         } else if (command == "send") {
             int count = 0;
             std::string tag;

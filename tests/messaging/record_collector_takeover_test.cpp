@@ -52,7 +52,7 @@ public:
     {
         std::uint8_t *data = nullptr;
         const std::uint16_t id = block_.FGetItem(data);
-        const ItemToken token{id, block_.ReservedGeneration_};
+        const ItemToken token{id, block_.ReservedGeneration_()};
         TPError rec{};
         PInitModuleErr(rec, "", "U_TEST");
         rec.ErrText.Assign(text);
@@ -101,7 +101,7 @@ TEST_F(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     TCErrorMsg receiver;
     RecordCollector collector(receiver, "collected.LOG", out);
     receiver.PInitMsg(0, 0, 1, 1, 4, name_);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
 
     const LogContents log = ReadLogFile("collected.LOG");
     ASSERT_EQ(log.records.size(), 3u);
@@ -111,7 +111,7 @@ TEST_F(RecordCollectorTakeOver, CollectsWhatADeadReceiverLeftOnce)
     EXPECT_EQ(collector.Collected(), 2u);
     // The receiver kept the block, at its own size: every record left it
     // once logged (a new generation), the reservation stays its sender's.
-    const BlockView kept(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    const BlockView kept = TCGestMsgTestPeer::Block(receiver);
     EXPECT_EQ(kept.BuffNumber(), 6);
     EXPECT_EQ(kept.UsedItems(), 1);
     for (std::uint16_t id : {0, 1, 3, 4})
@@ -145,7 +145,7 @@ TEST_F(RecordCollectorTakeOver, RecordsOutliveReceiversThatCannotLogThem)
         TCErrorMsg receiver;
         RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr), LinesTo(nullptr));
         receiver.PInitMsg(0, 0, 1, 1, 3, name_);
-        ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+        ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
         EXPECT_EQ(collector.Waiting(), 4u);
         for (const ItemToken token : sent)
             EXPECT_EQ(dead.Seen().ItemWordOf(token.id), (ItemWord{kItemSent, token.generation}));
@@ -158,7 +158,7 @@ TEST_F(RecordCollectorTakeOver, RecordsOutliveReceiversThatCannotLogThem)
     TCErrorMsg receiver;
     RecordCollector collector(receiver, "later/collected.LOG", LinesTo(nullptr), LinesTo(nullptr));
     receiver.PInitMsg(0, 0, 1, 1, 3, name_);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
+    ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
     // The block keeps no order of its own: after the first receiver put the
     // taken one back, they come in the order of their items.
     const LogContents log = ReadLogFile("later/collected.LOG");
@@ -180,8 +180,8 @@ TEST_F(RecordCollectorTakeOver, AnEmptyDeadBlockIsReplaced)
     TCErrorMsg receiver;
     RecordCollector collector(receiver, "collected.LOG", LinesTo(nullptr));
     receiver.PInitMsg(0, 0, 1, 1, 4, name_);
-    ASSERT_NE(receiver.PtView_, nullptr) << receiver.MapError();
-    const BlockView fresh(receiver.PtView_, TCGestMsgTestPeer::ViewSize(receiver));
+    ASSERT_NE(receiver.PtView_(), nullptr) << receiver.MapError();
+    const BlockView fresh = TCGestMsgTestPeer::Block(receiver);
     EXPECT_EQ(fresh.BuffNumber(), 4);
     EXPECT_EQ(fresh.UsedItems(), 0);
     receiver.ReleaseBlockName();

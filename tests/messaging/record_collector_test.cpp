@@ -93,13 +93,13 @@ protected:
         previousTasks_ = VGLinkTask;
         VGLinkTask = &noTasks_;
         receiver_.PInitMsg(0, 0, 1, 1, 4, "collector" + std::to_string(::getpid()));
-        ASSERT_NE(receiver_.PtView_, nullptr);
+        ASSERT_NE(receiver_.PtView_(), nullptr);
         emitter_.PInitMsg(0, 0, 1, 0, 100, "U_ERROR");
-        platform::ThreadMessage link{kLinkMessage, (static_cast<std::uint32_t>(receiver_.Handle_) << 16) | 2,
+        platform::ThreadMessage link{kLinkMessage, (static_cast<std::uint32_t>(receiver_.Handle_()) << 16) | 2,
                                      platform::CurrentThreadId()};
         bool handled = false;
         emitter_.PMsgHandler(link, handled);
-        ASSERT_TRUE(emitter_.Linked_);
+        ASSERT_TRUE(emitter_.Linked_());
         out_ = std::tmpfile();
     }
     void TearDown() override
@@ -121,7 +121,7 @@ protected:
         EXPECT_NE(slot, nullptr);
         const StatusRecordBytes bytes = EncodeStatusRecord(rec);
         std::memcpy(slot, bytes.data(), bytes.size());
-        const std::uint16_t id = emitter_.ItemId_;
+        const std::uint16_t id = emitter_.ItemId_();
         EXPECT_TRUE(emitter_.FSend());
         return {kItemMessage, id, 2};
     }
@@ -167,7 +167,7 @@ TEST_F(RecordCollectorTest, LogsPrintsAndReleasesEachSentRecord)
     const std::string exe = CurrentExeName();
     EXPECT_EQ(Printed(), "record 1 item 0: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"premier?essai\"\n"
                          "record 2 item 1: " + exe + " U_TEST  code 10 sub-code 8 path \"\" text \"café\"\n");
-    EXPECT_EQ(BlockView(receiver_.PtView_, TCGestMsgTestPeer::ViewSize(receiver_)).UsedItems(), 0);
+    EXPECT_EQ(TCGestMsgTestPeer::Block(receiver_).UsedItems(), 0);
     EXPECT_EQ(collector.Collected(), 2u);
 }
 
@@ -202,10 +202,10 @@ TEST_F(RecordCollectorTest, AnEmitterThatCouldNotPostGetsNothingTakenTwice)
     // The emitter's take-back loses against the collector once it has the item.
     bool handled = false;
     collector.PMsgHandler(sent, handled);
-    EXPECT_FALSE(receiver_.Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));
+    EXPECT_FALSE(TCGestMsgTestPeer::State(receiver_).Buffer_.ChangeItemState(0, {1, 1}, {0, 0}));
     // And the collector ignores an item the emitter took back.
     auto back = SendRecord("back");
-    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(back.wParam), {1, 1}, {0, 0}));
+    ASSERT_TRUE(TCGestMsgTestPeer::State(emitter_).Buffer_.ChangeItemState(static_cast<std::uint16_t>(back.wParam), {1, 1}, {0, 0}));
     handled = false;
     collector.PMsgHandler(back, handled);
     EXPECT_FALSE(handled);
@@ -231,14 +231,14 @@ TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
     EXPECT_EQ(collector.Collected(), 0u);
     EXPECT_EQ(collector.Waiting(), 3u);
     for (platform::ThreadMessage m : sent)
-        EXPECT_EQ(receiver_.Buffer_.ItemStateOf(static_cast<std::uint16_t>(m.wParam)), (ItemState{1, 1}));
+        EXPECT_EQ(receiver_.Buffer_().ItemStateOf(static_cast<std::uint16_t>(m.wParam)), (ItemState{1, 1}));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "MSG_SERV.EXE: cannot write the log later/collected.LOG (open later/collected.LOG: "
                            "No such file or directory); the records wait in the block and are tried again");
     EXPECT_EQ(Printed(), "");
 
     // Its emitter takes "deux" back (it writes it to its own log).
-    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(sent[1].wParam), {1, 1}, {0, 0}));
+    ASSERT_TRUE(TCGestMsgTestPeer::State(emitter_).Buffer_.ChangeItemState(static_cast<std::uint16_t>(sent[1].wParam), {1, 1}, {0, 0}));
     std::filesystem::create_directory("later");
     collector.Retry();
     const LogContents log = ReadLogFile("later/collected.LOG");
@@ -247,7 +247,7 @@ TEST_F(RecordCollectorTest, KeepsRecordsInTheBlockUntilTheLogTakesThemInOrder)
     EXPECT_EQ(log.records[1].ErrText.View(), "trois");
     EXPECT_EQ(collector.Collected(), 2u);
     EXPECT_EQ(collector.Waiting(), 0u);
-    EXPECT_EQ(BlockView(receiver_.PtView_, TCGestMsgTestPeer::ViewSize(receiver_)).UsedItems(), 0);
+    EXPECT_EQ(TCGestMsgTestPeer::Block(receiver_).UsedItems(), 0);
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[1], "MSG_SERV.EXE: the log later/collected.LOG takes records again");
 }
@@ -266,7 +266,7 @@ TEST_F(RecordCollectorTest, AReusedItemTakesANewPlaceInTheQueue)
     const platform::ThreadMessage x = SendRecord("X");
     deliver(x);
     deliver(SendRecord("Y"));
-    ASSERT_TRUE(emitter_.Buffer_.ChangeItemState(static_cast<std::uint16_t>(x.wParam), kItemSent, kItemFree));
+    ASSERT_TRUE(TCGestMsgTestPeer::State(emitter_).Buffer_.ChangeItemState(static_cast<std::uint16_t>(x.wParam), kItemSent, kItemFree));
     const platform::ThreadMessage z = SendRecord("Z");
     ASSERT_EQ(z.wParam, x.wParam);
     deliver(z);

@@ -71,12 +71,12 @@ TEST(TOBufferGarbage, RandomBlocksAreRefusedOrHandledWithinTheirBounds)
         std::vector<std::uint8_t> memory = RandomBlock(rng);
         TOBuffer buffer;
         buffer.FSubscribe(memory.empty() ? nullptr : memory.data(), memory.size());
-        const int code = buffer.Err.Code;
+        const int code = buffer.Err().Code;
         ASSERT_TRUE(code == 0 || code == 6 || code == 10) << trial;
         accepted += code == 0;
         // An error-report link writes whole records whatever the block says.
-        buffer.MinItemBytes_ = (trial % 2) ? 720 : 0;
-        Exercise(buffer, rng, std::max<std::size_t>(buffer.MinItemBytes_, buffer.BuffSize));
+        TOBuffer::Impl::SetMinItemBytes(buffer, (trial % 2) ? 720 : 0);
+        Exercise(buffer, rng, std::max<std::size_t>(TOBuffer::Impl::MinItemBytes(buffer), buffer.BuffSize()));
     }
     EXPECT_GT(accepted, 20);   // the item operations ran on accepted blocks too
 }

@@ -41,10 +41,10 @@ protected:
     {
         TPError *err = nullptr;
         buffer.Pinit(0, 0, 1, count, size, bmShared, err);
-        ASSERT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
-        memory.assign(static_cast<std::size_t>(buffer.TotalSize), 0xEE);
+        ASSERT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
+        memory.assign(static_cast<std::size_t>(buffer.TotalSize()), 0xEE);
         buffer.FAlloc(memory.data());
-        ASSERT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
+        ASSERT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
     }
 };
 
@@ -68,14 +68,14 @@ TEST_P(PinitTest, ReportsAndSetsUpAsTabled)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, c.count, c.size, c.share, err);
-    EXPECT_EQ(OutcomeOf(buffer.Err), c.outcome);
-    EXPECT_EQ(err, &buffer.Err);
+    EXPECT_EQ(OutcomeOf(buffer.Err()), c.outcome);
+    EXPECT_EQ(err, &buffer.Err());
     EXPECT_EQ(static_cast<void *>(err), static_cast<void *>(&buffer));
-    EXPECT_EQ(buffer.TotalSize, c.totalSize);
-    EXPECT_EQ(buffer.PtGlobalMem_ != nullptr, c.hasBlock);
-    EXPECT_EQ(buffer.Err.CallPath.length, 0);
+    EXPECT_EQ(buffer.TotalSize(), c.totalSize);
+    EXPECT_EQ(buffer.PtGlobalMem_() != nullptr, c.hasBlock);
+    EXPECT_EQ(buffer.Err().CallPath.length, 0);
     if (c.hasBlock) {
-        BlockView block(buffer.PtGlobalMem_, buffer.BlockExtent_);
+        BlockView block(TOBuffer::Impl::Block(buffer), TOBuffer::Impl::BlockExtent(buffer));
         EXPECT_EQ(block.Marker(), kBlockMarker);
         EXPECT_EQ(block.Mode(), bmHeap);
         EXPECT_EQ(block.BootNumber(), c.count);
@@ -107,35 +107,40 @@ TEST_F(TOBufferTest, PinitFailingOnCountKeepsTheDefaults)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(1, 0, 0, 1101, 10, bmShared, err);
-    EXPECT_EQ(buffer.FileFlag, 1);
-    EXPECT_EQ(buffer.Share, bmHeap);
-    EXPECT_EQ(buffer.BuffNumber, 0);
-    EXPECT_EQ(buffer.BuffSize, 0);
-    EXPECT_EQ(buffer.Err.Enabled, 1);
-    EXPECT_EQ(buffer.Err.Err2File, 0);
+    EXPECT_EQ(buffer.FileFlag(), 1);
+    EXPECT_EQ(buffer.Share(), bmHeap);
+    EXPECT_EQ(buffer.BuffNumber(), 0);
+    EXPECT_EQ(buffer.BuffSize(), 0);
+    EXPECT_EQ(buffer.Err().Enabled, 1);
+    EXPECT_EQ(buffer.Err().Err2File, 0);
 }
 
 TEST_F(TOBufferTest, PinitWithoutShareChangesNothingButTheOutcome)
 {
     testing::ScopedTempFolder folder;   // the switches left on report the success
+    // A set-up of its own first, so that every field holds a value of it;
+    // then a record as fresh memory holds it, with the switches on.
     TOBuffer buffer;
-    buffer.Err.Enabled = 7;
-    buffer.Err.TraceAll = 9;
-    buffer.Err.Code = 42;
-    buffer.FileFlag = 3;
-    buffer.BuffNumber = 11;
-    buffer.TotalSize = -5;
+    TPError *first = nullptr;
+    buffer.Pinit(0, 0, 3, 11, 10, bmShared, first);
+    ASSERT_EQ(buffer.TotalSize(), 8929);
+    TPError &record = TOBuffer::Impl::Err(buffer);
+    record = TPError{};
+    record.Enabled = 7;
+    record.TraceAll = 9;
+    record.Code = 42;
     TPError sentinel{};
     TPError *err = &sentinel;
     buffer.Pinit(0, 0, 1, 10, 10, bmNone, err);
     EXPECT_EQ(err, &sentinel);
-    EXPECT_EQ(buffer.Err.Enabled, 7);
-    EXPECT_EQ(buffer.Err.TraceAll, 9);
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
-    EXPECT_EQ(buffer.FileFlag, 3);
-    EXPECT_EQ(buffer.BuffNumber, 11);
-    EXPECT_EQ(buffer.TotalSize, -5);
-    EXPECT_EQ(buffer.Err.ObjectName.length, 0);
+    EXPECT_EQ(buffer.Err().Enabled, 7);
+    EXPECT_EQ(buffer.Err().TraceAll, 9);
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
+    EXPECT_EQ(buffer.FileFlag(), 3);
+    EXPECT_EQ(buffer.Share(), bmShared);
+    EXPECT_EQ(buffer.BuffNumber(), 11);
+    EXPECT_EQ(buffer.TotalSize(), 8929);
+    EXPECT_EQ(buffer.Err().ObjectName.length, 0);
     EXPECT_EQ(std::filesystem::file_size("Unknow.LOG"), 720u);
 }
 
@@ -155,7 +160,7 @@ TEST_F(TOBufferTest, ReportsCarryThePrototypeTextsExactly)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(1, 1, 1, 2, 4, bmShared, err);
-    std::vector<std::uint8_t> memory(static_cast<std::size_t>(buffer.TotalSize));
+    std::vector<std::uint8_t> memory(static_cast<std::size_t>(buffer.TotalSize()));
     buffer.FAlloc(memory.data());
     TOBuffer subscriber;
     subscriber.Pinit(1, 1, 1, 0, 0, bmShared, err);
@@ -167,7 +172,7 @@ TEST_F(TOBufferTest, ReportsCarryThePrototypeTextsExactly)
     buffer.FRestorBootState();
     buffer.PDoneVirt();
 
-    const auto records = ReadLog(LogFileName(buffer.Err));
+    const auto records = ReadLog(LogFileName(buffer.Err()));
     const std::vector<std::string> paths = {
         "Pinit ( _BuffNumber , _BuffSize : UWord ; __Share : TOBufferMode ;  VAR PErr : TPError; Err2File : B",
         "$TOBuffer.FAlloc ( Pt : Pointer ) : TPError;$",
@@ -186,7 +191,7 @@ TEST_F(TOBufferTest, ReportsCarryThePrototypeTextsExactly)
         EXPECT_EQ(records[i].Code, 0);
     }
     EXPECT_EQ(paths[0].size(), 100u);
-    EXPECT_EQ(buffer.Err.CallPath.length, 0);
+    EXPECT_EQ(buffer.Err().CallPath.length, 0);
 }
 
 // ---- heap allocation ---------------------------------------------------------
@@ -225,8 +230,8 @@ TEST_F(TOBufferTest, HeapHeaderThatCannotBeAllocatedReports8_3)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
-    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kHeapNotAllocated));
-    EXPECT_EQ(buffer.PtGlobalMem_, nullptr);
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Of(status::kHeapNotAllocated));
+    EXPECT_EQ(buffer.PtGlobalMem_(), nullptr);
 }
 
 TEST_F(TOBufferTest, HeapDataAreaThatCannotBeAllocatedLeavesTheBlockUnmarked)
@@ -237,9 +242,9 @@ TEST_F(TOBufferTest, HeapDataAreaThatCannotBeAllocatedLeavesTheBlockUnmarked)
         TPError *err = nullptr;
         buffer.Pinit(0, 0, 1, 5, 10, bmHeap, err);
     }
-    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kHeapNotAllocated));
-    ASSERT_NE(buffer.PtGlobalMem_, nullptr);
-    BlockView block(buffer.PtGlobalMem_, buffer.BlockExtent_);
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Of(status::kHeapNotAllocated));
+    ASSERT_NE(buffer.PtGlobalMem_(), nullptr);
+    BlockView block(TOBuffer::Impl::Block(buffer), TOBuffer::Impl::BlockExtent(buffer));
     EXPECT_NE(block.Marker(), kBlockMarker);
     EXPECT_NE(block.LoadItem(1).PtItem, 0u);
     EXPECT_EQ(block.LoadItem(2).PtItem, 0u);
@@ -256,8 +261,8 @@ TEST_F(TOBufferTest, HeapReleaseThatFailsReports8_4ThenSuccess)
         FailingHeap heap(0, true);
         buffer.PDoneVirt();
     }
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
-    const auto records = ReadLog(LogFileName(buffer.Err));
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
+    const auto records = ReadLog(LogFileName(buffer.Err()));
     ASSERT_EQ(records.size(), 1u);   // only the failure: TraceAll is off
     EXPECT_EQ(OutcomeOf(records[0]), Of(status::kBlockNotReleased));
     EXPECT_EQ(records[0].ErrText.View(), "TGlobalMem");
@@ -297,14 +302,14 @@ TEST_F(TOBufferTest, FAllocRefusals)
     heap.Pinit(0, 0, 1, 1, 10, bmHeap, err);
     std::vector<std::uint8_t> memory(9000);
     heap.FAlloc(memory.data());
-    EXPECT_EQ(OutcomeOf(heap.Err), Of(status::kAllocOnHeapBuffer));
+    EXPECT_EQ(OutcomeOf(heap.Err()), Of(status::kAllocOnHeapBuffer));
     heap.PDoneVirt();
 
     TOBuffer shared;
     shared.Pinit(0, 0, 1, 1, 10, bmShared, err);
     shared.FAlloc(nullptr);
-    EXPECT_EQ(OutcomeOf(shared.Err), Of(status::kNoAddress));
-    EXPECT_EQ(shared.PtGlobalMem_, nullptr);
+    EXPECT_EQ(OutcomeOf(shared.Err()), Of(status::kNoAddress));
+    EXPECT_EQ(shared.PtGlobalMem_(), nullptr);
 }
 
 TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
@@ -312,18 +317,18 @@ TEST_F(TOBufferTest, SeventyNineRecordsAreStillLaidOutAfterPinitRefusedThem)
     TOBuffer buffer;
     TPError *err = nullptr;
     buffer.Pinit(0, 0, 1, 79, 720, bmShared, err);
-    ASSERT_EQ(OutcomeOf(buffer.Err), Of(status::kSharedBlockTooLarge));
+    ASSERT_EQ(OutcomeOf(buffer.Err()), Of(status::kSharedBlockTooLarge));
     std::vector<std::uint8_t> memory(65699);
     buffer.FAlloc(memory.data());
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
     BlockView block(memory.data(), memory.size());
     EXPECT_EQ(block.LoadItem(78).PtItem, 8818u + 78 * 720);
 
     TOBuffer subscriber;
     subscriber.FSubscribe(memory.data(), memory.size());
-    EXPECT_EQ(OutcomeOf(subscriber.Err), Of(status::kBlockTooLarge));
+    EXPECT_EQ(OutcomeOf(subscriber.Err()), Of(status::kBlockTooLarge));
     std::uint8_t *data = nullptr;
-    subscriber.MinItemBytes_ = 720;
+    TOBuffer::Impl::SetMinItemBytes(subscriber, 720);
     EXPECT_EQ(subscriber.FGetItem(data), 0);
     EXPECT_EQ(data, memory.data() + 8818);
 }
@@ -356,15 +361,15 @@ TEST_P(SubscribeTest, ChecksTheHeaderItFinds)
     }
     TOBuffer subscriber;
     subscriber.FSubscribe(memory.data(), memory.size());
-    EXPECT_EQ(OutcomeOf(subscriber.Err), c.outcome);
-    EXPECT_EQ(subscriber.PtGlobalMem_, memory.data());
+    EXPECT_EQ(OutcomeOf(subscriber.Err()), c.outcome);
+    EXPECT_EQ(subscriber.PtGlobalMem_(), memory.data());
     if (c.outcome == Outcome(0, 0)) {
-        EXPECT_EQ(subscriber.Share, bmShared);
-        EXPECT_EQ(subscriber.BuffNumber, c.count);
-        EXPECT_EQ(subscriber.BuffSize, c.size);
-        EXPECT_EQ(subscriber.TotalSize, c.count * c.size + 8819);
+        EXPECT_EQ(subscriber.Share(), bmShared);
+        EXPECT_EQ(subscriber.BuffNumber(), c.count);
+        EXPECT_EQ(subscriber.BuffSize(), c.size);
+        EXPECT_EQ(subscriber.TotalSize(), c.count * c.size + 8819);
     } else {
-        EXPECT_EQ(subscriber.BuffNumber, 0);
+        EXPECT_EQ(subscriber.BuffNumber(), 0);
     }
 }
 
@@ -386,8 +391,8 @@ TEST_F(TOBufferTest, SubscribeToNothingReports6_5)
 {
     TOBuffer subscriber;
     subscriber.FSubscribe(nullptr, 100);
-    EXPECT_EQ(OutcomeOf(subscriber.Err), Of(status::kNoAddress));
-    EXPECT_EQ(subscriber.PtGlobalMem_, nullptr);
+    EXPECT_EQ(OutcomeOf(subscriber.Err()), Of(status::kNoAddress));
+    EXPECT_EQ(subscriber.PtGlobalMem_(), nullptr);
 }
 
 // ---- items -----------------------------------------------------------------------
@@ -403,7 +408,7 @@ TEST_F(TOBufferTest, ItemsAreReservedFirstFitAndIndexZeroIsReused)
     EXPECT_EQ(a, memory.data() + 8818);
     EXPECT_EQ(b, memory.data() + 8834);
     buffer.FKillItem(0);
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
     EXPECT_EQ(buffer.FGetItem(c), 0);
     EXPECT_EQ(c, a);
     EXPECT_EQ(BlockView(memory.data(), memory.size()).UsedItems(), 2);
@@ -435,11 +440,11 @@ TEST_F(TOBufferTest, ProcessesSharingABlockNeverHoldTheSameItemAndKeepTheCount)
     TOBuffer owner;
     TPError *err = nullptr;
     owner.Pinit(0, 0, 1, kItems, 16, bmShared, err);
-    const auto bytes = static_cast<std::size_t>(owner.TotalSize);
+    const auto bytes = static_cast<std::size_t>(owner.TotalSize());
     void *view = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(view, MAP_FAILED);
     owner.FAlloc(view);
-    ASSERT_EQ(OutcomeOf(owner.Err), Outcome(0, 0));
+    ASSERT_EQ(OutcomeOf(owner.Err()), Outcome(0, 0));
 
     // The processes start together: each waits until the gate's write end
     // is closed.
@@ -456,7 +461,7 @@ TEST_F(TOBufferTest, ProcessesSharingABlockNeverHoldTheSameItemAndKeepTheCount)
             }
             TOBuffer sender;
             sender.FSubscribe(view, bytes);
-            int faults = sender.Err.Code == 0 ? 0 : 1;
+            int faults = sender.Err().Code == 0 ? 0 : 1;
             for (std::uint32_t round = 0; round < kRounds && faults == 0; ++round) {
                 std::uint8_t *data = nullptr;
                 const std::uint16_t id = sender.FGetItem(data);
@@ -585,8 +590,8 @@ TEST_F(TOBufferTest, TwoHundredSubscribersAreCountedThenRestorBootStateResets)
     buffer.FSendItem(1);
     block.SetUseNumber(1);   // a peer's change that the reset undoes
     buffer.FRestorBootState();
-    EXPECT_EQ(OutcomeOf(buffer.Err), Outcome(0, 0));
-    EXPECT_EQ(buffer.Err.CallPath.length, 0);
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Outcome(0, 0));
+    EXPECT_EQ(buffer.Err().CallPath.length, 0);
     EXPECT_EQ(block.Subscribers(), 0);
     EXPECT_EQ(block.UsedItems(), 0);
     EXPECT_EQ(block.UseNumber(), 3);
@@ -600,13 +605,13 @@ TEST_F(TOBufferTest, TwoHundredSubscribersAreCountedThenRestorBootStateResets)
 TEST_F(TOBufferTest, WithoutBlock)
 {
     TOBuffer buffer;
-    buffer.Err.Code = 1;
+    TOBuffer::Impl::Err(buffer).Code = 1;
     buffer.PDoneVirt();
-    EXPECT_EQ(buffer.Err.Code, 1);   // no report at all
+    EXPECT_EQ(buffer.Err().Code, 1);   // no report at all
     EXPECT_FALSE(buffer.FAddSubscriber());
     buffer.FRestorBootState();
-    EXPECT_EQ(OutcomeOf(buffer.Err), Of(status::kNoBlock));
-    EXPECT_EQ(buffer.Err.ErrText.View(), "_PtGlobalMem");
+    EXPECT_EQ(OutcomeOf(buffer.Err()), Of(status::kNoBlock));
+    EXPECT_EQ(buffer.Err().ErrText.View(), "_PtGlobalMem");
     EXPECT_EQ(OutcomeOf(*buffer.FSendItem(0)), Of(status::kItemOutOfRange));
     EXPECT_EQ(OutcomeOf(*buffer.FKillItem(0)), Of(status::kItemOutOfRange));
 }
@@ -622,9 +627,9 @@ TEST_F(TOBufferTest, DoneOnASubscriberReleasesNothing)
     subscriber.FSubscribe(memory.data(), memory.size());
     const std::vector<std::uint8_t> before = memory;
     subscriber.PDoneVirt();
-    EXPECT_EQ(OutcomeOf(subscriber.Err), Outcome(0, 0));
+    EXPECT_EQ(OutcomeOf(subscriber.Err()), Outcome(0, 0));
     EXPECT_EQ(memory, before);
-    EXPECT_EQ(subscriber.PtGlobalMem_, memory.data());
+    EXPECT_EQ(subscriber.PtGlobalMem_(), memory.data());
 }
 
 TEST_F(TOBufferTest, OffsetsReachTheItemInEveryView)
@@ -643,7 +648,7 @@ TEST_F(TOBufferTest, OffsetsReachTheItemInEveryView)
     owner.FAlloc(*ownerView);
     TOBuffer peer;
     peer.FSubscribe(*peerView, 64979);
-    ASSERT_EQ(OutcomeOf(peer.Err), Outcome(0, 0));
+    ASSERT_EQ(OutcomeOf(peer.Err()), Outcome(0, 0));
 
     std::uint8_t *data = nullptr;
     EXPECT_EQ(peer.FGetItem(data), 0);
@@ -665,15 +670,15 @@ TEST_F(TOBufferTest, HeapBlockItemsGoThroughTokens)
     TOBuffer owner;
     TPError *err = nullptr;
     owner.Pinit(0, 0, 1, 3, 720, bmHeap, err);
-    BlockView block(owner.PtGlobalMem_, owner.BlockExtent_);
+    BlockView block(TOBuffer::Impl::Block(owner), TOBuffer::Impl::BlockExtent(owner));
     EXPECT_EQ(block.LoadItem(0).PtItem, 1u);
     EXPECT_EQ(block.LoadItem(2).PtItem, 3u);
     EXPECT_EQ(block.LoadItem(3).PtItem, 0u);
 
     TOBuffer peer;
-    peer.FSubscribe(owner.PtGlobalMem_, 0);
-    EXPECT_EQ(OutcomeOf(peer.Err), Outcome(0, 0));
-    EXPECT_EQ(peer.Share, bmHeap);
+    peer.FSubscribe(TOBuffer::Impl::Block(owner), 0);
+    EXPECT_EQ(OutcomeOf(peer.Err()), Outcome(0, 0));
+    EXPECT_EQ(peer.Share(), bmHeap);
     std::uint8_t *a = nullptr, *b = nullptr;
     EXPECT_EQ(peer.FGetItem(a), 0);
     EXPECT_EQ(owner.FGetItem(b), 1);
@@ -685,10 +690,10 @@ TEST_F(TOBufferTest, HeapBlockItemsGoThroughTokens)
     EXPECT_EQ(OutcomeOf(*peer.FSendItem(0)), Outcome(0, 0));
 
     peer.PDoneVirt();   // not the owner: nothing released
-    EXPECT_TRUE(IsHeapBlock(owner.PtGlobalMem_));
+    EXPECT_TRUE(IsHeapBlock(owner.PtGlobalMem_()));
     owner.PDoneVirt();
-    EXPECT_EQ(OutcomeOf(owner.Err), Outcome(0, 0));
-    EXPECT_EQ(owner.PtGlobalMem_, nullptr);
+    EXPECT_EQ(OutcomeOf(owner.Err()), Outcome(0, 0));
+    EXPECT_EQ(owner.PtGlobalMem_(), nullptr);
 }
 
 // ---- virtual slots ------------------------------------------------------------------
@@ -707,8 +712,7 @@ TEST_F(TOBufferTest, VirtualOperationsGoThroughTheObjectsTable)
     TOBufferVmt table = kTOBufferVmt;
     table.FKillItem = &CountingKill;
     table.PAfterInit = &CountingAfterInit;
-    TOBuffer buffer;
-    buffer.Vmt_ = &table;
+    TOBuffer buffer(table);
     g_kills = g_afterInits = 0;
 
     std::vector<std::uint8_t> memory;

@@ -216,7 +216,7 @@ void ShutDown(convtaux::TCErrorMsg &receiver, convtaux::RecordCollector &collect
     collector.Retry();
     // Like a mapping whose last handle closes: later openers find it gone;
     // unless records wait in it, which the next server collects.
-    if (const int waiting = RecordsWaitingIn(receiver.Buffer_); waiting > 0)
+    if (const int waiting = RecordsWaitingIn(receiver.Buffer_()); waiting > 0)
         std::fprintf(stderr, "MSG_SERV.EXE: %d records wait in the block %s for the next server\n", waiting,
                      receiver.MapName().c_str());
     else
@@ -258,7 +258,7 @@ int main(int argc, char *argv[])
     if (journal)
         collector.SetLoggedRecordsHandler([&journal](std::span<const TPError> records) { journal->Take(records); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
-    if (receiver.PtView_ == nullptr) {
+    if (receiver.PtView_() == nullptr) {
         std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
                      receiver.MapError().c_str());
         return 1;
@@ -279,7 +279,7 @@ int main(int argc, char *argv[])
     StartTimers(busWatch, retry, logWaiting);
 
     flushLines();   // those of the records a dead server left
-    out.Write("ready handle " + std::to_string(receiver.Handle_) + " map " + receiver.MapName());
+    out.Write("ready handle " + std::to_string(receiver.Handle_()) + " map " + receiver.MapName());
     const int status = app.exec();
     ShutDown(receiver, collector);
     flushLines();
