@@ -88,10 +88,11 @@ check "the window is drawn ($before blue pixels)" test "${before:-0}" -gt 50000
 # Weston's keyboard bindings act on the focused window: the program's.
 for binding in super+shift+m super+shift+f super+shift+m; do
   configures=$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")
-  # Settled: the compositor has answered and the last state it gave is
-  # normal.  On a loaded machine weston may miss the first key events after
-  # the window shows: the keys go again (a few times at most) while nothing
-  # has answered.
+  # Settled: the compositor has asked for the large state and the last
+  # state it gave is normal.  On a loaded machine weston may miss the first
+  # key events after the window shows, or answer the focus first with a
+  # configure of its own: the keys go again (a few times at most) while no
+  # configure since them has asked for a large state.
   for attempt in 1 2 3; do
     xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
     xdotool key --delay 50 "$binding"
@@ -99,9 +100,10 @@ for binding in super+shift+m super+shift+f super+shift+m; do
     for _ in $(seq 40); do
       sleep 0.1
       kill -0 "$app_pid" 2>/dev/null || break 2
-      [ "$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")" -gt "$configures" ] || continue
-      answered=yes
-      grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1 | grep -q 'array\[8\]' || break
+      if grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n +$((configures + 1)) | grep -q 'array\[8\]'; then
+        answered=yes
+        break
+      fi
     done
     [ -n "$answered" ] && break
   done
@@ -149,13 +151,15 @@ if kill -0 "$app_pid" 2>/dev/null; then
   sleep 0.3
   xdotool click 1
   for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$app_pid" 2>/dev/null && ! grep -qE 'wl_pointer@[0-9]+\.enter\(' "$protocol"; then
-    # Now and then weston's x11 backend passes no pointer event at all to
-    # its clients (its own cursor stays in the corner): the button was never
-    # reached, which says nothing of the program.
-    echo "NOTE: weston passed no pointer event to the window; its close button was not tried"
+  if kill -0 "$app_pid" 2>/dev/null && ! grep -qE 'wl_pointer@[0-9]+\.button\(' "$protocol"; then
+    # Now and then weston's x11 backend passes no pointer event, or no
+    # press, to its clients (its own cursor stays in the corner): the button
+    # was never pressed, which says nothing of the program.
+    echo "NOTE: weston passed no pointer press to the window; its close button was not tried"
   elif kill -0 "$app_pid" 2>/dev/null; then
     check "the close button of the title strip closes the program" false
+    echo "window box $box; pointer events:"
+    grep -E 'wl_pointer@[0-9]+\.(enter|motion|button|leave)\(' "$protocol" | tail -n 8
   else
     wait "$app_pid" 2>/dev/null
     app_pid=

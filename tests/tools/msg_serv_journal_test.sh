@@ -112,7 +112,9 @@ send_rounds() {
   for round in $(seq "$rounds"); do
     for i in $(seq "$count"); do eval "fd=\$fd_$i"; echo "send $per r$i.$round" >&"$fd"; done
     want=$((want + count * per))
-    for _ in $(seq 3000); do [ "$(records_in "$folder/../MSG_SERV.LOG")" -ge "$want" ] && continue 2; sleep 0.01; done
+    # Two minutes at most: a loaded machine may hold the server up a while.
+    local deadline=$((SECONDS + 120))
+    while ((SECONDS < deadline)); do [ "$(records_in "$folder/../MSG_SERV.LOG")" -ge "$want" ] && continue 2; sleep 0.01; done
     fail "round $round: $(records_in "$folder/../MSG_SERV.LOG") of $want records in the server's log"
   done
 }
