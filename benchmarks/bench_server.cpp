@@ -43,18 +43,6 @@ bool WaitForReady(const std::filesystem::path &output)
 
 } // namespace
 
-const std::filesystem::path &BenchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = "/tmp/convtaux-msg-bench.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        std::filesystem::current_path(pattern);
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
 std::uintmax_t FileSize(const std::filesystem::path &path)
 {
     struct stat st {};

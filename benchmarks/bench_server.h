@@ -1,11 +1,12 @@
 #pragma once
-// What the messaging benchmarks share: their folder under /tmp, and one
+// What the messaging benchmarks share: their folder (bench_folder.h), and one
 // MSG_SERV.EXE started for the whole run and linked with VGErrorMsg as its
 // announcement would link it (handle 1, the server's main thread).
 //
 // The server runs with --journal=$CONVTAUX_BENCH_JOURNAL (off by default);
 // LinkedServer::journal counts what reaches the journal with --journal=on.
 
+#include "benchmarks/bench_folder.h"
 #include "platform/journal/system_journal.h"
 
 #include <QProcess>
@@ -15,9 +16,6 @@
 #include <memory>
 
 namespace convtaux::bench {
-
-// A folder of its own under /tmp, made on first use and current from then on.
-const std::filesystem::path &BenchFolder();
 
 // The size of the file at `path`; 0 when there is none.
 std::uintmax_t FileSize(const std::filesystem::path &path);

@@ -4,6 +4,7 @@
 //       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 //
 // Appends run in a fresh folder under /tmp, emptied at the start of each run.
+#include "benchmarks/bench_folder.h"
 #include "diagnostics/status_dispatch.h"
 #include "diagnostics/task_list.h"
 
@@ -21,18 +22,7 @@ namespace {
 
 constexpr int kAppends = 20000;
 
-// A folder of its own under /tmp, current for the whole program.
-const std::filesystem::path &BenchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = "/tmp/convtaux-bench.XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        std::filesystem::current_path(pattern);
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
+using bench::BenchFolder;
 
 void BM_FSetErrorAppend(benchmark::State &state)
 {
@@ -80,7 +70,7 @@ BENCHMARK(BM_PListTask)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    const std::filesystem::path folder = convtaux::BenchFolder();
+    const std::filesystem::path folder = convtaux::bench::BenchFolder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
