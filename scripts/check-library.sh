@@ -134,6 +134,19 @@ run_example() {
 
 python_example() { python3 "$work/examples/python/report.py" "$@"; }
 
+# Starts the installed server on the current bus, logging to
+# $work/server.LOG, and returns once it owns its name; it is stopped when
+# the shell ends.
+start_server() {
+  "$prefix/bin/MSG_SERV.EXE" --log "$work/server.LOG" & server=$!
+  trap 'kill $server 2>/dev/null; wait $server 2>/dev/null' EXIT
+  for _ in $(seq 100); do
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && return 0
+    sleep 0.05
+  done
+}
+
 run_all() {
   local where=$1
   run_example "$where" report-from-c.LOG "8 2" "$c_example"
@@ -173,15 +186,9 @@ dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail ru
   work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example'; run_all own"
 
 echo "check-library: with a message server on a private bus"
-dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all); \
-  work='$work' libdir='$libdir' c_example='$c_example' cxx_example='$cxx_example' list_tasks='$list_tasks'
-  '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
-  trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
-  for i in \$(seq 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
-    sleep 0.05
-  done
+dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder python_example run_all start_server); \
+  work='$work' libdir='$libdir' prefix='$prefix' c_example='$c_example' cxx_example='$cxx_example' list_tasks='$list_tasks'
+  start_server
   run_all server
   (cd \"\$work\" && \"\$list_tasks\" MSG_SERV.EXE) >\"\$work/out\" 2>&1 && grep -qx 'MSG_SERV.EXE: task [0-9]*' \"\$work/out\" \
     || { cat \"\$work/out\"; fail 'list-tasks did not find the message server'; }
@@ -196,17 +203,11 @@ cmake -S "$work/examples/report-in-one-call" -B "$work/one-call-build" -DCMAKE_P
       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$work/one-call-build" >/dev/null
 one_call=$work/one-call-build/report-in-one-call
-dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder); \
-  work='$work' libdir='$libdir'
+dbus-run-session --config-file="$work/bus.conf" -- bash -c "$(declare -f fail run_example python_decoder start_server); \
+  work='$work' libdir='$libdir' prefix='$prefix'
   run_example own report-in-one-call.LOG '8 2' '$one_call'
   grep -qx 'written to report-in-one-call.LOG' \"\$work/out\" || { cat \"\$work/out\"; fail 'report-in-one-call: its result does not name its log'; }
-  '$prefix/bin/MSG_SERV.EXE' --log '$work/server.LOG' & server=\$!
-  trap 'kill \$server 2>/dev/null; wait \$server 2>/dev/null' EXIT
-  for i in \$(seq 100); do
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-      org.freedesktop.DBus.NameHasOwner string:org.convtaux.TCFMapServ 2>/dev/null | grep -q 'boolean true' && break
-    sleep 0.05
-  done
+  start_server
   run_example server report-in-one-call.LOG '8 2' '$one_call'
   grep -qx 'collected by the message server' \"\$work/out\" || { cat \"\$work/out\"; fail 'report-in-one-call: its result does not say collected'; }"
 # --- end of the one-call report
