@@ -17,6 +17,7 @@
 #include "platform/x11/close_key.h"
 #include "platform/x11/fixed_window_state.h"
 #include "platform/posix/message_box.h"
+#include "platform/x11/wayland_exit.h"
 #include "platform/x11/wayland_frame.h"
 
 int main(int argc, char *argv[])
@@ -46,22 +47,28 @@ int main(int argc, char *argv[])
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
-    //    On Wayland without the desktop's frames the window gets a frame of
-    //    the program's own; a fixed window never takes the maximised or
-    //    full-screen state.
-    std::unique_ptr<QWidget> frame;  // destroyed after Euro, which it holds
-    convtaux::TEuro Euro(convtaux::Globale());
-    frame = convtaux::platform::FrameOnWayland(&Euro);
-    QWidget &shown = frame ? *frame : Euro;
-    convtaux::platform::KeepWindowStateNormal(&shown);
-    shown.show();
-    Euro.activateWindow();  // becomes the active window even with no window manager
-    convtaux::platform::StartApplicationMessageQueue();
-    const int status = application.exec();
+    int status = 0;
+    {
+        //    On Wayland without the desktop's frames the window gets a frame
+        //    of the program's own; a fixed window never takes the maximised
+        //    or full-screen state.
+        std::unique_ptr<QWidget> frame;  // destroyed after Euro, which it holds
+        convtaux::TEuro Euro(convtaux::Globale());
+        frame = convtaux::platform::FrameOnWayland(&Euro);
+        QWidget &shown = frame ? *frame : Euro;
+        convtaux::platform::KeepWindowStateNormal(&shown);
+        shown.show();
+        Euro.activateWindow();  // becomes the active window even with no window manager
+        convtaux::platform::StartApplicationMessageQueue();
+        status = application.exec();
 
-    // Modules finish in the reverse order; only the message link releases
-    // anything (the server object).
-    convtaux::platform::StopApplicationMessageQueue();
-    convtaux::FinalizeMessageLinkModule();
+        // Modules finish in the reverse order; only the message link
+        // releases anything (the server object).
+        convtaux::platform::StopApplicationMessageQueue();
+        convtaux::FinalizeMessageLinkModule();
+    }
+    // Everything is written and the windows are gone: on Wayland the
+    // process ends here rather than risk the display connection's teardown.
+    convtaux::platform::EndBeforeWaylandTeardown(status);
     return status;
 }

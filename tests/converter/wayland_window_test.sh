@@ -85,7 +85,32 @@ sleep 0.5
 before=$(blue_pixels)
 check "the window is drawn ($before blue pixels)" test "${before:-0}" -gt 50000
 
-# Weston's keyboard bindings act on the focused window: the program's.
+# Weston's keyboard bindings act on the focused window: the program's.  A
+# click in the window's blue client area gives it the keyboard where weston
+# has not (yet) done so; a key the bindings do not take (Shift alone) shows
+# whether weston passes keys to its clients at all.
+middle_of_window() {  # the screen position of the middle of the blue client area
+  convert "$work/shot.png" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: 2>/dev/null \
+    | awk '{ sub(/^\+/, "", $3); sub(/^\+/, "", $4); printf "%d %d\n", $3 + $1 / 2, $4 + $2 / 2 }'
+}
+keyboard_entered() { grep -aqE 'wl_keyboard@[0-9]+\.enter\(' "$protocol"; }
+read -r middle_x middle_y <<<"$(middle_of_window)"
+give_keyboard() {
+  keyboard_entered && return 0
+  xdotool mousemove "$middle_x" "$middle_y" click 1
+  for _ in $(seq 50); do keyboard_entered && return 0; sleep 0.1; done
+  return 1
+}
+keys_reach_window() {
+  local mark=$(($(wc -l <"$protocol") + 1))
+  xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
+  xdotool key shift
+  for _ in $(seq 30); do
+    tail -n +"$mark" "$protocol" | grep -aqE 'wl_keyboard@[0-9]+\.key\(' && return 0
+    sleep 0.1
+  done
+  return 1
+}
 for binding in super+shift+m super+shift+f super+shift+m; do
   configures=$(grep -c 'xdg_toplevel@[0-9]*\.configure(' "$protocol")
   # Settled: the compositor has asked for the large state and the last
@@ -93,10 +118,11 @@ for binding in super+shift+m super+shift+f super+shift+m; do
   # key events after the window shows, or answer the focus first with a
   # configure of its own: the keys go again (a few times at most) while no
   # configure since them has asked for a large state.
-  for attempt in 1 2 3; do
+  answered=
+  for attempt in 1 2 3 4; do
+    give_keyboard
     xdotool windowfocus --sync "$weston_x11_window" 2>/dev/null
     xdotool key --delay 50 "$binding"
-    answered=
     for _ in $(seq 40); do
       sleep 0.1
       kill -0 "$app_pid" 2>/dev/null || break 2
@@ -107,6 +133,12 @@ for binding in super+shift+m super+shift+f super+shift+m; do
     done
     [ -n "$answered" ] && break
   done
+  if [ -z "$answered" ] && kill -0 "$app_pid" 2>/dev/null && ! keys_reach_window; then
+    # Now and then weston's x11 backend passes no key at all to its clients:
+    # its bindings never ran, which says nothing of the program.
+    echo "NOTE: weston passed no key to the window (keyboard focus: $(keyboard_entered && echo yes || echo no)); $binding was not tried"
+    continue
+  fi
   for _ in $(seq 40); do
     grep 'xdg_toplevel@[0-9]*\.configure(' "$protocol" | tail -n1 | grep -q 'array\[8\]' || break
     kill -0 "$app_pid" 2>/dev/null || break
@@ -131,35 +163,59 @@ too_big=$(grep -oE 'create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, [0-9]+, [0-9
           | awk -F', ' -v max="$max" 'BEGIN { split(max, m, ", ") } $3 > m[1] + 8 || $4 > m[2] + 8' | head -n1)
 check "no frame bigger than the window was drawn ($too_big)" test -z "$too_big"
 
-# The close button at the right end of the title strip, just above the
-# window's 430 x 307 blue client area (found from its bottom right corner:
-# the icon in the strip is blue too): the program ends (nothing was changed,
-# so nothing is asked).  A fresh window: after the states above, weston
-# sometimes takes the window off its screen a little later.
+# The close button at the right end of the title strip: the program ends
+# (nothing was changed, so nothing is asked).  A fresh window: after the
+# states above, weston sometimes takes the window off its screen a little
+# later.  Where the window sits comes from weston itself: the pointer is put
+# in the middle of the window's blue client area, and the surface position
+# weston reports for it gives the surface's origin on the screen (a
+# screenshot taken while a loaded machine is still drawing the strip does
+# not).  The button is 20 pixels square, 2 pixels in from the strip's right
+# end, inside the 1-pixel border: its middle is 13 pixels in from the
+# surface's top right corner.
 stop_program
 start_on_wayland
 sleep 0.5
 blue_pixels >/dev/null
+pointer_at() {  # the surface position of the last pointer event since line $1 of the protocol
+  tail -n +"$1" "$protocol" | grep -aoE 'wl_pointer@[0-9]+\.(enter\([0-9]+, wl_surface@[0-9]+|motion\([0-9]+), [0-9.]+, [0-9.]+' \
+    | tail -n1 | awk -F', ' '{ printf "%d %d\n", $(NF-1), $NF }'
+}
 if kill -0 "$app_pid" 2>/dev/null; then
   box=$(convert "$work/shot.png" -fill black +opaque 'rgb(0,0,255)' -trim -format '%w %h %X %Y' info: 2>/dev/null)
   read -r w h x y <<<"$box"
-  right=$((${x#+} + w)) client_top=$((${y#+} + h - 307))
-  # The pointer comes from elsewhere, then presses once it is there.
-  xdotool mousemove 20 $((client_top + 320))
+  middle_x=$((${x#+} + w / 2)) middle_y=$((${y#+} + h / 2))
+  geometry=$(grep -aoE 'xdg_surface@[0-9]+\.set_window_geometry\(0, 0, [0-9]+, [0-9]+' "$protocol" | tail -n1)
+  width=$(echo "$geometry" | awk -F', ' '{ print $3 }')
+  # The pointer comes from elsewhere, then into the window.
+  xdotool mousemove 5 5
   sleep 0.1
-  xdotool mousemove $((right - 12)) $((client_top - 12))
-  sleep 0.3
-  xdotool click 1
+  mark=$(($(wc -l <"$protocol") + 1))
+  xdotool mousemove "$middle_x" "$middle_y"
+  at=
+  for _ in $(seq 100); do
+    at=$(pointer_at "$mark")
+    [ -n "$at" ] && break
+    sleep 0.05
+  done
+  if [ -n "$at" ] && [ -n "$width" ]; then
+    read -r surface_x surface_y <<<"$at"
+    origin_x=$((middle_x - surface_x)) origin_y=$((middle_y - surface_y))
+    xdotool mousemove $((origin_x + width - 13)) $((origin_y + 13))
+    sleep 0.3
+    xdotool click 1
+  fi
   for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-  if kill -0 "$app_pid" 2>/dev/null && ! grep -qE 'wl_pointer@[0-9]+\.button\(' "$protocol"; then
+  if kill -0 "$app_pid" 2>/dev/null && ! grep -qaE 'wl_pointer@[0-9]+\.button\(' "$protocol"; then
     # Now and then weston's x11 backend passes no pointer event, or no
     # press, to its clients (its own cursor stays in the corner): the button
     # was never pressed, which says nothing of the program.
     echo "NOTE: weston passed no pointer press to the window; its close button was not tried"
   elif kill -0 "$app_pid" 2>/dev/null; then
     check "the close button of the title strip closes the program" false
-    echo "window box $box; pointer events:"
-    grep -E 'wl_pointer@[0-9]+\.(enter|motion|button|leave)\(' "$protocol" | tail -n 8
+    echo "blue box $box, surface width ${width:-?}, pointer at ${at:-?} from the middle; pointer events:"
+    grep -aE 'wl_pointer@[0-9]+\.(enter|motion|button|leave)\(' "$protocol" | tail -n 8
+    grep -aqE 'xdg_toplevel@[0-9]+\.destroy\(' "$protocol" && echo "(the window was closed; the process did not end)"
   else
     wait "$app_pid" 2>/dev/null
     app_pid=

@@ -1,0 +1,18 @@
+#include "platform/x11/wayland_exit.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace convtaux::platform {
+
+void EndBeforeWaylandTeardown(int status)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace convtaux::platform
