@@ -20,7 +20,7 @@
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
 #include "platform/posix/message_box.h"
-#include "platform/x11/window_frame_hints.h"
+#include "platform/window_frame/window_frame_hints.h"
 
 namespace convtaux {
 namespace {

@@ -14,10 +14,10 @@
 #include "messaging/link/library_start_up.h"
 #include "messaging/link/link_module.h"
 #include "platform/qt/application_messages.h"
-#include "platform/x11/close_key.h"
-#include "platform/x11/fixed_window_state.h"
+#include "platform/window_frame/close_key.h"
+#include "platform/window_frame/fixed_window_state.h"
 #include "platform/posix/message_box.h"
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/wayland_frame.h"
 
 int main(int argc, char *argv[])
 {
