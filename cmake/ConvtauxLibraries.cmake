@@ -72,7 +72,8 @@ if(BUILD_SHARED_LIBS)
                           PRIVATE $<BUILD_INTERFACE:convtaux_platform> Qt6::Core Qt6::DBus)
   endif()
 else()
-  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>)
+  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>
+              $<TARGET_OBJECTS:convtaux_platform_text>)
   if(CONVTAUX_WITH_GUI)
     add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_slot_buffer>
                 $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)

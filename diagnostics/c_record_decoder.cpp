@@ -2,7 +2,7 @@
 #include <convtaux/report.h>
 
 #include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 
 #include "diagnostics/log_listing.h"
 #include "diagnostics/status_code.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "diagnostics/log_file.h"
 
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/message_box.h"
 #include "platform/posix/record_file.h"
 

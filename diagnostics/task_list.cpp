@@ -5,7 +5,7 @@
 #include "diagnostics/status_routines.h"
 #include "diagnostics/task_list_module.h"
 #include "diagnostics/task_list_status.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 #include <algorithm>
 #include <cstring>

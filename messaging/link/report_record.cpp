@@ -10,7 +10,7 @@
 #include "messaging/link/error_msg.h"
 #include "messaging/link/library_start_up.h"
 #include "messaging/link/link_module.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/message_box.h"
 #include "messaging/slot_buffer/collection_wait.h"
 #include "messaging/link/observed_link.h"

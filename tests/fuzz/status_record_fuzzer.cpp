@@ -8,7 +8,7 @@
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
 #include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/record_file.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -33,7 +33,7 @@
 #include "messaging/link/record_collector.h"
 #include "platform/qt/application_messages.h"
 #include "platform/qt/automation.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/line_output.h"
 #include "platform/posix/message_box.h"
 #include "platform/posix/signal_pipe.h"
