@@ -1,6 +1,7 @@
 #include "converter/globale.h"
 
 #include "converter/numbers/real48.h"
+#include "converter/settings_file.h"
 #include "converter/settings_keys.h"
 #include "platform/text/utf8_text.h"
 

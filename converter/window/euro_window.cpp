@@ -12,6 +12,7 @@
 
 #include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
+#include "converter/settings_file.h"
 #include "converter/window/accessible_controls.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/window/font_mapping.h"
