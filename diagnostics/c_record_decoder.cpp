@@ -1,7 +1,7 @@
 // The C form of a decoded status record (<convtaux/report.h>).
 #include <convtaux/report.h>
 
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "platform/text/codepage_1252.h"
 
 #include <algorithm>

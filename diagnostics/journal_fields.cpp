@@ -1,7 +1,7 @@
 #include "diagnostics/journal_fields.h"
 
 #include "diagnostics/log_listing.h"
-#include "diagnostics/status_code.h"
+#include <convtaux/status_code.h>
 #include "platform/text/codepage_1252.h"
 
 #include <cstdio>

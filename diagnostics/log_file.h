@@ -32,7 +32,7 @@
 
 #include <convtaux/log_file.h>
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/posix/record_file.h"
 
 #include <cstdint>

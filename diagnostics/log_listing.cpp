@@ -1,6 +1,6 @@
 #include "diagnostics/log_listing.h"
 
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "platform/text/codepage_1252.h"
 
 #include <array>

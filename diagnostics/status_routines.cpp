@@ -1,6 +1,6 @@
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 
-#include "diagnostics/status_code.h"
+#include <convtaux/status_code.h>
 #include "platform/text/codepage_1252.h"
 #include "platform/posix/executable_path.h"
 

@@ -20,7 +20,7 @@
 #include "converter/window/help_and_web.h"
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/window_frame/window_frame_hints.h"
 
 namespace convtaux {

@@ -6,7 +6,7 @@
 // (platform/window_frame/framed_dialog.h: never maximised; on Wayland without the
 // desktop's frames, in the program's own).  Yes / No / Cancel boxes answer
 // Cancel to Escape and to the close box.
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 namespace convtaux {
 

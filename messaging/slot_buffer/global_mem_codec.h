@@ -10,7 +10,7 @@
 //       TItemDesc item = block.LoadItem(3);        // one copy, then checks
 //   }
 
-#include "messaging/slot_buffer/global_mem.h"
+#include <convtaux/slot_block.h>
 
 #include <atomic>
 #include <cassert>
