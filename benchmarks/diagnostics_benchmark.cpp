@@ -5,7 +5,7 @@
 //
 // Appends run in a fresh folder under /tmp, emptied at the start of each run.
 #include "benchmarks/bench_folder.h"
-#include "diagnostics/status_dispatch.h"
+#include <convtaux/status_dispatch.h>
 #include "diagnostics/task_list.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 #include "benchmarks/link_burst.h"
 
 #include "benchmarks/bench_server.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -22,8 +22,8 @@
 #include "benchmarks/bench_server.h"
 #include "benchmarks/link_burst.h"
 #include "diagnostics/journal_fields.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list_module.h"
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/link/error_msg.h"
@@ -31,7 +31,7 @@
 #include "platform/qt/application_messages.h"
 #include "platform/qt/automation.h"
 #include "platform/journal/system_journal.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/thread_messages.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "converter/globale.h"
+#include "converter/settings_file.h"
 #include "converter/numbers/format_settings.h"
 
 namespace {

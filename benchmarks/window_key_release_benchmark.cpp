@@ -9,7 +9,7 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/real48.h"
 #include "converter/window/euro_window.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 using namespace convtaux;
 

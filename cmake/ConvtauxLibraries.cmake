@@ -72,7 +72,8 @@ if(BUILD_SHARED_LIBS)
                           PRIVATE $<BUILD_INTERFACE:convtaux_platform> Qt6::Core Qt6::DBus)
   endif()
 else()
-  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>)
+  add_library(convtaux-diagnostics $<TARGET_OBJECTS:convtaux_diagnostics> $<TARGET_OBJECTS:convtaux_platform>
+              $<TARGET_OBJECTS:convtaux_platform_text>)
   if(CONVTAUX_WITH_GUI)
     add_library(convtaux-messaging $<TARGET_OBJECTS:convtaux_slot_buffer>
                 $<TARGET_OBJECTS:convtaux_messaging> $<TARGET_OBJECTS:convtaux_platform_qt>)
@@ -103,10 +104,11 @@ install(FILES ${PROJECT_BINARY_DIR}/package/ConvtauxConfig.cmake
         DESTINATION ${CONVTAUX_CMAKE_DIR} COMPONENT ${CONVTAUX_DEV_COMPONENT})
 
 # pkg-config: the prefix is found from the .pc file's own folder, so an
-# installed tree can be moved.
+# installed tree can be moved.  The .pc files lie CONVTAUX_PKGCONFIG_DIR below
+# the prefix: one ".." per folder of it ("lib/x86_64-linux-gnu/pkgconfig" ->
+# "../../..").
 set(CONVTAUX_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH CONVTAUX_PC_TO_PREFIX /root/${CONVTAUX_PKGCONFIG_DIR} /root)
-string(REGEX REPLACE "/$" "" CONVTAUX_PC_TO_PREFIX "${CONVTAUX_PC_TO_PREFIX}")
+string(REGEX REPLACE "[^/]+" ".." CONVTAUX_PC_TO_PREFIX "${CONVTAUX_PKGCONFIG_DIR}")
 # A static libconvtaux-messaging brings its Qt libraries along for
 # `pkg-config --static` through Qt's own .pc files.
 if(BUILD_SHARED_LIBS)

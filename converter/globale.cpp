@@ -1,8 +1,9 @@
 #include "converter/globale.h"
 
 #include "converter/numbers/real48.h"
+#include "converter/settings_file.h"
 #include "converter/settings_keys.h"
-#include "platform/posix/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace convtaux {
 

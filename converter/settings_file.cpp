@@ -1,7 +1,7 @@
 #include <optional>
 #include <utility>
 
-#include "converter/globale.h"
+#include "converter/settings_file.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_format.h"
 #include "converter/numbers/format_settings.h"

@@ -1,8 +1,8 @@
 // The C form of a decoded status record (<convtaux/report.h>).
 #include <convtaux/report.h>
 
-#include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
+#include <convtaux/status_record_codec.h>
+#include "platform/text/codepage_1252.h"
 
 #include <algorithm>
 #include <cerrno>

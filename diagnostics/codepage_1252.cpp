@@ -1,7 +1,7 @@
 // The public Windows-1252 conversions (<convtaux/codepage_1252.h>).
 #include <convtaux/codepage_1252.h>
 
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 namespace convtaux {
 

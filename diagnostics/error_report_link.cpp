@@ -1,4 +1,4 @@
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 
 namespace convtaux {
 namespace {

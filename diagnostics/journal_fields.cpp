@@ -1,8 +1,8 @@
 #include "diagnostics/journal_fields.h"
 
 #include "diagnostics/log_listing.h"
-#include "diagnostics/status_code.h"
-#include "platform/posix/codepage_1252.h"
+#include <convtaux/status_code.h>
+#include "platform/text/codepage_1252.h"
 
 #include <cstdio>
 #include <ctime>

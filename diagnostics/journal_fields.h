@@ -13,8 +13,8 @@
 // their length byte says (clamped to 100).  MESSAGE is the record as
 // convtaux-log lists it, without the index.
 
-#include "diagnostics/status_record.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record.h>
+#include <convtaux/status_record_codec.h>
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "diagnostics/journal_reader.h"
 
 #include "diagnostics/journal_fields.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 
 #include <cstdint>
 #include <cstring>

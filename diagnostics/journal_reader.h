@@ -15,7 +15,7 @@
 // (or the record separator of json-seq) is JSON, anything else the export
 // format.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 
 #include <cstddef>
 #include <string>

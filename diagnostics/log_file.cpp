@@ -1,7 +1,7 @@
 #include "diagnostics/log_file.h"
 
-#include "platform/posix/codepage_1252.h"
-#include "platform/posix/message_box.h"
+#include "platform/text/codepage_1252.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/record_file.h"
 
 #include <atomic>

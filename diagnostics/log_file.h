@@ -1,30 +1,11 @@
 #pragma once
-// The public part of the log file is <convtaux/log_file.h>; here, where
-// the writer reaches its files.
-//
-// The log file: headerless 720-byte status records, one after the other
-// (docs/formats/log-file.md).  Named after the record's ExeName with the
-// extension forced to "LOG" ("convtaux" -> "convtaux.LOG", "NAME.EXE" ->
-// "NAME.LOG"), or "Unknow.LOG" when ExeName is empty, in the process's
-// current folder.  Each record is appended with its own open, write, close.
-//
-//   TPError rec = ...;            // ExeName "convtaux"
-//   FWriteErrFile(rec);           // ./convtaux.LOG grows by 720 bytes
-//
-// A new record goes right after the last whole record, over an incomplete
-// tail: a 1000-byte file gets the record at bytes 720..1439.  The tail is
-// written over only under a write lock (waited for at most one second);
-// without it the tail is filled up to the boundary instead, so no whole
-// record is ever written over (platform/posix/record_file.h,
-// docs/formats/log-file.md).  Appends go to the end of the file (O_APPEND),
-// so writers at the same time neither lose nor tear records.
-// Only a regular file is written: a symbolic link, FIFO, socket or device in
-// place of the log file is refused and the record is not written
-// (" Création du fichier d'erreur IMPOSSIBLE !").
-//
-// The writer reaches its files through LogFiles: the program's are in its
-// current folder; a LogFolder keeps them in a folder of its own, and a test
-// may stand in a fake that records or refuses the appends.
+// The log file's public part, and the rules of the file (names, appends, the
+// incomplete tail, what is refused), are <convtaux/log_file.h>.  Here is
+// what the writer and the message server's collector use beyond it: the
+// appends go through platform::AppendFixedSizeRecord
+// (platform/posix/record_file.h), to the files of a LogFiles.  The program's
+// are in its current folder; a LogFolder keeps them in a folder of its own,
+// and a test may stand in a fake that records or refuses the appends.
 //
 //   LogFolder folder("/tmp/run-7");
 //   ScopedLogFiles use(folder);
@@ -32,7 +13,7 @@
 
 #include <convtaux/log_file.h>
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/posix/record_file.h"
 
 #include <cstdint>

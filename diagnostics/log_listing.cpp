@@ -1,7 +1,7 @@
 #include "diagnostics/log_listing.h"
 
-#include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
+#include <convtaux/status_record_codec.h>
+#include "platform/text/codepage_1252.h"
 
 #include <array>
 #include <cstdio>

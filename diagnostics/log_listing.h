@@ -16,7 +16,7 @@
 //      "ObjectName":"TCTaskList","CallPath":"\\_FInitFail","Code":3,
 //      "SubCode":1,"ErrText":""}                         (on one line)
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "diagnostics/log_reader.h"
 
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "platform/posix/record_file.h"
 
 #include <cerrno>

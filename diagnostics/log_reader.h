@@ -17,7 +17,7 @@
 
 #include <convtaux/log_reader.h>
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/posix/input_file.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "diagnostics/status_dispatch.h"
+#include <convtaux/status_dispatch.h>
 
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 
 #include <cstring>
 

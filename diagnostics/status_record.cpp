@@ -1,4 +1,4 @@
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 
-#include "diagnostics/status_code.h"
-#include "platform/posix/codepage_1252.h"
+#include <convtaux/status_code.h>
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/executable_path.h"
 
 #include <algorithm>

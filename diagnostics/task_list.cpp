@@ -1,11 +1,11 @@
 #include "diagnostics/task_list.h"
 
-#include "diagnostics/error_report_link.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/error_report_link.h>
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list_module.h"
 #include "diagnostics/task_list_status.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,7 @@
 
 #include <convtaux/task_list.h>
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/posix/task_snapshot.h"
 
 #include <functional>

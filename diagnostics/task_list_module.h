@@ -9,7 +9,7 @@
 // support.  A normal start writes nothing; if VGTask cannot be created the
 // module record reports (8, 2, "VGTask := TCTaskList.Create") to the log.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "diagnostics/task_list.h"
 
 #include <cstdint>

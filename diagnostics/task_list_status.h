@@ -1,7 +1,7 @@
 #pragma once
 // Outcomes the task list and its module report besides success, by routine.
 
-#include "diagnostics/status_code.h"
+#include <convtaux/status_code.h>
 
 namespace convtaux::task_list_status {
 

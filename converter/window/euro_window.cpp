@@ -12,6 +12,7 @@
 
 #include "converter/conversion_rules.h"
 #include "converter/currency_table.h"
+#include "converter/settings_file.h"
 #include "converter/window/accessible_controls.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/window/font_mapping.h"
@@ -19,8 +20,8 @@
 #include "converter/window/help_and_web.h"
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
-#include "platform/posix/message_box.h"
-#include "platform/x11/window_frame_hints.h"
+#include <convtaux/message_handler.h>
+#include "platform/window_frame/window_frame_hints.h"
 
 namespace convtaux {
 namespace {

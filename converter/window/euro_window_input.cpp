@@ -13,7 +13,7 @@
 #include "converter/window/euro_window.h"
 #include "converter/window/handler_guard.h"
 #include "converter/window/typed_character.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 namespace convtaux {
 

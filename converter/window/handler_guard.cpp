@@ -1,6 +1,6 @@
 #include "converter/window/handler_guard.h"
 
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 namespace convtaux {
 

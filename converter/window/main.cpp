@@ -11,14 +11,14 @@
 #include "converter/window/euro_window.h"
 #include "converter/window/information_options.h"
 #include "converter/window/message_box_dialog.h"
-#include "messaging/link/library_start_up.h"
+#include <convtaux/library_start_up.h>
 #include "messaging/link/link_module.h"
 #include "platform/qt/application_messages.h"
-#include "platform/x11/close_key.h"
-#include "platform/x11/fixed_window_state.h"
-#include "platform/posix/message_box.h"
-#include "platform/x11/wayland_exit.h"
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/close_key.h"
+#include "platform/window_frame/fixed_window_state.h"
+#include <convtaux/message_handler.h>
+#include "platform/window_frame/wayland_exit.h"
+#include "platform/window_frame/wayland_frame.h"
 
 int main(int argc, char *argv[])
 {

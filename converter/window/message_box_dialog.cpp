@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "converter/window/wrapping_label.h"
-#include "platform/x11/framed_dialog.h"
+#include "platform/window_frame/framed_dialog.h"
 
 namespace convtaux {
 namespace {

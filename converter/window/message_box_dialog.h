@@ -3,10 +3,10 @@
 //   platform::SetMessageHandler(ShowMessageDialog);
 // A request becomes a modal QMessageBox over the active window, with the
 // request's title, plain text, icon and buttons, shown as the main window is
-// (platform/x11/framed_dialog.h: never maximised; on Wayland without the
+// (platform/window_frame/framed_dialog.h: never maximised; on Wayland without the
 // desktop's frames, in the program's own).  Yes / No / Cancel boxes answer
 // Cancel to Escape and to the close box.
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 namespace convtaux {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The log file: headerless 720-byte status records, one after the other.
-// Named after the record's ExeName with the extension forced to "LOG"
+// The log file: headerless 720-byte status records, one after the other
+// (docs/formats/log-file.md).  Named after the record's ExeName with the extension forced to "LOG"
 // ("convtaux" -> "convtaux.LOG", "NAME.EXE" -> "NAME.LOG"), or "Unknow.LOG"
 // when ExeName is empty, in the process's current folder.  Each record is
 // appended with its own open, write, close.
@@ -16,7 +16,7 @@
 // end of the file (O_APPEND), so writers at the same time neither lose nor
 // tear records.  Only a regular file is written: a symbolic link, FIFO,
 // socket or device in place of the log file is refused and the record is not
-// written.
+// written (FWriteErrFile shows kLogCreateFailedText).
 
 // <convtaux/log_reader.h> reads the records back.
 

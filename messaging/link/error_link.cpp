@@ -1,9 +1,9 @@
 #include <convtaux/error_link.h>
 
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 #include "messaging/link/application_instance.h"
 #include "messaging/link/error_msg.h"
-#include "messaging/link/library_start_up.h"
+#include <convtaux/library_start_up.h>
 #include "messaging/link/link_module.h"
 #include "messaging/link/server_start.h"
 #include "platform/qt/application_messages.h"

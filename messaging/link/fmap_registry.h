@@ -18,7 +18,7 @@
 // outside Latin-1 or one more name gets 0, which names nothing.  Handles run
 // from 1 up, well inside the 16 bits a link message carries.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/qt/automation.h"
 
 #include <QHash>

@@ -2,7 +2,7 @@
 
 #include "diagnostics/task_list.h"
 #include "messaging/link/link_module.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
 #include "platform/qt/thread_queue_watch.h"

@@ -1,4 +1,4 @@
-#include "messaging/link/library_start_up.h"
+#include <convtaux/library_start_up.h>
 
 #include "diagnostics/task_list_module.h"
 #include "messaging/slot_buffer/buffer_module.h"

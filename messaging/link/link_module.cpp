@@ -1,6 +1,6 @@
 #include "messaging/link/link_module.h"
 
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 #include "diagnostics/task_list.h"
 #include "messaging/link/error_msg.h"
 #include "messaging/slot_buffer/leftovers.h"

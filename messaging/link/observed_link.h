@@ -9,8 +9,8 @@
 //   observed.Delivered()   // true: the link took the record
 //   observed.SentBytes()   // the 720 bytes it sent
 
-#include "diagnostics/error_report_link.h"
-#include "diagnostics/status_record.h"
+#include <convtaux/error_report_link.h>
+#include <convtaux/status_record.h>
 
 #include <array>
 #include <cstring>

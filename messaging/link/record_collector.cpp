@@ -2,9 +2,9 @@
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
-#include "platform/posix/utf8_text.h"
+#include <convtaux/status_record_codec.h>
+#include "platform/text/codepage_1252.h"
+#include "platform/text/utf8_text.h"
 
 #include <algorithm>
 #include <charconv>

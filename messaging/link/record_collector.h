@@ -35,7 +35,7 @@
 // Those lines read "record N item I (left by a dead receiver): ...".  Records
 // the log does not take wait in the block like any other.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "messaging/link/gest_msg.h"
 
 #include <cstdio>

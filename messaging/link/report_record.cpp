@@ -2,16 +2,16 @@
 
 #include <convtaux/error_link.h>
 
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_record_codec.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_record_codec.h>
+#include <convtaux/status_routines.h>
 #include "messaging/link/error_msg.h"
-#include "messaging/link/library_start_up.h"
+#include <convtaux/library_start_up.h>
 #include "messaging/link/link_module.h"
-#include "platform/posix/codepage_1252.h"
-#include "platform/posix/message_box.h"
+#include "platform/text/codepage_1252.h"
+#include <convtaux/message_handler.h>
 #include "messaging/slot_buffer/collection_wait.h"
 #include "messaging/link/observed_link.h"
 #include "messaging/link/server_start.h"

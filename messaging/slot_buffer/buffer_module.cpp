@@ -1,6 +1,6 @@
 #include "messaging/slot_buffer/buffer_module.h"
 
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 
 namespace convtaux {
 namespace {

@@ -5,7 +5,7 @@
 //   InitSharedBufferModule();                 // at start-up, once
 //   BufferModuleRecord().ModuleName.View();   // "U_BUFFER"
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 
 namespace convtaux {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Field-by-field access to a TGlobalMem block (global_mem.h) that lies in
+// Field-by-field access to a TGlobalMem block (<convtaux/slot_block.h>) that lies in
 // memory other processes may write at any time.  Every read copies the bytes
 // out first (a descriptor is copied whole, once) and every access is checked
 // against the block's extent: the number of bytes that may be touched from its
@@ -10,7 +10,7 @@
 //       TItemDesc item = block.LoadItem(3);        // one copy, then checks
 //   }
 
-#include "messaging/slot_buffer/global_mem.h"
+#include <convtaux/slot_block.h>
 
 #include <atomic>
 #include <cassert>

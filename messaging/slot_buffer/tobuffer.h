@@ -8,7 +8,7 @@
 
 #include <convtaux/slot_buffer.h>
 
-#include "messaging/slot_buffer/global_mem.h"
+#include <convtaux/slot_block.h>
 #include "messaging/slot_buffer/global_mem_codec.h"
 
 namespace convtaux {

@@ -2,7 +2,7 @@
 // Outcomes TOBuffer's reporting operations leave besides success, by routine.
 // The order in which a routine tests them is in tobuffer.cpp.
 
-#include "diagnostics/status_code.h"
+#include <convtaux/status_code.h>
 
 namespace convtaux::tobuffer_status {
 

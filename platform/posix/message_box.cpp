@@ -1,4 +1,4 @@
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 #include <cstdio>
 #include <utility>

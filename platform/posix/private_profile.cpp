@@ -8,7 +8,7 @@
 
 #include "platform/posix/atomic_file.h"
 #include "platform/posix/file_io.h"
-#include "platform/posix/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace convtaux::platform {
 namespace {

@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "platform/posix/file_write_step.h"
-#include "platform/posix/profile_document.h"
+#include "platform/text/profile_document.h"
 
 namespace convtaux::platform {
 

@@ -3,7 +3,7 @@
 #include "platform/posix/file_io.h"
 #include "platform/posix/folder_entries.h"
 #include "platform/posix/runtime_folder.h"
-#include "platform/posix/sha256.h"
+#include "platform/text/sha256.h"
 
 #include <chrono>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "platform/posix/task_snapshot.h"
 
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/executable_path.h"
 #include "platform/posix/file_io.h"
 #include "platform/posix/thread_messages.h"

@@ -1,6 +1,6 @@
 #include "platform/qt/application_messages.h"
 
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 #include <QSocketNotifier>
 

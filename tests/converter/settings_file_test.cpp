@@ -1,4 +1,4 @@
-#include "converter/globale.h"
+#include "converter/settings_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

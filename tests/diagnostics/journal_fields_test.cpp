@@ -4,7 +4,7 @@
 #include "diagnostics/journal_fields.h"
 #include "diagnostics/journal_reader.h"
 #include "diagnostics/log_listing.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 
 #include <gtest/gtest.h>
 

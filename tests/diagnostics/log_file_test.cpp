@@ -1,8 +1,8 @@
 #include "diagnostics/log_file.h"
 
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_dispatch.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/message_handler.h>
 #include "tests/support/child_process.h"
 #include "tests/diagnostics/log_test_files.h"
 #include "tests/support/temp_folder.h"

@@ -1,8 +1,8 @@
 // Started by the tests as a program of its own: prints "ready", waits for
 // one line on its standard input, then reports one failure through the library (code 3,
 // sub-code 1) and prints the record's ExeName.
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 
 #include <cstdio>
 #include <iostream>

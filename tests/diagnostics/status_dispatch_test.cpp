@@ -1,8 +1,8 @@
-#include "diagnostics/status_dispatch.h"
+#include <convtaux/status_dispatch.h>
 
-#include "diagnostics/error_report_link.h"
-#include "diagnostics/status_routines.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/error_report_link.h>
+#include <convtaux/status_routines.h>
+#include <convtaux/message_handler.h>
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>

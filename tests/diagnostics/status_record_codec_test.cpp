@@ -1,4 +1,4 @@
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 
-#include "diagnostics/status_code.h"
+#include <convtaux/status_code.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "diagnostics/task_list_module.h"
 #include "diagnostics/task_list_status.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/support/scoped_temp_folder.h"
 

@@ -6,7 +6,7 @@
 //     CONVTAUX_RECORD fields, in the same order.
 #include "diagnostics/journal_fields.h"
 #include "diagnostics/journal_reader.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>

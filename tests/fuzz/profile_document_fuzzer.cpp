@@ -12,8 +12,8 @@
 //     in another encoding, reads the same before it), or one or two lines (the key, and
 //     its section header when there was none) were inserted, and only a last
 //     line without a line ending may have gained one.
-#include "platform/posix/codepage_1252.h"
-#include "platform/posix/profile_document.h"
+#include "platform/text/codepage_1252.h"
+#include "platform/text/profile_document.h"
 #include "tests/fuzz/fuzz_check.h"
 
 #include <cstddef>

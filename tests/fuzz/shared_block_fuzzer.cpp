@@ -7,9 +7,9 @@
 // with FSubscribe, then reserves, fills, sends, reads and releases items as
 // the link and the record collector do; every data area handed out is
 // written or read over its full size.
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "messaging/slot_buffer/buffer_module.h"
-#include "messaging/slot_buffer/global_mem.h"
+#include <convtaux/slot_block.h>
 #include "messaging/slot_buffer/tobuffer.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -7,8 +7,8 @@
 //   - each JSON line is a JSON object whose numbers and texts are the record's.
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_record_codec.h"
-#include "platform/posix/codepage_1252.h"
+#include <convtaux/status_record_codec.h>
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/record_file.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -3,7 +3,7 @@
 // namespace (so that the task lists see only these processes) and on a
 // private session bus that can activate the server of this build.
 
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "platform/qt/automation.h"
 #include "tests/messaging/peer_process.h"
 #include "tests/support/idle_crowd.h"

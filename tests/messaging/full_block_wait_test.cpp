@@ -6,7 +6,7 @@
 
 #include "diagnostics/task_list.h"
 #include "messaging/slot_buffer/buffer_module.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"

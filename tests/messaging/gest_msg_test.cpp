@@ -1,14 +1,14 @@
 #include "messaging/link/error_msg.h"
 
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list.h"
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 #include "messaging/link/link_module.h"
 #include "messaging/slot_buffer/tobuffer_status.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"

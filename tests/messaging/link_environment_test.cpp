@@ -6,7 +6,7 @@
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/link/link_environment.h"
 #include "messaging/link/link_module.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/task_snapshot.h"
 #include "platform/posix/thread_messages.h"

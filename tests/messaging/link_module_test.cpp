@@ -2,18 +2,18 @@
 // session bus: nothing fails, the server object stays empty, and reports go
 // to the log file.
 
-#include "diagnostics/error_report_link.h"
+#include <convtaux/error_report_link.h>
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_code.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_code.h>
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list.h"
 #include "diagnostics/task_list_module.h"
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/link/error_msg.h"
 #include "messaging/link/link_module.h"
 #include "platform/qt/automation.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "tests/diagnostics/task_list_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"

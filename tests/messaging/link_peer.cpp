@@ -17,14 +17,14 @@
 //     thread TID, as a receiver would; prints "announced handle H".
 
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "messaging/link/error_msg.h"
 #include "messaging/link/gest_msg.h"
-#include "messaging/link/library_start_up.h"
+#include <convtaux/library_start_up.h>
 #include "messaging/link/link_module.h"
 #include "platform/qt/application_messages.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

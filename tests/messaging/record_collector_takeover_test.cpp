@@ -4,14 +4,14 @@
 
 #include "diagnostics/log_file.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_record_codec.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_record_codec.h>
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list.h"
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/link/error_msg.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 #include "messaging/link/link_module.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/shared_memory.h"
 #include "tests/messaging/fake_map_server.h"
 #include "tests/messaging/gest_msg_test_peer.h"

@@ -1,7 +1,7 @@
 #include "messaging/slot_buffer/tobuffer.h"
 
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/slot_buffer/global_mem_codec.h"
 #include "messaging/slot_buffer/heap_blocks.h"

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "platform/posix/atomic_file.h"
-#include "platform/posix/utf8_text.h"
+#include "platform/text/utf8_text.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 

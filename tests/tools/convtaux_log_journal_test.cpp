@@ -4,8 +4,8 @@
 // msg_serv_journal_test.sh.)
 #include "diagnostics/journal_fields.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>

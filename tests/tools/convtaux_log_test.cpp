@@ -1,7 +1,7 @@
 #include "diagnostics/log_listing.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_dispatch.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_dispatch.h>
+#include <convtaux/status_routines.h>
 #include "tests/support/scoped_temp_folder.h"
 
 #include <gtest/gtest.h>

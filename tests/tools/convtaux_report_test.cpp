@@ -1,7 +1,7 @@
 // convtaux-report: its command line, and the record's way to the log file when
 // no message server links.  Runs on an ordinary machine; ctest runs it once
 // without a session bus and once on a private bus where no server exists.
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "tests/support/temp_folder.h"
 #include "tools/report/report_arguments.h"
 

@@ -10,7 +10,7 @@
 //   out.Damaged()          // a length byte over 100 was told on standard error
 
 #include "diagnostics/log_listing.h"
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 
 #include <cstdint>
 #include <string>

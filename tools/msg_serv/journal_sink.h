@@ -17,7 +17,7 @@
 // end the sink waits a short while for the queued records, and says how
 // many it leaves unsent.
 
-#include "diagnostics/status_record.h"
+#include <convtaux/status_record.h>
 #include "platform/posix/system_call.h"
 #include "tools/msg_serv/server_options.h"
 

@@ -24,7 +24,7 @@
 // (journal_sink.h), unless --journal=off or, by default, no journal runs.
 
 #include "diagnostics/log_file.h"
-#include "diagnostics/status_routines.h"
+#include <convtaux/status_routines.h>
 #include "diagnostics/task_list_module.h"
 #include "messaging/slot_buffer/buffer_module.h"
 #include "messaging/link/error_msg.h"
@@ -33,9 +33,9 @@
 #include "messaging/link/record_collector.h"
 #include "platform/qt/application_messages.h"
 #include "platform/qt/automation.h"
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 #include "platform/posix/line_output.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 #include "platform/posix/signal_pipe.h"
 #include "platform/posix/thread_messages.h"
 #include "platform/posix/user_folders.h"

@@ -1,6 +1,6 @@
 #include "tools/msg_serv/server_options.h"
 
-#include "messaging/slot_buffer/global_mem.h"
+#include <convtaux/slot_block.h>
 
 #include <CLI/CLI.hpp>
 

@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/x11/close_key.h"
-#include "platform/x11/framed_dialog.h"
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/close_key.h"
+#include "platform/window_frame/framed_dialog.h"
+#include "platform/window_frame/wayland_frame.h"
 #include "window_harness.h"
 
 using namespace convtaux;

@@ -8,7 +8,7 @@
 
 #include "converter/window/help_browser.h"
 #include "converter/window/spin_edit.h"
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/wayland_frame.h"
 #include "url_catcher.h"
 #include "window_harness.h"
 

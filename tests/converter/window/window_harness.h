@@ -20,7 +20,7 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/spin_edit.h"
-#include "platform/posix/message_box.h"
+#include <convtaux/message_handler.h>
 
 namespace convtaux::test {
 

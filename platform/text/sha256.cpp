@@ -1,4 +1,4 @@
-#include "platform/posix/sha256.h"
+#include "platform/text/sha256.h"
 
 #include <bit>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "platform/x11/close_key.h"
+#include "platform/window_frame/close_key.h"
 
 #include <QApplication>
 #include <QKeyEvent>

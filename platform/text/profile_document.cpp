@@ -1,8 +1,8 @@
-#include "platform/posix/profile_document.h"
+#include "platform/text/profile_document.h"
 
 #include <algorithm>
 
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 namespace convtaux::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11/desktop_frames.h"
+#include "platform/window_frame/desktop_frames.h"
 
 #include <QGuiApplication>
 #include <wayland-client-core.h>

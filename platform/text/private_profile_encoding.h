@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 namespace convtaux::platform {
 

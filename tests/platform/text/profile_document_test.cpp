@@ -1,4 +1,4 @@
-#include "platform/posix/profile_document.h"
+#include "platform/text/profile_document.h"
 
 #include <gtest/gtest.h>
 

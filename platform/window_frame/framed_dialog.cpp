@@ -1,12 +1,12 @@
-#include "platform/x11/framed_dialog.h"
+#include "platform/window_frame/framed_dialog.h"
 
 #include <QDialog>
 #include <QEventLoop>
 #include <QPointer>
 
-#include "platform/x11/desktop_frames.h"
-#include "platform/x11/fixed_window_state.h"
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/desktop_frames.h"
+#include "platform/window_frame/fixed_window_state.h"
+#include "platform/window_frame/wayland_frame.h"
 
 namespace convtaux::platform {
 

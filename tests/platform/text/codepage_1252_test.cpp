@@ -1,4 +1,4 @@
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 #include <gtest/gtest.h>
 

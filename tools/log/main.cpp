@@ -14,7 +14,7 @@
 // listing cannot be written.
 #include "convtaux_version.h"
 #include "diagnostics/log_reader.h"
-#include "diagnostics/status_record_codec.h"
+#include <convtaux/status_record_codec.h>
 #include "platform/posix/input_file.h"
 #include "tools/log/journal_modes.h"
 #include "tools/log/listing_output.h"

@@ -1,4 +1,4 @@
-#include "platform/x11/wayland_exit.h"
+#include "platform/window_frame/wayland_exit.h"
 
 #include <QGuiApplication>
 

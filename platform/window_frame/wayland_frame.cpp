@@ -1,4 +1,4 @@
-#include "platform/x11/wayland_frame.h"
+#include "platform/window_frame/wayland_frame.h"
 
 #include <QAccessibleWidget>
 #include <QCloseEvent>
@@ -13,7 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/x11/desktop_frames.h"
+#include "platform/window_frame/desktop_frames.h"
 
 namespace convtaux::platform {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/posix/private_profile_encoding.h"
+#include "platform/text/private_profile_encoding.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
 namespace convtaux::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/x11/window_frame_hints.h"
+#include "platform/window_frame/window_frame_hints.h"
 
 #include <QGuiApplication>
 #include <QWindow>

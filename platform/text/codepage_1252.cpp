@@ -1,6 +1,6 @@
-#include "platform/posix/codepage_1252.h"
+#include "platform/text/codepage_1252.h"
 
-#include "platform/posix/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <array>
 #include <cstdint>

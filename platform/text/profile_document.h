@@ -35,7 +35,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/private_profile_encoding.h"
+#include "platform/text/private_profile_encoding.h"
 
 namespace convtaux::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/x11/fixed_window_state.h"
+#include "platform/window_frame/fixed_window_state.h"
 
 #include <QEvent>
 #include <QGuiApplication>

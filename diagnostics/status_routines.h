@@ -1,3 +1,0 @@
-#pragma once
-// The declarations are public: <convtaux/status_routines.h>.
-#include <convtaux/status_routines.h>
