@@ -27,10 +27,10 @@ Extended FromEuros(Extended euros, const Real48 &rate)
     return Multiply(euros, RealToExtended(rate));
 }
 
-Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to)
+Extended ConvertThroughEuro(Extended amount, CurrencyCode from, CurrencyCode to)
 {
-    const Extended euros = from ? ToEuros(amount, *from) : amount;
-    return to ? FromEuros(euros, *to) : euros;
+    const Extended euros = from == kEuro ? amount : ToEuros(amount, Currency(from).StoredRate);
+    return to == kEuro ? euros : FromEuros(euros, Currency(to).StoredRate);
 }
 
 std::optional<Extended> DestinationAmount(Extended euros, const ConverterState &state)

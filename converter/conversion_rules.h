@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "converter/globale.h"
+#include "converter/legal/currencies.h"
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/extended.h"
 #include "converter/numbers/real48.h"
@@ -44,16 +45,13 @@ Extended ToEuros(Extended amount, const Real48 &rate);
 // euros × rate: an amount in euros in a currency.
 Extended FromEuros(Extended euros, const Real48 &rate);
 
-// One side of a conversion: a currency's rate per euro, or the euro itself.
-using RateOrEuro = std::optional<Real48>;
-inline constexpr std::nullopt_t kTheEuro = std::nullopt;
-
-// The conversion rule: from one currency to another always through the euro,
-// amount / rate(from) × rate(to), with no rounding between; the euro to the
-// euro is the amount itself.
-//   ConvertThroughEuro(1, franc, mark) == 1 / 6.55957... × 1.95583...
+// The conversion rule: from one currency of the table to another always
+// through the euro, amount / rate(from) × rate(to) with the stored rates and
+// no rounding between; a side that is kEuro takes no step, so the euro to
+// the euro is the amount itself.
+//   ConvertThroughEuro(1, FRF, DEM) == 1 / 6.55957... × 1.95583...
 //   (AmountText(.., 3, {}) == "0.298")
-Extended ConvertThroughEuro(Extended amount, const RateOrEuro &from, const RateOrEuro &to);
+Extended ConvertThroughEuro(Extended amount, CurrencyCode from, CurrencyCode to);
 
 // The destination amount of `euros`: euros × DevDestTaux, or nothing while no
 // destination is chosen (DevDestTaux widened is exactly 0).

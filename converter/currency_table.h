@@ -1,8 +1,9 @@
 #pragma once
-// The window's currencies: the rows of the currency table (legal/currencies.h)
-// that the window lists, with their fixed rates.
+// The window's currencies: a view of the rows of the currency table
+// (legal/currencies.h) that the window lists, and the window's copy of them.
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "converter/legal/currencies.h"
@@ -26,10 +27,11 @@ extern std::array<TDevise, kCurrencyCount> TabDevises;
 // Writes every row of TabDevises from BuiltInCurrencies().
 void FillCurrencyTable();
 
-// The window's rows of the currency table (InWindow), in the table's order:
-// ISO code, name, the official rate as decimal text ("." separator), and that
-// rate as stored (the Real48 nearest to it).
-//   row 0: "FRF", "Francs FRANCAIS", "6.55957", 83 3A 58 FF E7 51
-const std::array<LegacyCurrency, kCurrencyCount> &BuiltInCurrencies();
+// The window's rows of the currency table (InWindow), in the table's order.
+//   BuiltInCurrencies()[0]: "FRF", "Francs FRANCAIS", "6.55957", stored 83 3A 58 FF E7 51
+inline constexpr std::span<const LegacyCurrency, kCurrencyCount> BuiltInCurrencies()
+{
+    return std::span(kLegacyCurrencies).first<kCurrencyCount>();
+}
 
 } // namespace convtaux

@@ -18,7 +18,9 @@
 //                   +4 1  Used    1 reserved, 0 free
 //                   +5 1  Sent    1 sent, 0 not (2, 3: taken by the receiver,
 //                                  4: being written; docs/formats/shared-block.md)
-//                   +6 2  Generation  counts the item's releases
+//                   +6 2  Reserved  the item's generation: how many times it was
+//                                  released, modulo 65536 (0 where an earlier
+//                                  version laid the block out)
 //     8816      2  UsedItems     items reserved and not yet released
 //     8818  N*S    data          item i at 8818 + i * BuffSize (shared block)
 //
@@ -66,7 +68,7 @@ struct TItemDesc {
     std::uint32_t PtItem;
     std::uint8_t Used;
     std::uint8_t Sent;
-    std::uint8_t Reserved[2];
+    std::uint8_t Reserved[2];  // the item's generation, low byte first
 };
 
 struct TGlobalMem {

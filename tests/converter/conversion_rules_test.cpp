@@ -10,18 +10,21 @@
 #include "converter/globale.h"
 #include "converter/numbers/number_errors.h"
 #include "converter/numbers/number_parse.h"
-#include "tests/converter/legal/nearest_real48.h"
 
 namespace convtaux {
 namespace {
 
 // Stored rates: the six-byte reals nearest to the official rates.
-const Real48 kFranc = test::NearestReal48("6.55957");
-const Real48 kMark = test::NearestReal48("1.95583");
-const Real48 kLira = test::NearestReal48("1936.27");
-const Real48 kIrishPound = test::NearestReal48("0.787564");
-const Real48 kPeseta = test::NearestReal48("166.386");
+constexpr Real48 kFranc{{0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51}};
+constexpr Real48 kMark{{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}};
+constexpr Real48 kLira{{0x8B, 0x0A, 0xD7, 0xA3, 0x08, 0x72}};
+constexpr Real48 kIrishPound{{0x80, 0x82, 0x57, 0xCB, 0x9D, 0x49}};
+constexpr Real48 kPeseta{{0x88, 0x60, 0xE5, 0xD0, 0x62, 0x26}};
 constexpr Real48 kZero{};
+
+// Rows of the currency table.
+const CurrencyCode kFrf = *FindCurrency("FRF");
+const CurrencyCode kDem = *FindCurrency("DEM");
 
 // Amounts written with a point, or with a comma.
 constexpr NumberFormat kPoint{'.', ','};
@@ -31,8 +34,8 @@ constexpr NumberFormat kComma{',', '.'};
 
 struct ConversionCase {
     const char *amount;
-    RateOrEuro from;
-    RateOrEuro to;
+    CurrencyCode from;
+    CurrencyCode to;
     int decimals;
     const char *expected;
 };
@@ -52,22 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
     ConversionRules, ConvertTable,
     ::testing::Values(
         // Francs to euros at 2 decimals (precision 6).
-        ConversionCase{"1", kFranc, kTheEuro, 2, "0.15"},
-        ConversionCase{"100000", kFranc, kTheEuro, 2, "15244.90"},       // six digits, then zeros
-        ConversionCase{"1000000", kFranc, kTheEuro, 2, "152449.00"},
-        ConversionCase{"10000000", kFranc, kTheEuro, 2, "1.52449E6"},    // seven integer digits
+        ConversionCase{"1", kFrf, kEuro, 2, "0.15"},
+        ConversionCase{"100000", kFrf, kEuro, 2, "15244.90"},       // six digits, then zeros
+        ConversionCase{"1000000", kFrf, kEuro, 2, "152449.00"},
+        ConversionCase{"10000000", kFrf, kEuro, 2, "1.52449E6"},    // seven integer digits
         // 12 decimals: the last digits come from the six-byte rate, not
         // from 6.55957 (which would give 152449.017237410400).
-        ConversionCase{"1000000", kFranc, kTheEuro, 12, "152449.017237465700"},
+        ConversionCase{"1000000", kFrf, kEuro, 12, "152449.017237465700"},
         // Euros to francs.
-        ConversionCase{"1", kTheEuro, kFranc, 2, "6.56"},
+        ConversionCase{"1", kEuro, kFrf, 2, "6.56"},
         // Francs to marks through the unrounded euros: 0.152 x 1.95583 would
         // give 0.297.
-        ConversionCase{"1", kFranc, kMark, 3, "0.298"},
-        ConversionCase{"1", kFranc, kTheEuro, 3, "0.152"},
+        ConversionCase{"1", kFrf, kDem, 3, "0.298"},
+        ConversionCase{"1", kFrf, kEuro, 3, "0.152"},
         // The euro to the euro is the amount itself.
-        ConversionCase{"12.345", kTheEuro, kTheEuro, 3, "12.345"},
-        ConversionCase{"0", kFranc, kMark, 2, "0.00"}));
+        ConversionCase{"12.345", kEuro, kEuro, 3, "12.345"},
+        ConversionCase{"0", kFrf, kDem, 2, "0.00"}));
 
 TEST(ConversionRules, AmountTextUsesTheFormatsSeparator)
 {

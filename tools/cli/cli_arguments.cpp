@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <vector>
 
+#include "tools/cli/currency_codes_text.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
@@ -293,8 +294,7 @@ std::string UsageText()
            "Convertit MONTANT de la devise DE vers la devise VERS (l'euro par défaut)\n"
            "aux taux officiels, et affiche le résultat seul sur une ligne.\n"
            "\n"
-           "Devises (majuscules ou minuscules) : EUR, FRF BEF DEM ESP IEP ITL LUF NLG\n"
-           "ATS PTE FIM, et GRD SIT CYP MTL SKK EEK LVL LTL HRK BGN.\n"
+           + CurrencyCodesParagraph("Devises (majuscules ou minuscules) : ") +
            "\n"
            "  -n N                nombre de décimales, de 0 à 12 (2 par défaut ; avec\n"
            "                      --legal, celles de la devise d'arrivée)\n"

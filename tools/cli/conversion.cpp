@@ -15,6 +15,19 @@ std::string PaddedTo(std::string text, std::size_t width)
     return text;
 }
 
+// The listing's columns: as wide as the table's longest name or rate, and
+// two spaces more.
+constexpr std::size_t ColumnWidth(std::string_view LegacyCurrency::*field)
+{
+    std::size_t widest = 0;
+    for (const LegacyCurrency &currency : kLegacyCurrencies)
+        widest = std::max(widest, (currency.*field).size());
+    return widest + 2;
+}
+
+constexpr std::size_t kNameColumn = ColumnWidth(&LegacyCurrency::Name);
+constexpr std::size_t kRateColumn = ColumnWidth(&LegacyCurrency::OfficialRate);
+
 } // namespace
 
 std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amountText,
@@ -41,8 +54,8 @@ std::string CurrencyTableText(const NumberFormat &format)
     for (const LegacyCurrency &currency : LegacyCurrencies()) {
         std::string rate(currency.OfficialRate);
         std::replace(rate.begin(), rate.end(), '.', format.decimalSeparator);
-        text += std::string(currency.Code) + "  " + PaddedTo(std::string(currency.Name), 21)
-                + PaddedTo(rate, 10) + ' ' + std::to_string(currency.LegalDecimals) + '\n';
+        text += std::string(currency.Code) + "  " + PaddedTo(std::string(currency.Name), kNameColumn)
+                + PaddedTo(rate, kRateColumn) + ' ' + std::to_string(currency.LegalDecimals) + '\n';
     }
     return text;
 }

@@ -6,7 +6,7 @@
 //   columns {2}, FRF -> EUR, ';':   a;"1000";x\r\n  ->  a;"152.45";x\r\n
 //   a cell that is empty or only spaces is left as it is, without error
 //   a cell that is not an amount is left as it is and reported:
-//     "convtaux-cli : ligne 3, colonne 2 : 'abc' is not a valid floating point value"
+//     "convtaux-cli : ligne 3, colonne 2 : montant invalide : « abc »"
 #include <string>
 #include <vector>
 

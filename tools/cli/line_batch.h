@@ -29,7 +29,7 @@ std::string ConvertLine(std::string_view line, const ConversionRules &rules);
 // The output is written out whenever the input has no whole line buffered,
 // before waiting for more.  Returns 1 when a line failed or the input could
 // not be read to its end ("convtaux-cli : lecture impossible de l'entrée
-// standard : read: Is a directory"), else 0.
+// standard : c'est un dossier" for a folder), else 0.
 int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
                  const ConversionRules &rules);
 

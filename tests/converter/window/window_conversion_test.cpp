@@ -6,7 +6,6 @@
 
 #include "converter/legal/currencies.h"
 #include "converter/numbers/real48.h"
-#include "tests/converter/legal/nearest_real48.h"
 #include "window_harness.h"
 
 using namespace convtaux;
@@ -85,7 +84,7 @@ private slots:
         QCOMPARE(destination->currentText(), NameInTable("DEM"));
         QCOMPARE(h.Find<QLabel>("LbDevdest")->text(), NameInTable("DEM"));
         QCOMPARE(QString::fromStdString(Globale().LabelDevDest), NameInTable("DEM"));
-        QCOMPARE(Globale().DevDestTaux, NearestReal48("1.95583"));
+        QCOMPARE(Globale().DevDestTaux, (Real48{{0x81, 0x45, 0x2F, 0xA3, 0x58, 0x7A}}));
         QCOMPARE(Globale().Modified, 1);
         QCOMPARE(h.Spin()->Text(), QStringLiteral("3"));
         QCOMPARE(francs->text(), QString());

@@ -1,9 +1,19 @@
 #!/usr/bin/env python3
-"""Deterministic mixed corpus for convtaux-cli; prints one md5 per mode.
+"""Runs convtaux-cli over a fixed mixed corpus and checks every byte it gives.
 
-usage: cli-output-digest.py CLI_BINARY [OUTDIR]
-A change that must leave the output alone keeps every digest.
-Each mode's md5 covers stdout, stderr and the exit code of every run in it.
+    cli_output_corpus.py CLI_BINARY GOLDEN_FILE [--write DIR]
+
+The corpus is made here from a fixed seed: amounts of every shape (long,
+tiny, exponents, halfway cases, invalid, the other separator), every code
+in upper and lower case and some unknown ones, in four modes: batches on
+standard input (window's arithmetic and legal rules), one conversion from
+the arguments, --list and --help, and CSV filtering.  Each mode's md5 covers
+the arguments, standard output, standard error and exit code of every run in
+it; GOLDEN_FILE holds the digest each mode must give ("MODE MD5" a line).
+Any changed byte of the program's output fails the check.
+
+--write DIR also writes each run (arguments, input, output, error, exit
+code) under DIR, so that the runs of two builds can be compared with diff.
 """
 import hashlib
 import os
@@ -11,8 +21,9 @@ import random
 import subprocess
 import sys
 
-CODES = ["FRF", "BEF", "DEM", "ESP", "IEP", "ITL", "LUF", "NLG", "ATS", "PTE", "FIM",
-         "GRD", "SIT", "CYP", "MTL", "SKK", "EEK", "LVL", "LTL", "HRK", "BGN", "EUR"]
+LOCALES = ("C", "fr_FR.UTF-8")
+
+CODES = []  # the program's own list (--list), then EUR
 BAD = ["XYZ", "", "EU", "EURO", "frf ", "Dem", "bgn", "eur", "F\x01F", "123", "€"]
 
 
@@ -98,29 +109,72 @@ def csv_text(rng, sep, delim, count):
 
 
 class Mode:
-    def __init__(self, name):
+    def __init__(self, name, outdir):
         self.name = name
         self.md5 = hashlib.md5()
+        self.outdir = outdir
+        self.count = 0
 
     def run(self, binary, args, stdin="", env_extra=None):
         env = {"PATH": "/usr/bin:/bin", "LC_ALL": "C"}
         if env_extra:
             env.update(env_extra)
-        proc = subprocess.run([binary] + args, input=stdin.encode("utf-8", "surrogateescape"),
-                              capture_output=True, env=env)
+        data = stdin.encode("utf-8", "surrogateescape")
+        proc = subprocess.run([binary] + args, input=data, capture_output=True, env=env,
+                              timeout=600)
         self.md5.update(repr(args).encode() + b"\0")
         self.md5.update(proc.stdout + b"\0" + proc.stderr + b"\0" + str(proc.returncode).encode())
+        if self.outdir:
+            self.write(args, env, data, proc)
+        self.count += 1
         return proc
+
+    def write(self, args, env, data, proc):
+        base = os.path.join(self.outdir, "%s-%04d" % (self.name, self.count))
+        with open(base + ".run", "w", encoding="utf-8", errors="surrogateescape") as out:
+            out.write("LC_ALL=%s %r\nexit %d\n" % (env["LC_ALL"], args, proc.returncode))
+        for suffix, content in ((".in", data), (".out", proc.stdout), (".err", proc.stderr)):
+            with open(base + suffix, "wb") as out:
+                out.write(content)
+
+
+def missing_locales():
+    listed = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
+    names = {name.lower().replace("utf-8", "utf8") for name in listed}
+    return [l for l in LOCALES if l.lower().replace("utf-8", "utf8") not in names]
+
+
+def read_golden(path):
+    golden = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            if line.strip() and not line.startswith("#"):
+                name, digest = line.split()
+                golden[name] = digest
+    return golden
 
 
 def main():
-    binary = sys.argv[1]
-    outdir = sys.argv[2] if len(sys.argv) > 2 else None
+    args = sys.argv[1:]
+    outdir = None
+    if "--write" in args:
+        at = args.index("--write")
+        outdir = args[at + 1]
+        del args[at:at + 2]
+        os.makedirs(outdir, exist_ok=True)
+    if len(args) != 2:
+        sys.exit(__doc__)
+    binary, golden_path = args
+    absent = missing_locales()
+    if absent:
+        sys.exit("locale missing: %s (scripts/install-deps.sh makes it)" % " ".join(absent))
+    listing = subprocess.run([binary, "--list"], capture_output=True, text=True, check=True)
+    CODES[:] = [line.split()[0] for line in listing.stdout.splitlines()] + ["EUR"]
     rng = random.Random(20011231)
     modes = []
 
     # Default (window's digits) mode, batch on standard input.
-    m = Mode("default-batch")
+    m = Mode("default-batch", outdir)
     for sep, env in ((".", {"LC_ALL": "C"}), (",", {"LC_ALL": "fr_FR.UTF-8"})):
         for n in (None, 0, 2, 3, 7, 12):
             args = [] if n is None else ["-n", str(n)]
@@ -130,7 +184,7 @@ def main():
     modes.append(m)
 
     # Legal mode, batch.
-    m = Mode("legal-batch")
+    m = Mode("legal-batch", outdir)
     for sep, env in ((".", {"LC_ALL": "C"}), (",", {"LC_ALL": "fr_FR.UTF-8"})):
         for extra in ([], ["-n", "0"], ["-n", "5"], ["-n", "12"], ["--triangulation", "3"],
                       ["--triangulation", "30"], ["--triangulation", "6", "-n", "4"]):
@@ -139,7 +193,7 @@ def main():
     modes.append(m)
 
     # One conversion from the arguments, both modes.
-    m = Mode("arguments")
+    m = Mode("arguments", outdir)
     for i in range(500):
         sep = "." if i % 3 else ","
         env = {"LC_ALL": "C"} if sep == "." else {"LC_ALL": "fr_FR.UTF-8"}
@@ -162,7 +216,7 @@ def main():
     modes.append(m)
 
     # CSV mode, both conversion modes.
-    m = Mode("csv")
+    m = Mode("csv", outdir)
     for sep, env in ((".", {"LC_ALL": "C"}), (",", {"LC_ALL": "fr_FR.UTF-8"})):
         for delim in (",", ";", "\t"):
             for legal in ([], ["--legal"]):
@@ -174,8 +228,20 @@ def main():
                 m.run(binary, args + ["-n", "4"], csv_text(rng, sep, delim, 200), env)
     modes.append(m)
 
+    golden = read_golden(golden_path)
+    failed = False
     for mode in modes:
-        print(mode.name, mode.md5.hexdigest())
+        digest = mode.md5.hexdigest()
+        expected = golden.get(mode.name)
+        verdict = "ok" if digest == expected else "CHANGED (expected %s)" % expected
+        failed = failed or digest != expected
+        print("%s %s  %d runs  %s" % (mode.name, digest, mode.count, verdict))
+    if set(golden) != {mode.name for mode in modes}:
+        print("the golden file names other modes: %s" % " ".join(sorted(golden)))
+        failed = True
+    if failed:
+        print("the output of convtaux-cli changed; --write DIR keeps every run to compare")
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":
