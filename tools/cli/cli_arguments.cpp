@@ -3,7 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <vector>
 
-#include "tools/cli/printable_text.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -11,11 +11,6 @@ namespace {
 constexpr int kMaxWindowDecimals = 12;
 constexpr int kMinTriangulation = 3;
 constexpr int kMaxTriangulation = 30;
-
-std::string Quoted(std::string_view text)
-{
-    return "« " + Printable(text) + " »";
-}
 
 // A whole number of at most `maxDigits` digits, no sign, no leading zero.
 std::optional<int> SmallNumber(std::string_view text, std::size_t maxDigits)
@@ -35,7 +30,7 @@ int ReadDecimals(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value > kMaxWindowDecimals)
-        throw UsageError("nombre de décimales invalide : " + Quoted(text) + " (de 0 à 12)");
+        throw UsageError(InvalidDecimals(text, 0, kMaxWindowDecimals));
     return *value;
 }
 
@@ -43,8 +38,7 @@ int ReadTriangulation(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value < kMinTriangulation || *value > kMaxTriangulation)
-        throw UsageError("décimales de l'euro intermédiaire invalides : " + Quoted(text)
-                         + " (de 3 à 30)");
+        throw UsageError(InvalidTriangulation(text, kMinTriangulation, kMaxTriangulation));
     return *value;
 }
 
@@ -52,22 +46,21 @@ CurrencyCode ReadCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
-        throw UsageError("devise inconnue : " + Quoted(text));
+        throw UsageError(UnknownCurrency(text));
     return *code;
 }
 
 char ReadSeparator(std::string_view text)
 {
     if (text != "." && text != ",")
-        throw UsageError("séparateur décimal invalide : " + Quoted(text) + " (« . » ou « , »)");
+        throw UsageError(InvalidSeparator(text));
     return text[0];
 }
 
 char ReadDelimiter(std::string_view text)
 {
     if (text.size() != 1 || text[0] == '"' || text[0] == '\r' || text[0] == '\n')
-        throw UsageError("délimiteur invalide : " + Quoted(text)
-                         + " (un seul caractère, ni guillemet ni fin de ligne)");
+        throw UsageError(InvalidDelimiter(text));
     return text[0];
 }
 
@@ -79,7 +72,7 @@ void ReadColumns(std::string_view text, std::vector<int> &columns)
         const std::string_view item = text.substr(start, comma - start);
         const auto column = SmallNumber(item, 6);
         if (!column || *column == 0)
-            throw UsageError("numéro de colonne invalide : " + Quoted(item) + " (1 ou plus)");
+            throw UsageError(InvalidColumn(item));
         columns.push_back(*column);
         if (comma == std::string_view::npos)
             return;
@@ -105,25 +98,10 @@ bool AsksFor(std::span<const std::string_view> arguments, std::string_view short
     return false;
 }
 
-// What an option lacking its value should have had.
-std::string MissingValue(const std::string &cliMessage)
+// The option CLI11 names before ":" in its message on a missing value.
+std::string_view OptionOfMessage(const std::string &cliMessage)
 {
-    static const std::pair<std::string_view, std::string_view> kNeeds[] = {
-        {"-n", "un nombre de décimales"},
-        {"--triangulation", "un nombre de décimales"},
-        {"--separator", "un séparateur décimal"},
-        {"--delimiter", "un délimiteur"},
-        {"--field", "un numéro de colonne"},
-        {"--header", "un nom de colonne"},
-        {"--from", "une devise"},
-        {"--to", "une devise"},
-    };
-    const std::string_view option = std::string_view(cliMessage).substr(0, cliMessage.find(':'));
-    for (const auto &[name, need] : kNeeds) {
-        if (option == name)
-            return "l'option " + std::string(name) + " demande " + std::string(need);
-    }
-    return "une option demande une valeur";
+    return std::string_view(cliMessage).substr(0, cliMessage.find(':'));
 }
 
 // CLI11 refuses a value given to a flag ("--csv=x") in English; the option
@@ -136,10 +114,10 @@ std::string RefusedFlagValue(std::span<const std::string_view> arguments)
             break;
         for (const std::string_view flag : kFlags) {
             if (argument.starts_with(flag) && argument.size() > flag.size() && argument[flag.size()] == '=')
-                return "l'option " + std::string(flag) + " ne prend pas de valeur : " + Quoted(argument);
+                return FlagTakesNoValue(flag, argument);
         }
     }
-    return "ligne de commande invalide";
+    return std::string(kInvalidCommandLine);
 }
 
 struct RawArguments {
@@ -174,7 +152,7 @@ RawArguments Read(std::span<const std::string_view> arguments)
     try {
         app.parse(reversed);
     } catch (const CLI::ArgumentMismatch &error) {
-        throw UsageError(MissingValue(error.what()));
+        throw UsageError(OptionNeedsValue(OptionOfMessage(error.what())));
     } catch (const CLI::ParseError &) {
         throw UsageError(RefusedFlagValue(arguments));
     }
@@ -185,7 +163,7 @@ RawArguments Read(std::span<const std::string_view> arguments)
         if (extra == "--")
             continue;  // CLI11 keeps the end of the options among the extras
         if (!LooksLikeAmount(extra))
-            throw UsageError("option inconnue : " + Quoted(extra));
+            throw UsageError(UnknownOption(extra));
         amounts.push_back(extra);
     }
     raw.positional.insert(raw.positional.begin(), amounts.begin(), amounts.end());
@@ -201,7 +179,7 @@ void RefuseOutsideCsv(const RawArguments &raw)
     };
     for (const auto &[given, name] : kCsvOnly) {
         if (given)
-            throw UsageError("l'option " + std::string(name) + " ne sert qu'avec --csv");
+            throw UsageError(CsvOnlyOption(name));
     }
 }
 
@@ -209,9 +187,9 @@ void ReadCsv(const RawArguments &raw, CliOptions &options)
 {
     options.action = CliOptions::Action::Csv;
     if (!raw.from)
-        throw UsageError("l'option --csv demande la devise des montants : --from DEVISE");
+        throw UsageError(std::string(kCsvNeedsSourceCurrency));
     if (raw.fields.empty() && raw.headers.empty())
-        throw UsageError("l'option --csv demande les colonnes : --field N ou --header NOM");
+        throw UsageError(std::string(kCsvNeedsColumns));
     options.csv.from = ReadCurrency(*raw.from);
     options.csv.to = raw.to ? ReadCurrency(*raw.to) : kEuro;
     if (raw.delimiter)
@@ -220,7 +198,7 @@ void ReadCsv(const RawArguments &raw, CliOptions &options)
         ReadColumns(field, options.csv.columns);
     options.csv.headers = raw.headers;
     if (raw.positional.size() > 1)
-        throw UsageError("trop d'arguments : " + Quoted(raw.positional[1]));
+        throw UsageError(TooManyArguments(raw.positional[1]));
     if (!raw.positional.empty() && raw.positional[0] != "-")
         options.csvPath = raw.positional[0];
 }
@@ -248,7 +226,7 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
     options.rules.legal = raw.legal;
     if (raw.triangulation) {
         if (!raw.legal)
-            throw UsageError("l'option --triangulation ne sert qu'avec --legal");
+            throw UsageError(std::string(kTriangulationNeedsLegal));
         options.rules.legalRules.triangulation = ReadTriangulation(*raw.triangulation);
     }
     if (raw.separator)
@@ -270,7 +248,7 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
         options.action = CliOptions::Action::Batch;
         return options;
     case 1:
-        throw UsageError("devise d'origine manquante après le montant " + Quoted(positional[0]));
+        throw UsageError(MissingSourceCurrencyAfter(positional[0]));
     case 2:
     case 3:
         options.action = CliOptions::Action::Convert;
@@ -279,53 +257,8 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
         options.to = positional.size() == 3 ? ReadCurrency(positional[2]) : kEuro;
         return options;
     default:
-        throw UsageError("trop d'arguments : " + Quoted(positional[3]));
+        throw UsageError(TooManyArguments(positional[3]));
     }
-}
-
-std::string UsageText()
-{
-    return "Usage : convtaux-cli [OPTIONS] MONTANT DE [VERS]\n"
-           "        convtaux-cli [OPTIONS] < fichier\n"
-           "        convtaux-cli [OPTIONS] --csv --from DE [--to VERS] --field N [FICHIER]\n"
-           "        convtaux-cli --list | --help | --version\n"
-           "\n"
-           "Convertit MONTANT de la devise DE vers la devise VERS (l'euro par défaut)\n"
-           "aux taux officiels, et affiche le résultat seul sur une ligne.\n"
-           "\n"
-           "Devises (majuscules ou minuscules) : EUR, FRF BEF DEM ESP IEP ITL LUF NLG\n"
-           "ATS PTE FIM, et GRD SIT CYP MTL SKK EEK LVL LTL HRK BGN.\n"
-           "\n"
-           "  -n N                nombre de décimales, de 0 à 12 (2 par défaut ; avec\n"
-           "                      --legal, celles de la devise d'arrivée)\n"
-           "  --legal             règles du règlement européen : calcul décimal exact,\n"
-           "                      arrondi à l'unité de la devise (0 décimale pour BEF,\n"
-           "                      LUF, ESP et ITL, 2 pour les autres), au plus proche,\n"
-           "                      les demis en s'éloignant de zéro\n"
-           "  --triangulation N   avec --legal, entre deux devises nationales : montant\n"
-           "                      en euros arrondi à N décimales (de 3 à 30) ; sans cette\n"
-           "                      option, il n'est pas arrondi\n"
-           "  --separator S       séparateur décimal « . » ou « , », à la place de celui\n"
-           "                      de la langue de l'utilisateur\n"
-           "  --csv               convertit les colonnes choisies d'un fichier CSV (ou de\n"
-           "                      l'entrée standard) et recopie tout le reste tel quel\n"
-           "  --from DE           devise des montants du fichier CSV\n"
-           "  --to VERS           devise d'arrivée (l'euro par défaut)\n"
-           "  --field N[,M...]    colonnes à convertir, comptées à partir de 1\n"
-           "  --header NOM        colonne à convertir, nommée dans la première ligne\n"
-           "  --delimiter C       délimiteur des champs (« , » par défaut, « ; »...)\n"
-           "  --list              affiche les devises : code, nom, taux, décimales légales\n"
-           "  --version           affiche la version\n"
-           "  -h, --help          affiche cette aide\n"
-           "\n"
-           "Sans MONTANT, lit l'entrée standard : une conversion par ligne,\n"
-           "« MONTANT DE [VERS] », et écrit une ligne de résultat par ligne lue (vide\n"
-           "pour une ligne en erreur, signalée sur la sortie d'erreur avec son numéro).\n"
-           "Le séparateur décimal est celui de la langue de l'utilisateur (LC_ALL,\n"
-           "LC_NUMERIC, LANG), en lecture comme en écriture.\n"
-           "\n"
-           "Code de retour : 0 tout est converti, 1 une conversion ou une lecture a\n"
-           "échoué, 2 erreur d'utilisation.\n";
 }
 
 } // namespace convtaux::cli

@@ -42,7 +42,4 @@ public:
 // (--field and --header add up).
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
 
-// The usage text, ending with a line feed.
-std::string UsageText();
-
 } // namespace convtaux::cli

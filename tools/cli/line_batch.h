@@ -17,8 +17,8 @@ public:
 
 // Converts one line: fields separated by blanks (spaces, tabs, a carriage
 // return at the end), FROM and TO as in ConvertAsAsked, TO defaulting to EUR.
-// A blank line gives the empty text.  Throws LineError, ConversionFailure
-// or AmountTooLongError, each with its French message.
+// A blank line gives the empty text.  Throws LineError or ConversionFailure,
+// each with its French message.
 //   ConvertLine("100000 frf", rules)  == "15244.90"
 //   ConvertLine("1 FRF XYZ", rules)   -> LineError "devise inconnue : « XYZ »"
 std::string ConvertLine(std::string_view line, const ConversionRules &rules);
@@ -29,7 +29,7 @@ std::string ConvertLine(std::string_view line, const ConversionRules &rules);
 // The output is written out whenever the input has no whole line buffered,
 // before waiting for more.  Returns 1 when a line failed or the input could
 // not be read to its end ("convtaux-cli : lecture impossible de l'entrée
-// standard : read: Is a directory"), else 0.
+// standard : c'est un dossier"), else 0.
 int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
                  const ConversionRules &rules);
 
