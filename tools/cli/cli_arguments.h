@@ -3,7 +3,7 @@
 //   {"-n", "3", "100", "frf", "dem"} -> Convert, 3 decimals, "100", FRF -> DEM
 //   {"-n", "3"}                      -> Batch (lines from standard input), 3 decimals
 //   {"--legal", "--csv", "--from", "FRF", "--field", "3", "a.csv"} -> Csv
-//   {"100", "XYZ"}                   -> UsageError "devise inconnue : « XYZ »"
+//   {"100", "XYZ"}                   -> UsageError UnknownCurrency("XYZ")
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -29,7 +29,8 @@ struct CliOptions {
     std::string csvPath;             // Csv: the file, empty for standard input
 };
 
-// A command line the program cannot follow; the message is in French.
+// A command line the program cannot follow; the message comes from
+// french_messages.h.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

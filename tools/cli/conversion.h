@@ -21,7 +21,7 @@ struct ConversionRules {
 // ConvertAtStoredRates or ConvertLegally, as `rules` say; every failure a
 // ConversionFailure in French: an amount that does not read, arithmetic that
 // fails, an amount beyond the legal rules' limits.
-//   ConvertAsAsked({}, "1 000,50", FRF, kEuro) throws "montant invalide : « 1 000,50 »"
+//   ConvertAsAsked({}, "1 000,50", FRF, kEuro) throws AmountRefusal("1 000,50")
 std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amountText,
                            CurrencyCode from, CurrencyCode to);
 
