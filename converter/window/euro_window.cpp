@@ -19,6 +19,7 @@
 #include "converter/window/help_and_web.h"
 #include "converter/window/spin_edit.h"
 #include "converter/window/typed_character.h"
+#include "converter/window/window_messages.h"
 #include "platform/posix/message_box.h"
 #include "platform/x11/window_frame_hints.h"
 
@@ -29,7 +30,7 @@ namespace {
 // whichever step failed (the folder, the file's permission, a full disk).
 std::string SettingsSaveFailureText(const platform::SystemError &)
 {
-    return "Unable to write to Convtaux.ini";
+    return window_messages::kSettingsNotSaved;
 }
 
 bool IsLeftClickRelease(const QEvent *event, const QWidget *widget)
@@ -245,7 +246,7 @@ void TEuro::FormCloseQuery(bool &canClose)
 {
     if (state_.Modified != 1)
         return;
-    switch (platform::AskYesNoCancel("Enregistrer les modifications ?")) {
+    switch (platform::AskYesNoCancel(window_messages::kSaveChanges)) {
     case platform::MessageAnswer::Yes:
         if (const auto saved = SaveSettings(state_); !saved) {
             platform::ShowMessage(MessageWithFullStop(SettingsSaveFailureText(saved.error())),
@@ -254,7 +255,7 @@ void TEuro::FormCloseQuery(bool &canClose)
         }
         break;
     case platform::MessageAnswer::No:
-        platform::ShowMessage("Bye Bye");
+        platform::ShowMessage(window_messages::kGoodbye);
         break;
     default:
         canClose = false;

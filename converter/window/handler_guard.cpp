@@ -1,5 +1,6 @@
 #include "converter/window/handler_guard.h"
 
+#include "converter/window/window_messages.h"
 #include "platform/posix/message_box.h"
 
 namespace convtaux {
@@ -20,7 +21,7 @@ void ShowHandlerError(const std::exception_ptr &error) noexcept
         } catch (const std::exception &e) {
             message = e.what();
         } catch (...) {
-            message = "Unknown exception";
+            message = window_messages::kUnknownException;
         }
         platform::ShowMessage(MessageWithFullStop(std::move(message)), platform::MessageIcon::Error);
     } catch (...) {

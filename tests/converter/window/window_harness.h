@@ -20,6 +20,7 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/window/euro_window.h"
 #include "converter/window/spin_edit.h"
+#include "converter/window/window_messages.h"
 #include "platform/posix/message_box.h"
 
 namespace convtaux::test {
