@@ -128,7 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                     InvalidDelimiter("\"")},
         RefusalCase{{"--csv", "--from", "FRF", "--field", "2", "a.csv", "b.csv"},
                     TooManyArguments("b.csv")},
-        RefusalCase{{"--from"}, OptionNeedsValue("--from")}));
+        RefusalCase{{"--from"}, OptionNeedsValue("--from")},
+        RefusalCase{{"-n", "2", "--to"}, OptionNeedsValue("--to")},
+        // A flag takes no value, whatever the value and the flag.
+        RefusalCase{{"--list=1"}, FlagTakesNoValue("--list", "--list=1")},
+        RefusalCase{{"--list", "--list=true"}, FlagTakesNoValue("--list", "--list=true")},
+        RefusalCase{{"--legal=0", "1", "FRF"}, FlagTakesNoValue("--legal", "--legal=0")},
+        RefusalCase{{"--version=1"}, FlagTakesNoValue("--version", "--version=1")},
+        RefusalCase{{"--csv=x", "--from", "FRF", "--field", "2"}, FlagTakesNoValue("--csv", "--csv=x")}));
 
 TEST(ParseArguments, LegalAndCsvOptions)
 {
@@ -140,9 +147,10 @@ TEST(ParseArguments, LegalAndCsvOptions)
     EXPECT_EQ(options.rules.legalRules.decimals, std::nullopt);
     EXPECT_EQ(options.separator, ',');
 
-    const std::vector<std::string_view> csv{"--csv", "--from", "frf", "--to", "DEM", "--field", "3",
-                                            "--field=1,5", "--header", "Montant", "--delimiter",
-                                            ";", "comptes.csv"};
+    // A repeated option keeps its last value; --field and --header keep all.
+    const std::vector<std::string_view> csv{"--csv", "--from", "frf", "--to=ITL", "--delimiter", ",",
+                                            "--to", "DEM", "--field", "3", "--field=1,5", "--header",
+                                            "Montant", "--delimiter", ";", "comptes.csv"};
     options = ParseArguments(csv);
     EXPECT_EQ(options.action, Action::Csv);
     EXPECT_EQ(options.csv.from, kFrf);

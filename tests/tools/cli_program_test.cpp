@@ -108,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, UsageFailure(TooManyArguments("DEM")), true},
         FailureCase{{"--bogus"}, 2, UsageFailure(UnknownOption("--bogus")), true},
         FailureCase{{"--csv=x", "1", "FRF"}, 2, UsageFailure(FlagTakesNoValue("--csv", "--csv=x")), true},
+        FailureCase{{"--list=1"}, 2, UsageFailure(FlagTakesNoValue("--list", "--list=1")), true},
         // Digits that overflowed are refused even when the places would
         // scale them back to zero.
         FailureCase{{"." + std::string(5120, '9'), "FRF"}, 1,

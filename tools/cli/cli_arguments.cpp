@@ -98,26 +98,109 @@ bool AsksFor(std::span<const std::string_view> arguments, std::string_view short
     return false;
 }
 
-// The option CLI11 names before ":" in its message on a missing value.
-std::string_view OptionOfMessage(const std::string &cliMessage)
-{
-    return std::string_view(cliMessage).substr(0, cliMessage.find(':'));
-}
+// The options, read by CLI11 with one rule for all of them: every use of an
+// option is kept, in order, and its meaning is decided afterwards the same
+// way for each: a flag takes no value ("--csv=x" and "--list=1" are refused),
+// an option without its value is refused, an option given twice keeps its
+// last value (--field and --header keep them all).  Words CLI11 does not
+// know are amounts when they look like one ("-.5"), else unknown options.
+enum class OptionKind { Flag, Value };
 
-// CLI11 refuses a value given to a flag ("--csv=x") in English; the option
-// is named here instead.
-std::string RefusedFlagValue(std::span<const std::string_view> arguments)
+struct OptionName {
+    std::string_view name;
+    OptionKind kind;
+};
+
+constexpr OptionName kOptions[] = {
+    {"-n", OptionKind::Value},         {"--triangulation", OptionKind::Value},
+    {"--separator", OptionKind::Value}, {"--delimiter", OptionKind::Value},
+    {"--from", OptionKind::Value},      {"--to", OptionKind::Value},
+    {"--field", OptionKind::Value},     {"--header", OptionKind::Value},
+    {"--legal", OptionKind::Flag},      {"--list", OptionKind::Flag},
+    {"--csv", OptionKind::Flag},        {"--version", OptionKind::Flag},
+};
+
+// What CLI11 records for a flag used without "=": a byte no one types.
+constexpr std::string_view kPlainFlagUse = "\x1f";
+
+struct OptionUses {
+    std::vector<std::vector<std::string>> uses = std::vector<std::vector<std::string>>(std::size(kOptions));
+    std::vector<std::string> positional;
+
+    const std::vector<std::string> &Of(std::string_view name) const
+    {
+        for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+            if (kOptions[index].name == name)
+                return uses[index];
+        }
+        throw std::logic_error("option not in the table");
+    }
+    std::optional<std::string> LastOf(std::string_view name) const
+    {
+        const auto &values = Of(name);
+        return values.empty() ? std::nullopt : std::optional<std::string>(values.back());
+    }
+};
+
+OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
 {
-    static const std::string_view kFlags[] = {"--legal", "--list", "--csv", "--version"};
-    for (const std::string_view argument : arguments) {
-        if (argument == "--")
-            break;
-        for (const std::string_view flag : kFlags) {
-            if (argument.starts_with(flag) && argument.size() > flag.size() && argument[flag.size()] == '=')
-                return FlagTakesNoValue(flag, argument);
+    OptionUses read;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+        const OptionName &option = kOptions[index];
+        if (option.kind == OptionKind::Flag) {
+            const std::string named = std::string(option.name) + "{" + std::string(kPlainFlagUse) + "}";
+            app.add_flag(named, read.uses[index]);
+        } else {
+            app.add_option(std::string(option.name), read.uses[index])
+                ->allow_extra_args(false)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         }
     }
-    return std::string(kInvalidCommandLine);
+    app.add_option("arguments", read.positional);
+
+    std::vector<std::string> words{"convtaux-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<const char *> argv;
+    for (const std::string &word : words)
+        argv.push_back(word.c_str());
+    try {
+        app.parse(int(argv.size()), argv.data());
+    } catch (const CLI::ArgumentMismatch &error) {
+        // An option at the end, or followed by another option: CLI11's
+        // message begins with its name.
+        const std::string_view message = error.what();
+        for (const OptionName &option : kOptions) {
+            if (message.starts_with(option.name) && message.substr(option.name.size()).starts_with(':'))
+                throw UsageError(OptionNeedsValue(option.name));
+        }
+        throw UsageError(OptionNeedsValue({}));
+    } catch (const CLI::ParseError &) {
+        throw UsageError(std::string(kInvalidCommandLine));
+    }
+
+    for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+        if (kOptions[index].kind != OptionKind::Flag)
+            continue;
+        for (const std::string &value : read.uses[index]) {
+            if (value != kPlainFlagUse)
+                throw UsageError(FlagTakesNoValue(kOptions[index].name,
+                                                  std::string(kOptions[index].name) + "=" + value));
+        }
+    }
+    // An amount such as "-.5" or "-,5" is always the first positional argument.
+    std::vector<std::string> amounts;
+    for (const std::string &extra : app.remaining()) {
+        if (extra == "--")
+            continue;  // CLI11 keeps the end of the options among the extras
+        if (!LooksLikeAmount(extra))
+            throw UsageError(UnknownOption(extra));
+        amounts.push_back(extra);
+    }
+    read.positional.insert(read.positional.begin(), amounts.begin(), amounts.end());
+    return read;
 }
 
 struct RawArguments {
@@ -128,45 +211,21 @@ struct RawArguments {
 
 RawArguments Read(std::span<const std::string_view> arguments)
 {
+    const OptionUses read = ReadOptionUses(arguments);
     RawArguments raw;
-    CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("-n", raw.decimals)->multi_option_policy(last);
-    app.add_option("--triangulation", raw.triangulation)->multi_option_policy(last);
-    app.add_option("--separator", raw.separator)->multi_option_policy(last);
-    app.add_option("--delimiter", raw.delimiter)->multi_option_policy(last);
-    app.add_option("--from", raw.from)->multi_option_policy(last);
-    app.add_option("--to", raw.to)->multi_option_policy(last);
-    app.add_option("--field", raw.fields)->allow_extra_args(false);
-    app.add_option("--header", raw.headers)->allow_extra_args(false);
-    app.add_flag("--legal", raw.legal);
-    app.add_flag("--list", raw.list);
-    app.add_flag("--csv", raw.csv);
-    app.add_flag("--version", raw.version);
-    app.add_option("arguments", raw.positional);
-
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch &error) {
-        throw UsageError(OptionNeedsValue(OptionOfMessage(error.what())));
-    } catch (const CLI::ParseError &) {
-        throw UsageError(RefusedFlagValue(arguments));
-    }
-    // What CLI11 does not know: an amount such as "-.5" or "-,5" (the first
-    // positional argument, as an amount always is), or an unknown option.
-    std::vector<std::string> amounts;
-    for (const std::string &extra : app.remaining()) {
-        if (extra == "--")
-            continue;  // CLI11 keeps the end of the options among the extras
-        if (!LooksLikeAmount(extra))
-            throw UsageError(UnknownOption(extra));
-        amounts.push_back(extra);
-    }
-    raw.positional.insert(raw.positional.begin(), amounts.begin(), amounts.end());
+    raw.decimals = read.LastOf("-n");
+    raw.triangulation = read.LastOf("--triangulation");
+    raw.separator = read.LastOf("--separator");
+    raw.delimiter = read.LastOf("--delimiter");
+    raw.from = read.LastOf("--from");
+    raw.to = read.LastOf("--to");
+    raw.fields = read.Of("--field");
+    raw.headers = read.Of("--header");
+    raw.legal = !read.Of("--legal").empty();
+    raw.list = !read.Of("--list").empty();
+    raw.csv = !read.Of("--csv").empty();
+    raw.version = !read.Of("--version").empty();
+    raw.positional = read.positional;
     return raw;
 }
 

@@ -40,7 +40,7 @@ public:
 // "-h") before "--" wins over everything, then "--version", then "--list".
 // An argument "-" followed by a digit, "." or "," is an amount, not an
 // option; "--" ends the options.  A repeated option keeps its last value
-// (--field and --header add up).
+// (--field and --header add up); a flag given a value ("--list=1") is refused.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
 
 } // namespace convtaux::cli
