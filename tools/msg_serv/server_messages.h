@@ -13,12 +13,17 @@ namespace convtaux::server_messages {
 
 inline std::string Line(std::string_view text)
 {
-    return "MSG_SERV.EXE: " + std::string(text);
+    std::string line("MSG_SERV.EXE: ");
+    line += text;
+    return line;
 }
 
 inline std::string VersionLine(std::string_view version)
 {
-    return "MSG_SERV.EXE " + std::string(version) + '\n';
+    std::string line("MSG_SERV.EXE ");
+    line += version;
+    line += '\n';
+    return line;
 }
 
 inline constexpr char kUsage[] =
@@ -41,58 +46,88 @@ inline constexpr char kUsage[] =
 
 inline std::string NoLogFolder(std::string_view why)
 {
-    return "no folder for its log: " + std::string(why);
+    std::string line("no folder for its log: ");
+    line += why;
+    return line;
 }
 
 inline std::string CannotOpenLog(std::string_view why)
 {
-    return "cannot open its log: " + std::string(why);
+    std::string line("cannot open its log: ");
+    line += why;
+    return line;
 }
 
 inline constexpr std::string_view kQueueFolderNotCreated = "cannot create it";
 
 inline std::string CannotSetUpQueue(std::string_view why)
 {
-    return "cannot set up its message queue: " + std::string(why);
+    std::string line("cannot set up its message queue: ");
+    line += why;
+    return line;
 }
 
 inline std::string CannotOfferOnBus(std::string_view service, std::string_view why)
 {
-    return "cannot offer " + std::string(service) + " on the session bus: " + std::string(why);
+    std::string line("cannot offer ");
+    line += service;
+    line += " on the session bus: ";
+    line += why;
+    return line;
 }
 
 inline std::string CannotMapBlock(std::string_view block, std::string_view why)
 {
-    return "cannot map its block " + std::string(block) + ": " + std::string(why);
+    std::string line("cannot map its block ");
+    line += block;
+    line += ": ";
+    line += why;
+    return line;
 }
 
 inline std::string RecordsLeftWaiting(int count, std::string_view block)
 {
-    return std::to_string(count) + " records wait in the block " + std::string(block) + " for the next server";
+    std::string line(std::to_string(count));
+    line += " records wait in the block ";
+    line += block;
+    line += " for the next server";
+    return line;
 }
 
 // The first line on standard output, once the server listens.
 inline std::string ReadyLine(long long handle, std::string_view block)
 {
-    return "ready handle " + std::to_string(handle) + " map " + std::string(block);
+    std::string line("ready handle ");
+    line += std::to_string(handle);
+    line += " map ";
+    line += block;
+    return line;
 }
 
 // --- The system journal -----------------------------------------------------
 
 inline std::string JournalUnreachable(std::string_view why)
 {
-    return "cannot reach the journal (" + std::string(why) + "); records go to the log only until it can";
+    std::string line("cannot reach the journal (");
+    line += why;
+    line += "); records go to the log only until it can";
+    return line;
 }
 
 inline std::string JournalRefuses(std::string_view why)
 {
-    return "the journal does not take records (" + std::string(why) + "); they go to the log only";
+    std::string line("the journal does not take records (");
+    line += why;
+    line += "); they go to the log only";
+    return line;
 }
 
 inline std::string JournalBehind(std::size_t capacity)
 {
-    return "the journal is behind by " + std::to_string(capacity)
-           + " records; the next ones go to the log only until it catches up";
+    std::string line("the journal is behind by ");
+    line += std::to_string(capacity);
+    line += " records; the next ones go to the log only until it catches up";
+    return line;
 }
 
 // Sending works again; `missed` records went to the log only meanwhile.
@@ -100,12 +135,18 @@ inline std::string JournalTakesAgain(std::uint64_t missed)
 {
     if (missed == 0)
         return "the journal takes records again";
-    return "the journal takes records again; " + std::to_string(missed) + " records are in the log only";
+    std::string line("the journal takes records again; ");
+    line += std::to_string(missed);
+    line += " records are in the log only";
+    return line;
 }
 
 inline std::string JournalMissedLast(std::size_t left)
 {
-    return "the journal did not take the last " + std::to_string(left) + " records; they are in the log only";
+    std::string line("the journal did not take the last ");
+    line += std::to_string(left);
+    line += " records; they are in the log only";
+    return line;
 }
 
 } // namespace convtaux::server_messages

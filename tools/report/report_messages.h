@@ -11,12 +11,18 @@ namespace convtaux::report::messages {
 // "convtaux-report: " + message + line feed.
 inline std::string ErrorLine(std::string_view message)
 {
-    return "convtaux-report: " + std::string(message) + '\n';
+    std::string line("convtaux-report: ");
+    line += message;
+    line += '\n';
+    return line;
 }
 
 inline std::string VersionLine(std::string_view version)
 {
-    return "convtaux-report " + std::string(version) + '\n';
+    std::string line("convtaux-report ");
+    line += version;
+    line += '\n';
+    return line;
 }
 
 // The usage text, ending with a line feed.
@@ -41,18 +47,28 @@ inline std::string UsageText()
 
 inline std::string NotANumber(std::string_view option, unsigned long max, std::string_view text)
 {
-    return std::string(option) + " takes a whole number from 0 to " + std::to_string(max) + ", not '"
-           + std::string(text) + "'";
+    std::string line(option);
+    line += " takes a whole number from 0 to ";
+    line += std::to_string(max);
+    line += ", not '";
+    line += text;
+    line += "'";
+    return line;
 }
 
 inline std::string UnknownOption(std::string_view argument)
 {
-    return "unknown option '" + std::string(argument) + "'";
+    std::string line("unknown option '");
+    line += argument;
+    line += "'";
+    return line;
 }
 
 inline std::string NeedsValue(std::string_view option)
 {
-    return std::string(option) + " needs a value";
+    std::string line(option);
+    line += " needs a value";
+    return line;
 }
 
 // --- Where the record went --------------------------------------------------
@@ -61,13 +77,21 @@ inline constexpr std::string_view kSentToServer = "record sent to the message se
 
 inline std::string NotRecorded(std::string_view logName, std::string_view notes)
 {
-    return "record not recorded: the log file " + std::string(logName) + " could not be written ("
-           + std::string(notes) + ")";
+    std::string line("record not recorded: the log file ");
+    line += logName;
+    line += " could not be written (";
+    line += notes;
+    line += ")";
+    return line;
 }
 
 inline std::string WrittenToLog(std::string_view logName, std::string_view why)
 {
-    return "record written to the log file " + std::string(logName) + ": " + std::string(why);
+    std::string line("record written to the log file ");
+    line += logName;
+    line += ": ";
+    line += why;
+    return line;
 }
 
 } // namespace convtaux::report::messages
