@@ -16,10 +16,17 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-[[noreturn]] void RefuseLength(std::string_view text, const char *why)
+const char *LimitText(AmountLimit limit)
 {
-    throw AmountTooLongError("montant trop long pour le calcul exact (" + std::string(why)
-                             + ") : « " + std::string(text) + " »");
+    switch (limit) {
+    case AmountLimit::SignificantDigits:
+        return "too many significant digits for the exact calculation";
+    case AmountLimit::IntegerDigits:
+        return "too many digits before the separator for the exact calculation";
+    case AmountLimit::Magnitude:
+        return "amount too large for the exact calculation";
+    }
+    return "amount beyond the exact calculation";
 }
 
 // Gathers the significant digits: leading zeros are skipped, zeros are held
@@ -94,7 +101,7 @@ WideUnsigned TimesPowerOfTen(WideUnsigned value, long long power)
 {
     for (; power > 0; power -= 19) {
         if (!value.MultiplyAdd(kPowersOfTen[power < 19 ? power : 19], 0))
-            throw AmountTooLongError("montant trop grand pour le calcul exact");
+            throw AmountTooLongError(AmountLimit::Magnitude);
     }
     return value;
 }
@@ -109,12 +116,17 @@ WideUnsigned OverPowerOfTen(WideUnsigned value, long long power)
 
 } // namespace
 
+AmountTooLongError::AmountTooLongError(AmountLimit limit)
+    : std::runtime_error(LimitText(limit)), limit_(limit)
+{
+}
+
 ExactDecimal ReadDecimalDigits(std::string_view text, char separator)
 {
     ExactDecimal number;
     int count = 0;
     if (!ReadInto(text, separator, number, count))
-        RefuseLength(text, "plus de 30 chiffres significatifs");
+        throw AmountTooLongError(AmountLimit::SignificantDigits);
     return number;
 }
 
@@ -124,9 +136,9 @@ ExactDecimal ReadExactAmount(std::string_view text, char separator)
     ExactDecimal number;
     int count = 0;
     if (!ReadInto(text, separator, number, count))
-        RefuseLength(text, "plus de 30 chiffres significatifs");
+        throw AmountTooLongError(AmountLimit::SignificantDigits);
     if (count > 0 && count + number.exponent > kMaxSignificantDigits)
-        RefuseLength(text, "plus de 30 chiffres avant la virgule");
+        throw AmountTooLongError(AmountLimit::IntegerDigits);
     return number;
 }
 
@@ -135,7 +147,7 @@ WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, lo
 {
     WideUnsigned product = value;
     if (!product.MultiplyAdd(factor, 0))
-        throw AmountTooLongError("montant trop grand pour le calcul exact");
+        throw AmountTooLongError(AmountLimit::Magnitude);
     product = TimesPowerOfTen(product, scale);
 
     // With D = divisor * 10^k: q1 = floor(p / divisor) and r1 its remainder.

@@ -23,10 +23,22 @@ struct ExactDecimal {
     long long exponent = 0;     // value = (-1)^negative * coefficient * 10^exponent
 };
 
-// An amount the legal rules cannot take although it is a number; French message.
+// Why the legal rules cannot take an amount although it is a number.
+enum class AmountLimit {
+    SignificantDigits,  // more than 30 significant digits
+    IntegerDigits,      // more than 30 digits before the separator
+    Magnitude,          // a product beyond 256 bits
+};
+
+// An amount the legal rules cannot take; programs word it from Limit().
 class AmountTooLongError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AmountTooLongError(AmountLimit limit);
+
+    AmountLimit Limit() const { return limit_; }
+
+private:
+    AmountLimit limit_;
 };
 
 // Reads an amount written with `separator`: the number module's ParseFloat

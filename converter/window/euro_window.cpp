@@ -22,6 +22,7 @@
 #include "converter/window/typed_character.h"
 #include <convtaux/message_handler.h>
 #include "platform/window_frame/window_frame_hints.h"
+#include "converter/window/window_messages.h"
 
 namespace convtaux {
 namespace {
@@ -30,7 +31,7 @@ namespace {
 // whichever step failed (the folder, the file's permission, a full disk).
 std::string SettingsSaveFailureText(const platform::SystemError &)
 {
-    return "Unable to write to Convtaux.ini";
+    return window_messages::kSettingsNotSaved;
 }
 
 bool IsLeftClickRelease(const QEvent *event, const QWidget *widget)
@@ -246,7 +247,7 @@ void TEuro::FormCloseQuery(bool &canClose)
 {
     if (state_.Modified != 1)
         return;
-    switch (platform::AskYesNoCancel("Enregistrer les modifications ?")) {
+    switch (platform::AskYesNoCancel(window_messages::kSaveChanges)) {
     case platform::MessageAnswer::Yes:
         if (const auto saved = SaveSettings(state_); !saved) {
             platform::ShowMessage(MessageWithFullStop(SettingsSaveFailureText(saved.error())),
@@ -255,7 +256,7 @@ void TEuro::FormCloseQuery(bool &canClose)
         }
         break;
     case platform::MessageAnswer::No:
-        platform::ShowMessage("Bye Bye");
+        platform::ShowMessage(window_messages::kGoodbye);
         break;
     default:
         canClose = false;

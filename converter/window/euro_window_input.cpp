@@ -14,6 +14,7 @@
 #include "converter/window/handler_guard.h"
 #include "converter/window/typed_character.h"
 #include <convtaux/message_handler.h>
+#include "converter/window/window_messages.h"
 
 namespace convtaux {
 
@@ -30,7 +31,7 @@ void TEuro::FilterKey(QChar &key)
     } catch (...) {
         if (key == QChar(8))
             return;
-        platform::ShowMessage("Ce caractère n'est pas un NOMBRE !!!");
+        platform::ShowMessage(window_messages::kNotANumber);
         key = QChar(0);
     }
 }
@@ -93,9 +94,9 @@ void TEuro::BtnApplyClick()
         const QString label = ComboDevise->currentText();
         ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString(), UserNumberFormat());
         SetLabelCaption(LbDevise, label);
-        platform::ShowMessage("Format du taux Correct !");
+        platform::ShowMessage(window_messages::kRateAccepted);
     } catch (...) {
-        platform::ShowMessage("Format du taux érroné !");
+        platform::ShowMessage(window_messages::kRateRefused);
     }
 }
 

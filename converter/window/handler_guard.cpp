@@ -1,6 +1,7 @@
 #include "converter/window/handler_guard.h"
 
 #include <convtaux/message_handler.h>
+#include "converter/window/window_messages.h"
 
 namespace convtaux {
 
@@ -20,7 +21,7 @@ void ShowHandlerError(const std::exception_ptr &error) noexcept
         } catch (const std::exception &e) {
             message = e.what();
         } catch (...) {
-            message = "Unknown exception";
+            message = window_messages::kUnknownException;
         }
         platform::ShowMessage(MessageWithFullStop(std::move(message)), platform::MessageIcon::Error);
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "converter/window/accessible_controls.h"
+#include "converter/window/window_messages.h"
 
 namespace convtaux {
 namespace {
@@ -96,7 +97,7 @@ void ShowPage(QWidget *window, const QString &page, const QString &missingName)
     auto *link = static_cast<BrowserLink *>(window->findChild<QLabel *>(QString::fromLatin1(kHelpBrowserLinkName)));
     if (page.isEmpty()) {
         browser->setSource(QUrl());
-        browser->setPlainText(QStringLiteral("Le fichier d'aide %1 est introuvable.").arg(missingName));
+        browser->setPlainText(QString::fromUtf8(window_messages::kHelpFileMissing).arg(missingName));
         link->SetTarget(QUrl());
         link->clear();
         link->hide();

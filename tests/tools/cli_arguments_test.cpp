@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/cli/cli_arguments.h"
+#include "tools/cli/french_messages.h"
 #include "tools/cli/line_batch.h"
 
 namespace convtaux::cli {
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RefusalCase {
     std::vector<std::string_view> arguments;
-    const char *message;
+    std::string message;
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.message; }
@@ -85,49 +86,56 @@ TEST_P(ParseArgumentsRefuses, WithAFrenchMessage)
         ParseArguments(GetParam().arguments);
         ADD_FAILURE() << "accepted";
     } catch (const UsageError &error) {
-        EXPECT_STREQ(error.what(), GetParam().message);
+        EXPECT_EQ(error.what(), GetParam().message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseArgumentsRefuses,
     ::testing::Values(
-        RefusalCase{{"1", "XYZ"}, "devise inconnue : « XYZ »"},
-        RefusalCase{{"1", "FRF", "EURO"}, "devise inconnue : « EURO »"},
-        RefusalCase{{"1"}, "devise d'origine manquante après le montant « 1 »"},
-        RefusalCase{{"1", "FRF", "EUR", "x"}, "trop d'arguments : « x »"},
-        RefusalCase{{"-n"}, "l'option -n demande un nombre de décimales"},
-        RefusalCase{{"-n", "13", "1", "FRF"}, "nombre de décimales invalide : « 13 » (de 0 à 12)"},
-        RefusalCase{{"-n", "-1"}, "nombre de décimales invalide : « -1 » (de 0 à 12)"},
-        RefusalCase{{"-n", ""}, "nombre de décimales invalide : «  » (de 0 à 12)"},
-        RefusalCase{{"-nx"}, "nombre de décimales invalide : « x » (de 0 à 12)"},
-        RefusalCase{{"-n", "012"}, "nombre de décimales invalide : « 012 » (de 0 à 12)"},
-        RefusalCase{{"--bogus"}, "option inconnue : « --bogus »"},
-        RefusalCase{{"-x", "1", "FRF"}, "option inconnue : « -x »"},
+        RefusalCase{{"1", "XYZ"}, UnknownCurrency("XYZ")},
+        RefusalCase{{"1", "FRF", "EURO"}, UnknownCurrency("EURO")},
+        RefusalCase{{"1"}, MissingSourceCurrencyAfter("1")},
+        RefusalCase{{"1", "FRF", "EUR", "x"}, TooManyArguments("x")},
+        RefusalCase{{"-n"}, OptionNeedsValue("-n")},
+        RefusalCase{{"-n", "13", "1", "FRF"}, InvalidDecimals("13", 0, 12)},
+        RefusalCase{{"-n", "-1"}, InvalidDecimals("-1", 0, 12)},
+        RefusalCase{{"-n", ""}, InvalidDecimals("", 0, 12)},
+        RefusalCase{{"-nx"}, InvalidDecimals("x", 0, 12)},
+        RefusalCase{{"-n", "012"}, InvalidDecimals("012", 0, 12)},
+        RefusalCase{{"--bogus"}, UnknownOption("--bogus")},
+        RefusalCase{{"-x", "1", "FRF"}, UnknownOption("-x")},
         RefusalCase{{"--triangulation", "3", "1", "DEM", "FRF"},
-                    "l'option --triangulation ne sert qu'avec --legal"},
+                    std::string(kTriangulationNeedsLegal)},
         RefusalCase{{"--legal", "--triangulation", "2", "1", "DEM", "FRF"},
-                    "décimales de l'euro intermédiaire invalides : « 2 » (de 3 à 30)"},
+                    InvalidTriangulation("2", 3, 30)},
         RefusalCase{{"--legal", "--triangulation", "31"},
-                    "décimales de l'euro intermédiaire invalides : « 31 » (de 3 à 30)"},
+                    InvalidTriangulation("31", 3, 30)},
         RefusalCase{{"--legal", "--triangulation"},
-                    "l'option --triangulation demande un nombre de décimales"},
-        RefusalCase{{"--separator", ";"}, "séparateur décimal invalide : « ; » (« . » ou « , »)"},
-        RefusalCase{{"--field", "3"}, "l'option --field ne sert qu'avec --csv"},
+                    OptionNeedsValue("--triangulation")},
+        RefusalCase{{"--separator", ";"}, InvalidSeparator(";")},
+        RefusalCase{{"--field", "3"}, CsvOnlyOption("--field")},
         RefusalCase{{"--csv", "--field", "3"},
-                    "l'option --csv demande la devise des montants : --from DEVISE"},
+                    std::string(kCsvNeedsSourceCurrency)},
         RefusalCase{{"--csv", "--from", "FRF"},
-                    "l'option --csv demande les colonnes : --field N ou --header NOM"},
+                    std::string(kCsvNeedsColumns)},
         RefusalCase{{"--csv", "--from", "FRF", "--field", "2,0"},
-                    "numéro de colonne invalide : « 0 » (1 ou plus)"},
+                    InvalidColumn("0")},
         RefusalCase{{"--csv", "--from", "FRF", "--field", "2,,3"},
-                    "numéro de colonne invalide : «  » (1 ou plus)"},
-        RefusalCase{{"--csv", "--from", "XYZ", "--field", "2"}, "devise inconnue : « XYZ »"},
+                    InvalidColumn("")},
+        RefusalCase{{"--csv", "--from", "XYZ", "--field", "2"}, UnknownCurrency("XYZ")},
         RefusalCase{{"--csv", "--from", "FRF", "--field", "2", "--delimiter", "\""},
-                    "délimiteur invalide : « \" » (un seul caractère, ni guillemet ni fin de ligne)"},
+                    InvalidDelimiter("\"")},
         RefusalCase{{"--csv", "--from", "FRF", "--field", "2", "a.csv", "b.csv"},
-                    "trop d'arguments : « b.csv »"},
-        RefusalCase{{"--from"}, "l'option --from demande une devise"}));
+                    TooManyArguments("b.csv")},
+        RefusalCase{{"--from"}, OptionNeedsValue("--from")},
+        RefusalCase{{"-n", "2", "--to"}, OptionNeedsValue("--to")},
+        // A flag takes no value, whatever the value and the flag.
+        RefusalCase{{"--list=1"}, FlagTakesNoValue("--list", "--list=1")},
+        RefusalCase{{"--list", "--list=true"}, FlagTakesNoValue("--list", "--list=true")},
+        RefusalCase{{"--legal=0", "1", "FRF"}, FlagTakesNoValue("--legal", "--legal=0")},
+        RefusalCase{{"--version=1"}, FlagTakesNoValue("--version", "--version=1")},
+        RefusalCase{{"--csv=x", "--from", "FRF", "--field", "2"}, FlagTakesNoValue("--csv", "--csv=x")}));
 
 TEST(ParseArguments, LegalAndCsvOptions)
 {
@@ -139,9 +147,10 @@ TEST(ParseArguments, LegalAndCsvOptions)
     EXPECT_EQ(options.rules.legalRules.decimals, std::nullopt);
     EXPECT_EQ(options.separator, ',');
 
-    const std::vector<std::string_view> csv{"--csv", "--from", "frf", "--to", "DEM", "--field", "3",
-                                            "--field=1,5", "--header", "Montant", "--delimiter",
-                                            ";", "comptes.csv"};
+    // A repeated option keeps its last value; --field and --header keep all.
+    const std::vector<std::string_view> csv{"--csv", "--from", "frf", "--to=ITL", "--delimiter", ",",
+                                            "--to", "DEM", "--field", "3", "--field=1,5", "--header",
+                                            "Montant", "--delimiter", ";", "comptes.csv"};
     options = ParseArguments(csv);
     EXPECT_EQ(options.action, Action::Csv);
     EXPECT_EQ(options.csv.from, kFrf);

@@ -1,4 +1,5 @@
 // convtaux-cli --csv on real files, as a user runs it.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/program_runner.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux {
 namespace {
+
+using namespace cli;
 
 const test::LocaleVariables kC = {{"LC_ALL", "C"}};
 const test::LocaleVariables kFrench = {{"LC_ALL", "fr_FR.UTF-8"}};
@@ -98,10 +102,9 @@ TEST_F(CsvFile, UnreadableCellsStayAndAreReported)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "1,abc\n2,\"1.5.3\"\n3,\"10\"x\n4,1.00\n5,\"open\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 1, colonne 2 : montant invalide : « abc »\n"
-              "convtaux-cli : ligne 2, colonne 2 : montant invalide : « 1.5.3 »\n"
-              "convtaux-cli : ligne 3, colonne 2 : texte après le guillemet fermant : « \"10\"x »\n"
-              "convtaux-cli : ligne 5, colonne 2 : guillemet non fermé\n");
+              CellFailure(1, 2, AmountRefusal("abc")) + CellFailure(2, 2, AmountRefusal("1.5.3"))
+                  + CellFailure(3, 2, TextAfterClosingQuote("\"10\"x"))
+                  + CellFailure(5, 2, kUnclosedQuote));
 }
 
 TEST_F(CsvFile, MissingHeaderNameWritesNothing)
@@ -109,7 +112,7 @@ TEST_F(CsvFile, MissingHeaderNameWritesNothing)
     const auto result = Csv({"--from", "FRF", "--header", "Total"}, "Date,Montant\n1,2\n");
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "convtaux-cli : colonne « Total » absente de l'en-tête\n");
+    EXPECT_EQ(result.errors, MissingHeaderColumn("Total"));
 }
 
 TEST_F(CsvFile, HeaderAfterAByteOrderMarkAndStandardInput)
@@ -130,8 +133,25 @@ TEST_F(CsvFile, MissingFileIsReported)
         "", kC);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors, "convtaux-cli : impossible d'ouvrir « " + (folder_ / "absent.csv").string()
-                                 + " » : fichier ou dossier introuvable\n");
+    EXPECT_EQ(result.errors, UnopenableFile((folder_ / "absent.csv").string(), ENOENT));
+}
+
+// A read that fails names what was read: standard input in the words of the
+// line mode, a file by its name.
+TEST_F(CsvFile, FolderToReadIsReported)
+{
+    const std::vector<std::string> arguments{"--csv", "--from", "FRF", "--field", "1"};
+    auto result = test::RunProgramOn(CONVTAUX_CLI_PATH, arguments, folder_.string(), kC);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, UnreadableInput({}, SystemErrorText(EISDIR)));
+    EXPECT_EQ(result.errors, test::RunProgramOn(CONVTAUX_CLI_PATH, {}, folder_.string(), kC).errors);
+
+    auto named = arguments;
+    named.push_back(folder_.string());
+    result = test::RunProgram(CONVTAUX_CLI_PATH, named, "", kC);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, UnreadableInput(folder_.string(), SystemErrorText(EISDIR)));
 }
 
 } // namespace

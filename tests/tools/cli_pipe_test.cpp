@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/cli/french_messages.h"
+
 extern char **environ;
 
 namespace convtaux {
@@ -89,8 +91,7 @@ TEST(CliPipe, FailedWriteIsReported)
     posix_spawn_file_actions_destroy(&actions);
     close(fromChild[1]);
     EXPECT_EQ(ReadAnswer(fromChild[0], 10000),
-              "convtaux-cli : impossible d'écrire sur la sortie standard : plus de place sur le "
-              "disque\n");
+              cli::UnwritableOutput(cli::SystemErrorText(ENOSPC)));
     close(fromChild[0]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -5,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/program_runner.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux {
 namespace {
+
+using namespace cli;
 
 using Locale = std::vector<std::pair<std::string, std::string>>;
 
@@ -20,7 +24,8 @@ test::ProgramResult Cli(const std::vector<std::string> &arguments, const std::st
     return test::RunProgram(CONVTAUX_CLI_PATH, arguments, input, locale);
 }
 
-const std::string kUsageStart = "Usage : convtaux-cli [OPTIONS] MONTANT DE [VERS]\n";
+// The first line of the usage text.
+const std::string kUsageStart = UsageText().substr(0, UsageText().find('\n') + 1);
 
 struct ConversionCase {
     std::vector<std::string> arguments;
@@ -92,28 +97,30 @@ TEST_P(CliRefuses, WithStatusAndMessage)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CliRefuses,
     ::testing::Values(
-        FailureCase{{"abc", "FRF"}, 1, "convtaux-cli : montant invalide : « abc »\n", false},
-        FailureCase{{"1,5", "FRF"}, 1, "convtaux-cli : montant invalide : « 1,5 »\n", false},
-        FailureCase{{"1E4932", "EUR", "ITL"}, 1, "convtaux-cli : dépassement de capacité du calcul\n", false},
-        FailureCase{{"1", "XYZ"}, 2, "convtaux-cli : devise inconnue : « XYZ »\n\n", true},
-        FailureCase{{"-n", "13", "1", "FRF"}, 2,
-                    "convtaux-cli : nombre de décimales invalide : « 13 » (de 0 à 12)\n\n", true},
-        FailureCase{{"1"}, 2, "convtaux-cli : devise d'origine manquante", true},
-        FailureCase{{"-n"}, 2, "convtaux-cli : l'option -n demande un nombre de décimales\n", true},
-        FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, "convtaux-cli : trop d'arguments", true},
-        FailureCase{{"--bogus"}, 2, "convtaux-cli : option inconnue : « --bogus »\n", true},
-        FailureCase{{"--csv=x", "1", "FRF"}, 2,
-                    "convtaux-cli : l'option --csv ne prend pas de valeur : « --csv=x »\n", true},
+        FailureCase{{"abc", "FRF"}, 1, ErrorLine(AmountRefusal("abc")), false},
+        FailureCase{{"1,5", "FRF"}, 1, ErrorLine(AmountRefusal("1,5")), false},
+        FailureCase{{"1E4932", "EUR", "ITL"}, 1, ErrorLine(ArithmeticFailure(ArithmeticFault::Overflow)),
+                    false},
+        FailureCase{{"1", "XYZ"}, 2, UsageFailure(UnknownCurrency("XYZ")), true},
+        FailureCase{{"-n", "13", "1", "FRF"}, 2, UsageFailure(InvalidDecimals("13", 0, 12)), true},
+        FailureCase{{"1"}, 2, UsageFailure(MissingSourceCurrencyAfter("1")), true},
+        FailureCase{{"-n"}, 2, UsageFailure(OptionNeedsValue("-n")), true},
+        FailureCase{{"1", "FRF", "EUR", "DEM"}, 2, UsageFailure(TooManyArguments("DEM")), true},
+        FailureCase{{"--bogus"}, 2, UsageFailure(UnknownOption("--bogus")), true},
+        FailureCase{{"--csv=x", "1", "FRF"}, 2, UsageFailure(FlagTakesNoValue("--csv", "--csv=x")), true},
+        FailureCase{{"--list=1"}, 2, UsageFailure(FlagTakesNoValue("--list", "--list=1")), true},
         // Digits that overflowed are refused even when the places would
         // scale them back to zero.
         FailureCase{{"." + std::string(5120, '9'), "FRF"}, 1,
-                    "convtaux-cli : montant invalide : « ." + std::string(5120, '9') + " »\n",
-                    false},
+                    ErrorLine(AmountRefusal("." + std::string(5120, '9'))), false},
         FailureCase{{"--legal", "--triangulation", "2", "1", "DEM", "FRF"}, 2,
-                    "convtaux-cli : décimales de l'euro intermédiaire invalides : « 2 » (de 3 à 30)\n", true},
+                    UsageFailure(InvalidTriangulation("2", 3, 30)), true},
         FailureCase{{"--legal", "1234567890123456789012345678901", "FRF"}, 1,
-                    "convtaux-cli : montant trop long pour le calcul exact (plus de 30 chiffres "
-                    "significatifs) : « 1234567890123456789012345678901 »\n", false}));
+                    ErrorLine(AmountBeyondLimit(AmountLimit::SignificantDigits,
+                                                "1234567890123456789012345678901")),
+                    false},
+        FailureCase{{"--legal", "1E30", "FRF"}, 1,
+                    ErrorLine(AmountBeyondLimit(AmountLimit::IntegerDigits, "1E30")), false}));
 
 TEST(Cli, HelpPrintsTheUsage)
 {
@@ -165,11 +172,9 @@ TEST(Cli, MixedBatchGivesOneLinePerLine)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "0.15\n\n\n\n1.52449E6\n\n\n\n-5.00\n335.39\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 2 : montant invalide : « abc »\n"
-              "convtaux-cli : ligne 4 : devise inconnue : « XYZ »\n"
-              "convtaux-cli : ligne 6 : dépassement de capacité du calcul\n"
-              "convtaux-cli : ligne 7 : trop de champs (attendu : MONTANT DE [VERS])\n"
-              "convtaux-cli : ligne 8 : devise d'origine manquante\n");
+              LineFailure(2, AmountRefusal("abc")) + LineFailure(4, UnknownCurrency("XYZ"))
+                  + LineFailure(6, ArithmeticFailure(ArithmeticFault::Overflow))
+                  + LineFailure(7, kTooManyFields) + LineFailure(8, kMissingSourceCurrency));
 }
 
 TEST(Cli, GoodBatchExitsWithZero)
@@ -199,7 +204,7 @@ TEST(Cli, SeparatorFollowsTheLocale)
 
     result = Cli({"1.5", "EUR", "FRF"}, "", kGerman);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors, "convtaux-cli : montant invalide : « 1.5 »\n");
+    EXPECT_EQ(result.errors, ErrorLine(AmountRefusal("1.5")));
 
     result = Cli({}, "100000 FRF\n1.5 EUR\n", {{"LANG", "fr_FR.UTF-8"}});
     EXPECT_EQ(result.status, 1);
@@ -253,13 +258,11 @@ TEST(Cli, ReadErrorOnStandardInputFails)
     auto result = test::RunProgramOn(CONVTAUX_CLI_PATH, {}, "/", kC);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "");
-    EXPECT_EQ(result.errors,
-              "convtaux-cli : lecture impossible de l'entrée standard : c'est un dossier\n");
+    EXPECT_EQ(result.errors, UnreadableInput({}, SystemErrorText(EISDIR)));
 
     result = test::RunProgramOn(CONVTAUX_CLI_PATH, {}, "", kC);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.errors,
-              "convtaux-cli : lecture impossible de l'entrée standard : descripteur de fichier invalide\n");
+    EXPECT_EQ(result.errors, UnreadableInput({}, SystemErrorText(EBADF)));
 }
 
 TEST(Cli, MessagesShowControlBytesEscaped)
@@ -269,8 +272,10 @@ TEST(Cli, MessagesShowControlBytesEscaped)
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.output, "\n\n2.00\n");
     EXPECT_EQ(result.errors,
-              "convtaux-cli : ligne 1 : montant invalide : « 1\\x005 »\n"
-              "convtaux-cli : ligne 2 : devise inconnue : « F\\x00RF »\n");
+              LineFailure(1, AmountRefusal(std::string("1\0" "5", 3)))
+                  + LineFailure(2, UnknownCurrency(std::string("F\0RF", 4))));
+    // The table shows them so: nothing after the NUL is lost.
+    EXPECT_NE(result.errors.find("\\x005"), std::string::npos);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <convtaux/status_dispatch.h>
 #include <convtaux/status_routines.h>
 #include "tests/support/scoped_temp_folder.h"
+#include "tools/log/log_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +120,8 @@ TEST_F(JournalListing, DamagedEntriesAreToldAndTheRestListed)
     std::ofstream("export.txt", std::ios::binary) << ExportOf({Entry(records[0]), broken, Entry(records[2])});
     const ToolRun run = RunTool("--from-journal", "export.txt");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "convtaux-log: (journal): entry 1: CONVTAUX_RECORD is not 1440 hexadecimal digits\n");
+    EXPECT_EQ(run.err, log_messages::ErrorLine(log_messages::About(
+                           log_messages::kJournalName, "entry 1: CONVTAUX_RECORD is not 1440 hexadecimal digits")));
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
 
     const ToolRun empty = RunTool("--from-journal");
@@ -131,21 +133,21 @@ TEST_F(JournalListing, OptionsThatDoNotGoTogetherAreRefused)
 {
     const struct {
         const char *args;
-        const char *reason;
+        std::string reason;
     } cases[] = {
-        {"--from-journal convtaux.LOG", "--from-journal reads standard input only"},
-        {"--to-journal", "no FILE given"},
-        {"--to-journal --json convtaux.LOG", "--to-journal goes with neither --from-journal nor --json"},
-        {"--to-journal --from-journal", "--to-journal goes with neither --from-journal nor --json"},
-        {"--to-journal -", "--to-journal reads files, not standard input"},
-        {"--to-journal=1 convtaux.LOG", "unknown option '--to-journal=1'"},
-        {"convtaux.LOG convtaux.LOG", "one FILE only"},
+        {"--from-journal convtaux.LOG", std::string(log_messages::kFromJournalReadsStandardInput)},
+        {"--to-journal", std::string(log_messages::kNoFile)},
+        {"--to-journal --json convtaux.LOG", std::string(log_messages::kToJournalAlone)},
+        {"--to-journal --from-journal", std::string(log_messages::kToJournalAlone)},
+        {"--to-journal -", std::string(log_messages::kToJournalReadsFiles)},
+        {"--to-journal=1 convtaux.LOG", log_messages::UnknownOption("--to-journal=1")},
+        {"convtaux.LOG convtaux.LOG", std::string(log_messages::kOneFileOnly)},
     };
     for (const auto &c : cases) {
         const ToolRun run = RunTool(c.args);
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_EQ(run.out, "") << c.args;
-        EXPECT_EQ(run.err.rfind(std::string("convtaux-log: ") + c.reason + "\n", 0), 0u) << c.args << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(log_messages::ErrorLine(c.reason), 0), 0u) << c.args << ": " << run.err;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <convtaux/status_dispatch.h>
 #include <convtaux/status_routines.h>
 #include "tests/support/scoped_temp_folder.h"
+#include "tools/log/log_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,8 @@ TEST_F(LibraryLog, IncompleteTailIsReportedAfterTheGoodRecords)
     const ToolRun run = RunTool({"convtaux.LOG"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(Lines(run.out).size(), 1u);
-    EXPECT_EQ(run.err, "convtaux-log: convtaux.LOG: incomplete record at byte 720 (300 of 720 bytes), ignored\n");
+    EXPECT_EQ(run.err, log_messages::ErrorLine(
+                           log_messages::About("convtaux.LOG", log_messages::IncompleteRecord(720, 300, 720))));
 }
 
 TEST_F(LibraryLog, CorruptLengthIsShownCutAndReported)
@@ -202,8 +204,8 @@ TEST_F(LibraryLog, UnreadableInputsExitWithTwo)
 {
     fs::create_directory("folder.LOG");
     const std::vector<std::pair<std::vector<std::string>, std::string>> rows = {
-        {{"missing.LOG"}, "convtaux-log: cannot read missing.LOG: No such file or directory\n"},
-        {{"folder.LOG"}, "convtaux-log: cannot read folder.LOG: is a folder\n"},
+        {{"missing.LOG"}, log_messages::ErrorLine(log_messages::CannotRead("missing.LOG", "No such file or directory"))},
+        {{"folder.LOG"}, log_messages::ErrorLine(log_messages::CannotRead("folder.LOG", "is a folder"))},
     };
     for (const auto &[args, message] : rows) {
         const ToolRun run = RunTool(args);

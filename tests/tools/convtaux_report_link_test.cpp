@@ -14,6 +14,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
 #include "platform/posix/thread_messages.h"
+#include "tools/report/report_messages.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -37,8 +38,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PeerProcess;
 
-constexpr const char *kSentLine = "convtaux-report: record sent to the message server\n";
-constexpr const char *kOwnLogLine = "convtaux-report: record written to the log file convtaux-report.LOG: ";
+namespace messages = convtaux::report::messages;
+const std::string kSentLine = messages::ErrorLine(messages::kSentToServer);
+// The start of the line that says the record went to the report's own log.
+const std::string kOwnLogLine = [] {
+    const std::string line = messages::ErrorLine(messages::WrittenToLog("convtaux-report.LOG", ""));
+    return line.substr(0, line.size() - 1);
+}();
 
 class ReportLinkTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include <convtaux/status_record_codec.h>
 #include "tests/support/temp_folder.h"
 #include "tools/report/report_arguments.h"
+#include "tools/report/report_messages.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -27,6 +28,14 @@ namespace fs = std::filesystem;
 using report::ParseReportArguments;
 using report::ReportOptions;
 using report::ReportUsageError;
+namespace messages = report::messages;
+
+// The start of the line that says the record went to the report's own log.
+std::string OwnLogLineStart()
+{
+    const std::string line = messages::ErrorLine(messages::WrittenToLog("convtaux-report.LOG", ""));
+    return line.substr(0, line.size() - 1);
+}
 
 ReportOptions Parse(std::vector<std::string_view> args)
 {
@@ -80,12 +89,12 @@ TEST(ReportArguments, WordsValuesAndTheFaultNamed)
     EXPECT_EQ(words.text, "a  - b -- -5");
 
     const std::vector<std::pair<std::vector<std::string_view>, std::string>> faults = {
-        {{"--code", "--wait"}, "--code takes a whole number from 0 to 255, not '--wait'"},
-        {{"--code", "300", "--code", "7"}, "--code takes a whole number from 0 to 255, not '300'"},
-        {{"--code=", "3"}, "--code takes a whole number from 0 to 255, not ''"},
-        {{"--bogus", "--code"}, "unknown option '--bogus'"},
-        {{"a", "-5"}, "unknown option '-5'"},
-        {{"x", "--wait"}, "--wait needs a value"},
+        {{"--code", "--wait"}, messages::NotANumber("--code", 255, "--wait")},
+        {{"--code", "300", "--code", "7"}, messages::NotANumber("--code", 255, "300")},
+        {{"--code=", "3"}, messages::NotANumber("--code", 255, "")},
+        {{"--bogus", "--code"}, messages::UnknownOption("--bogus")},
+        {{"a", "-5"}, messages::UnknownOption("-5")},
+        {{"x", "--wait"}, messages::NeedsValue("--wait")},
     };
     for (const auto &[args, message] : faults) {
         try {
@@ -212,8 +221,7 @@ TEST_P(ReportWithoutReceiver, TheRecordGoesToTheLogFile)
         EXPECT_EQ(run.out, "");
         // One line, saying where the record went.
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
-        EXPECT_EQ(run.err.rfind("convtaux-report: record written to the log file convtaux-report.LOG: ", 0), 0u)
-            << run.err;
+        EXPECT_EQ(run.err.rfind(OwnLogLineStart(), 0), 0u) << run.err;
     }
     EXPECT_NE(first.err.find("no message server linked within 300 ms"), std::string::npos) << first.err;
 
@@ -243,9 +251,7 @@ TEST_F(ReportProgram, ARecordThatCannotBeWrittenExitsWithOne)
     const ReportRun run = RunReport({"--code", "3", "--wait", "0", "perdu"}, /*withBus=*/false, /*asOtherUser=*/true);
     fs::permissions(folder_.path(), fs::perms::owner_all, fs::perm_options::add);
     EXPECT_EQ(run.status, 1) << run.err;
-    EXPECT_EQ(run.err,
-              "convtaux-report: record not recorded: the log file convtaux-report.LOG could not be written "
-              "(the log file cannot be created)\n");
+    EXPECT_EQ(run.err, messages::ErrorLine(messages::NotRecorded("convtaux-report.LOG", "the log file cannot be created")));
     EXPECT_FALSE(fs::exists(folder_.path() / "convtaux-report.LOG"));
 }
 

@@ -3,6 +3,7 @@
 // once, the entries go out in order.  (The real journald is in
 // msg_serv_journal_test.sh.)
 #include "tools/msg_serv/journal_sink.h"
+#include "tools/msg_serv/server_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +97,8 @@ TEST(JournalSink, AStalledJournalNeverHoldsUpTheCollector)
         EXPECT_EQ(sink.Totals().sent, 5u);
     }
     const std::vector<std::string> expected = {
-        "MSG_SERV.EXE: the journal is behind by 4 records; the next ones go to the log only until it catches up",
-        "MSG_SERV.EXE: the journal takes records again; 3 records are in the log only",
+        server_messages::Line(server_messages::JournalBehind(4)),
+        server_messages::Line(server_messages::JournalTakesAgain(3)),
     };
     EXPECT_EQ(journal->warnings, expected);
     EXPECT_EQ(journal->subCodes, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
@@ -114,9 +115,8 @@ TEST(JournalSink, ARefusingJournalIsToldOnceAndItsReturnWithTheCount)
         EXPECT_EQ(sink.Totals().missed, 3u);
     }
     const std::vector<std::string> expected = {
-        "MSG_SERV.EXE: the journal does not take records (sd_journal_sendv: Connection refused); they go to the "
-        "log only",
-        "MSG_SERV.EXE: the journal takes records again; 3 records are in the log only",
+        server_messages::Line(server_messages::JournalRefuses("sd_journal_sendv: Connection refused")),
+        server_messages::Line(server_messages::JournalTakesAgain(3)),
     };
     EXPECT_EQ(journal->warnings, expected);
     EXPECT_EQ(journal->subCodes, (std::vector<std::string>{"3", "4"}));
@@ -133,8 +133,7 @@ TEST(JournalSink, AtItsEndItSaysHowManyRecordsTheJournalDidNotTake)
     {
         const std::lock_guard lock(journal->mutex);
         EXPECT_EQ(journal->warnings,
-                  std::vector<std::string>{
-                      "MSG_SERV.EXE: the journal did not take the last 6 records; they are in the log only"});
+                  std::vector<std::string>{server_messages::Line(server_messages::JournalMissedLast(6))});
     }
     // The thread ends once the journal reads again.
     journal->SetOpen(true);

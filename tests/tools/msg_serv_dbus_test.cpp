@@ -2,6 +2,7 @@
 // this program in its own PID namespace and dbus-run-session).
 
 #include "platform/qt/automation.h"
+#include "tools/msg_serv/server_messages.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -165,8 +166,9 @@ TEST_F(MsgServBusTest, SecondServerSaysWhyItCannotStart)
     ASSERT_TRUE(ServerRuns());
     const ServerRun second = RunServer({"--map-suffix", "-second"}, "ready handle");
     EXPECT_EQ(second.status, 1);
-    EXPECT_TRUE(second.err.startsWith("MSG_SERV.EXE: cannot offer org.convtaux.TCFMapServ on the session bus: "
-                                      "another message server owns the name (process "))
+    const std::string refused = convtaux::server_messages::Line(convtaux::server_messages::CannotOfferOnBus(
+        "org.convtaux.TCFMapServ", "another message server owns the name (process "));
+    EXPECT_TRUE(second.err.startsWith(QString::fromStdString(refused)))
         << second.err.toStdString();
     EXPECT_FALSE(second.out.contains("ready")) << second.out.toStdString();
 }

@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <vector>
 
-#include "tools/cli/currency_codes_text.h"
 #include "tools/cli/printable_text.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -12,11 +12,6 @@ namespace {
 constexpr int kMaxWindowDecimals = 12;
 constexpr int kMinTriangulation = 3;
 constexpr int kMaxTriangulation = 30;
-
-std::string Quoted(std::string_view text)
-{
-    return "« " + Printable(text) + " »";
-}
 
 // A whole number of at most `maxDigits` digits, no sign, no leading zero.
 std::optional<int> SmallNumber(std::string_view text, std::size_t maxDigits)
@@ -36,7 +31,7 @@ int ReadDecimals(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value > kMaxWindowDecimals)
-        throw UsageError("nombre de décimales invalide : " + Quoted(text) + " (de 0 à 12)");
+        throw UsageError(InvalidDecimals(text, 0, kMaxWindowDecimals));
     return *value;
 }
 
@@ -44,8 +39,7 @@ int ReadTriangulation(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value < kMinTriangulation || *value > kMaxTriangulation)
-        throw UsageError("décimales de l'euro intermédiaire invalides : " + Quoted(text)
-                         + " (de 3 à 30)");
+        throw UsageError(InvalidTriangulation(text, kMinTriangulation, kMaxTriangulation));
     return *value;
 }
 
@@ -53,22 +47,21 @@ CurrencyCode ReadCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
-        throw UsageError("devise inconnue : " + Quoted(text));
+        throw UsageError(UnknownCurrency(text));
     return *code;
 }
 
 char ReadSeparator(std::string_view text)
 {
     if (text != "." && text != ",")
-        throw UsageError("séparateur décimal invalide : " + Quoted(text) + " (« . » ou « , »)");
+        throw UsageError(InvalidSeparator(text));
     return text[0];
 }
 
 char ReadDelimiter(std::string_view text)
 {
     if (text.size() != 1 || text[0] == '"' || text[0] == '\r' || text[0] == '\n')
-        throw UsageError("délimiteur invalide : " + Quoted(text)
-                         + " (un seul caractère, ni guillemet ni fin de ligne)");
+        throw UsageError(InvalidDelimiter(text));
     return text[0];
 }
 
@@ -80,7 +73,7 @@ void ReadColumns(std::string_view text, std::vector<int> &columns)
         const std::string_view item = text.substr(start, comma - start);
         const auto column = SmallNumber(item, 6);
         if (!column || *column == 0)
-            throw UsageError("numéro de colonne invalide : " + Quoted(item) + " (1 ou plus)");
+            throw UsageError(InvalidColumn(item));
         columns.push_back(*column);
         if (comma == std::string_view::npos)
             return;
@@ -106,41 +99,109 @@ bool AsksFor(std::span<const std::string_view> arguments, std::string_view short
     return false;
 }
 
-// What an option lacking its value should have had.
-std::string MissingValue(const std::string &cliMessage)
-{
-    static const std::pair<std::string_view, std::string_view> kNeeds[] = {
-        {"-n", "un nombre de décimales"},
-        {"--triangulation", "un nombre de décimales"},
-        {"--separator", "un séparateur décimal"},
-        {"--delimiter", "un délimiteur"},
-        {"--field", "un numéro de colonne"},
-        {"--header", "un nom de colonne"},
-        {"--from", "une devise"},
-        {"--to", "une devise"},
-    };
-    const std::string_view option = std::string_view(cliMessage).substr(0, cliMessage.find(':'));
-    for (const auto &[name, need] : kNeeds) {
-        if (option == name)
-            return "l'option " + std::string(name) + " demande " + std::string(need);
-    }
-    return "une option demande une valeur";
-}
+// The options, read by CLI11 with one rule for all of them: every use of an
+// option is kept, in order, and its meaning is decided afterwards the same
+// way for each: a flag takes no value ("--csv=x" and "--list=1" are refused),
+// an option without its value is refused, an option given twice keeps its
+// last value (--field and --header keep them all).  Words CLI11 does not
+// know are amounts when they look like one ("-.5"), else unknown options.
+enum class OptionKind { Flag, Value };
 
-// CLI11 refuses a value given to a flag ("--csv=x") in English; the option
-// is named here instead.
-std::string RefusedFlagValue(std::span<const std::string_view> arguments)
+struct OptionName {
+    std::string_view name;
+    OptionKind kind;
+};
+
+constexpr OptionName kOptions[] = {
+    {"-n", OptionKind::Value},         {"--triangulation", OptionKind::Value},
+    {"--separator", OptionKind::Value}, {"--delimiter", OptionKind::Value},
+    {"--from", OptionKind::Value},      {"--to", OptionKind::Value},
+    {"--field", OptionKind::Value},     {"--header", OptionKind::Value},
+    {"--legal", OptionKind::Flag},      {"--list", OptionKind::Flag},
+    {"--csv", OptionKind::Flag},        {"--version", OptionKind::Flag},
+};
+
+// What CLI11 records for a flag used without "=": a byte no one types.
+constexpr std::string_view kPlainFlagUse = "\x1f";
+
+struct OptionUses {
+    std::vector<std::vector<std::string>> uses = std::vector<std::vector<std::string>>(std::size(kOptions));
+    std::vector<std::string> positional;
+
+    const std::vector<std::string> &Of(std::string_view name) const
+    {
+        for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+            if (kOptions[index].name == name)
+                return uses[index];
+        }
+        throw std::logic_error("option not in the table");
+    }
+    std::optional<std::string> LastOf(std::string_view name) const
+    {
+        const auto &values = Of(name);
+        return values.empty() ? std::nullopt : std::optional<std::string>(values.back());
+    }
+};
+
+OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
 {
-    static const std::string_view kFlags[] = {"--legal", "--list", "--csv", "--version"};
-    for (const std::string_view argument : arguments) {
-        if (argument == "--")
-            break;
-        for (const std::string_view flag : kFlags) {
-            if (argument.starts_with(flag) && argument.size() > flag.size() && argument[flag.size()] == '=')
-                return "l'option " + std::string(flag) + " ne prend pas de valeur : " + Quoted(argument);
+    OptionUses read;
+    CLI::App app;
+    app.set_help_flag();
+    app.allow_extras();
+    for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+        const OptionName &option = kOptions[index];
+        if (option.kind == OptionKind::Flag) {
+            const std::string named = std::string(option.name) + "{" + std::string(kPlainFlagUse) + "}";
+            app.add_flag(named, read.uses[index]);
+        } else {
+            app.add_option(std::string(option.name), read.uses[index])
+                ->allow_extra_args(false)
+                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
         }
     }
-    return "ligne de commande invalide";
+    app.add_option("arguments", read.positional);
+
+    std::vector<std::string> words{"convtaux-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<const char *> argv;
+    for (const std::string &word : words)
+        argv.push_back(word.c_str());
+    try {
+        app.parse(int(argv.size()), argv.data());
+    } catch (const CLI::ArgumentMismatch &error) {
+        // An option at the end, or followed by another option: CLI11's
+        // message begins with its name.
+        const std::string_view message = error.what();
+        for (const OptionName &option : kOptions) {
+            if (message.starts_with(option.name) && message.substr(option.name.size()).starts_with(':'))
+                throw UsageError(OptionNeedsValue(option.name));
+        }
+        throw UsageError(OptionNeedsValue({}));
+    } catch (const CLI::ParseError &) {
+        throw UsageError(std::string(kInvalidCommandLine));
+    }
+
+    for (std::size_t index = 0; index < std::size(kOptions); ++index) {
+        if (kOptions[index].kind != OptionKind::Flag)
+            continue;
+        for (const std::string &value : read.uses[index]) {
+            if (value != kPlainFlagUse)
+                throw UsageError(FlagTakesNoValue(kOptions[index].name,
+                                                  std::string(kOptions[index].name) + "=" + value));
+        }
+    }
+    // An amount such as "-.5" or "-,5" is always the first positional argument.
+    std::vector<std::string> amounts;
+    for (const std::string &extra : app.remaining()) {
+        if (extra == "--")
+            continue;  // CLI11 keeps the end of the options among the extras
+        if (!LooksLikeAmount(extra))
+            throw UsageError(UnknownOption(extra));
+        amounts.push_back(extra);
+    }
+    read.positional.insert(read.positional.begin(), amounts.begin(), amounts.end());
+    return read;
 }
 
 struct RawArguments {
@@ -151,45 +212,21 @@ struct RawArguments {
 
 RawArguments Read(std::span<const std::string_view> arguments)
 {
+    const OptionUses read = ReadOptionUses(arguments);
     RawArguments raw;
-    CLI::App app;
-    app.set_help_flag();
-    app.allow_extras();
-    const auto last = CLI::MultiOptionPolicy::TakeLast;
-    app.add_option("-n", raw.decimals)->multi_option_policy(last);
-    app.add_option("--triangulation", raw.triangulation)->multi_option_policy(last);
-    app.add_option("--separator", raw.separator)->multi_option_policy(last);
-    app.add_option("--delimiter", raw.delimiter)->multi_option_policy(last);
-    app.add_option("--from", raw.from)->multi_option_policy(last);
-    app.add_option("--to", raw.to)->multi_option_policy(last);
-    app.add_option("--field", raw.fields)->allow_extra_args(false);
-    app.add_option("--header", raw.headers)->allow_extra_args(false);
-    app.add_flag("--legal", raw.legal);
-    app.add_flag("--list", raw.list);
-    app.add_flag("--csv", raw.csv);
-    app.add_flag("--version", raw.version);
-    app.add_option("arguments", raw.positional);
-
-    // CLI11 takes the arguments last first.
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ArgumentMismatch &error) {
-        throw UsageError(MissingValue(error.what()));
-    } catch (const CLI::ParseError &) {
-        throw UsageError(RefusedFlagValue(arguments));
-    }
-    // What CLI11 does not know: an amount such as "-.5" or "-,5" (the first
-    // positional argument, as an amount always is), or an unknown option.
-    std::vector<std::string> amounts;
-    for (const std::string &extra : app.remaining()) {
-        if (extra == "--")
-            continue;  // CLI11 keeps the end of the options among the extras
-        if (!LooksLikeAmount(extra))
-            throw UsageError("option inconnue : " + Quoted(extra));
-        amounts.push_back(extra);
-    }
-    raw.positional.insert(raw.positional.begin(), amounts.begin(), amounts.end());
+    raw.decimals = read.LastOf("-n");
+    raw.triangulation = read.LastOf("--triangulation");
+    raw.separator = read.LastOf("--separator");
+    raw.delimiter = read.LastOf("--delimiter");
+    raw.from = read.LastOf("--from");
+    raw.to = read.LastOf("--to");
+    raw.fields = read.Of("--field");
+    raw.headers = read.Of("--header");
+    raw.legal = !read.Of("--legal").empty();
+    raw.list = !read.Of("--list").empty();
+    raw.csv = !read.Of("--csv").empty();
+    raw.version = !read.Of("--version").empty();
+    raw.positional = read.positional;
     return raw;
 }
 
@@ -202,7 +239,7 @@ void RefuseOutsideCsv(const RawArguments &raw)
     };
     for (const auto &[given, name] : kCsvOnly) {
         if (given)
-            throw UsageError("l'option " + std::string(name) + " ne sert qu'avec --csv");
+            throw UsageError(CsvOnlyOption(name));
     }
 }
 
@@ -210,9 +247,9 @@ void ReadCsv(const RawArguments &raw, CliOptions &options)
 {
     options.action = CliOptions::Action::Csv;
     if (!raw.from)
-        throw UsageError("l'option --csv demande la devise des montants : --from DEVISE");
+        throw UsageError(std::string(kCsvNeedsSourceCurrency));
     if (raw.fields.empty() && raw.headers.empty())
-        throw UsageError("l'option --csv demande les colonnes : --field N ou --header NOM");
+        throw UsageError(std::string(kCsvNeedsColumns));
     options.csv.from = ReadCurrency(*raw.from);
     options.csv.to = raw.to ? ReadCurrency(*raw.to) : kEuro;
     if (raw.delimiter)
@@ -221,7 +258,7 @@ void ReadCsv(const RawArguments &raw, CliOptions &options)
         ReadColumns(field, options.csv.columns);
     options.csv.headers = raw.headers;
     if (raw.positional.size() > 1)
-        throw UsageError("trop d'arguments : " + Quoted(raw.positional[1]));
+        throw UsageError(TooManyArguments(raw.positional[1]));
     if (!raw.positional.empty() && raw.positional[0] != "-")
         options.csvPath = raw.positional[0];
 }
@@ -249,7 +286,7 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
     options.rules.legal = raw.legal;
     if (raw.triangulation) {
         if (!raw.legal)
-            throw UsageError("l'option --triangulation ne sert qu'avec --legal");
+            throw UsageError(std::string(kTriangulationNeedsLegal));
         options.rules.legalRules.triangulation = ReadTriangulation(*raw.triangulation);
     }
     if (raw.separator)
@@ -271,7 +308,7 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
         options.action = CliOptions::Action::Batch;
         return options;
     case 1:
-        throw UsageError("devise d'origine manquante après le montant " + Quoted(positional[0]));
+        throw UsageError(MissingSourceCurrencyAfter(positional[0]));
     case 2:
     case 3:
         options.action = CliOptions::Action::Convert;
@@ -280,52 +317,8 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
         options.to = positional.size() == 3 ? ReadCurrency(positional[2]) : kEuro;
         return options;
     default:
-        throw UsageError("trop d'arguments : " + Quoted(positional[3]));
+        throw UsageError(TooManyArguments(positional[3]));
     }
-}
-
-std::string UsageText()
-{
-    return "Usage : convtaux-cli [OPTIONS] MONTANT DE [VERS]\n"
-           "        convtaux-cli [OPTIONS] < fichier\n"
-           "        convtaux-cli [OPTIONS] --csv --from DE [--to VERS] --field N [FICHIER]\n"
-           "        convtaux-cli --list | --help | --version\n"
-           "\n"
-           "Convertit MONTANT de la devise DE vers la devise VERS (l'euro par défaut)\n"
-           "aux taux officiels, et affiche le résultat seul sur une ligne.\n"
-           "\n"
-           + CurrencyCodesParagraph("Devises (majuscules ou minuscules) : ") +
-           "\n"
-           "  -n N                nombre de décimales, de 0 à 12 (2 par défaut ; avec\n"
-           "                      --legal, celles de la devise d'arrivée)\n"
-           "  --legal             règles du règlement européen : calcul décimal exact,\n"
-           "                      arrondi à l'unité de la devise (0 décimale pour BEF,\n"
-           "                      LUF, ESP et ITL, 2 pour les autres), au plus proche,\n"
-           "                      les demis en s'éloignant de zéro\n"
-           "  --triangulation N   avec --legal, entre deux devises nationales : montant\n"
-           "                      en euros arrondi à N décimales (de 3 à 30) ; sans cette\n"
-           "                      option, il n'est pas arrondi\n"
-           "  --separator S       séparateur décimal « . » ou « , », à la place de celui\n"
-           "                      de la langue de l'utilisateur\n"
-           "  --csv               convertit les colonnes choisies d'un fichier CSV (ou de\n"
-           "                      l'entrée standard) et recopie tout le reste tel quel\n"
-           "  --from DE           devise des montants du fichier CSV\n"
-           "  --to VERS           devise d'arrivée (l'euro par défaut)\n"
-           "  --field N[,M...]    colonnes à convertir, comptées à partir de 1\n"
-           "  --header NOM        colonne à convertir, nommée dans la première ligne\n"
-           "  --delimiter C       délimiteur des champs (« , » par défaut, « ; »...)\n"
-           "  --list              affiche les devises : code, nom, taux, décimales légales\n"
-           "  --version           affiche la version\n"
-           "  -h, --help          affiche cette aide\n"
-           "\n"
-           "Sans MONTANT, lit l'entrée standard : une conversion par ligne,\n"
-           "« MONTANT DE [VERS] », et écrit une ligne de résultat par ligne lue (vide\n"
-           "pour une ligne en erreur, signalée sur la sortie d'erreur avec son numéro).\n"
-           "Le séparateur décimal est celui de la langue de l'utilisateur (LC_ALL,\n"
-           "LC_NUMERIC, LANG), en lecture comme en écriture.\n"
-           "\n"
-           "Code de retour : 0 tout est converti, 1 une conversion ou une lecture a\n"
-           "échoué, 2 erreur d'utilisation.\n";
 }
 
 } // namespace convtaux::cli

@@ -3,7 +3,7 @@
 //   {"-n", "3", "100", "frf", "dem"} -> Convert, 3 decimals, "100", FRF -> DEM
 //   {"-n", "3"}                      -> Batch (lines from standard input), 3 decimals
 //   {"--legal", "--csv", "--from", "FRF", "--field", "3", "a.csv"} -> Csv
-//   {"100", "XYZ"}                   -> UsageError "devise inconnue : « XYZ »"
+//   {"100", "XYZ"}                   -> UsageError UnknownCurrency("XYZ")
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -29,7 +29,8 @@ struct CliOptions {
     std::string csvPath;             // Csv: the file, empty for standard input
 };
 
-// A command line the program cannot follow; the message is in French.
+// A command line the program cannot follow; the message comes from
+// french_messages.h.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -39,10 +40,7 @@ public:
 // "-h") before "--" wins over everything, then "--version", then "--list".
 // An argument "-" followed by a digit, "." or "," is an amount, not an
 // option; "--" ends the options.  A repeated option keeps its last value
-// (--field and --header add up).
+// (--field and --header add up); a flag given a value ("--list=1") is refused.
 CliOptions ParseArguments(std::span<const std::string_view> arguments);
-
-// The usage text, ending with a line feed.
-std::string UsageText();
 
 } // namespace convtaux::cli

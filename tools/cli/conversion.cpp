@@ -45,6 +45,8 @@ std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amount
         throw ConversionFailure(AmountRefusal(amountText));
     } catch (const ArithmeticError &error) {
         throw ConversionFailure(ArithmeticFailure(error.Fault()));
+    } catch (const AmountTooLongError &error) {
+        throw ConversionFailure(AmountBeyondLimit(error.Limit(), amountText));
     }
 }
 

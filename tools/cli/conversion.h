@@ -18,10 +18,10 @@ struct ConversionRules {
     NumberFormat format;     // the separator of amounts read and shown
 };
 
-// ConvertAtStoredRates or ConvertLegally, as `rules` say; every failure in French:
-// ConversionFailure for an amount that does not read or arithmetic that
-// fails, AmountTooLongError beyond the legal rules' limits.
-//   ConvertAsAsked({}, "1 000,50", FRF, kEuro) throws "montant invalide : « 1 000,50 »"
+// ConvertAtStoredRates or ConvertLegally, as `rules` say; every failure a
+// ConversionFailure in French: an amount that does not read, arithmetic that
+// fails, an amount beyond the legal rules' limits.
+//   ConvertAsAsked({}, "1 000,50", FRF, kEuro) throws AmountRefusal("1 000,50")
 std::string ConvertAsAsked(const ConversionRules &rules, std::string_view amountText,
                            CurrencyCode from, CurrencyCode to);
 

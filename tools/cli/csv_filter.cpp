@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/cli/printable_text.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -70,7 +70,7 @@ public:
     bool Finish()
     {
         if (state_ == State::Quoted) {
-            Report(fieldLine_, column_, "guillemet non fermé");
+            Report(fieldLine_, column_, kUnclosedQuote);
             // The open field goes out as it came.
             if (inHeader_)
                 headerRaw_ += cell_;
@@ -182,7 +182,7 @@ private:
     {
         const DecodedField field = Decode(raw);
         if (!field.wellFormed) {
-            Report(fieldLine_, column_, "texte après le guillemet fermant : « " + Printable(raw) + " »");
+            Report(fieldLine_, column_, TextAfterClosingQuote(raw));
             output_.Append(raw);
             return;
         }
@@ -214,8 +214,7 @@ private:
         for (const std::string &name : options_.headers) {
             const auto found = std::find(headerNames_.begin(), headerNames_.end(), name);
             if (found == headerNames_.end()) {
-                errors_.Append("convtaux-cli : colonne « " + Printable(name)
-                               + " » absente de l'en-tête\n");
+                errors_.Append(MissingHeaderColumn(name));
                 errors_.Flush();
                 status_ = 1;
                 return false;
@@ -239,10 +238,9 @@ private:
         return column < targets_.size() && targets_[column];
     }
 
-    void Report(long long line, std::size_t column, const std::string &message)
+    void Report(long long line, std::size_t column, std::string_view message)
     {
-        errors_.Append("convtaux-cli : ligne " + std::to_string(line) + ", colonne "
-                       + std::to_string(column + 1) + " : " + message + '\n');
+        errors_.Append(CellFailure(line, column + 1, message));
         errors_.Flush();
         status_ = 1;
     }
@@ -266,7 +264,7 @@ private:
 } // namespace
 
 int ConvertCsv(BlockInput &input, BlockOutput &output, BlockOutput &errors,
-               const ConversionRules &rules, const CsvOptions &options)
+               const ConversionRules &rules, const CsvOptions &options, std::string_view inputPath)
 {
     CsvConverter converter(output, errors, rules, options);
     for (;;) {
@@ -282,7 +280,7 @@ int ConvertCsv(BlockInput &input, BlockOutput &output, BlockOutput &errors,
     }
     if (!input.Error().empty()) {
         output.Flush();
-        errors.Append("convtaux-cli : lecture impossible : " + input.Error() + '\n');
+        errors.Append(UnreadableInput(inputPath, input.Error()));
         errors.Flush();
         return 1;
     }

@@ -6,8 +6,9 @@
 //   columns {2}, FRF -> EUR, ';':   a;"1000";x\r\n  ->  a;"152.45";x\r\n
 //   a cell that is empty or only spaces is left as it is, without error
 //   a cell that is not an amount is left as it is and reported:
-//     "convtaux-cli : ligne 3, colonne 2 : montant invalide : « abc »"
+//     CellFailure(3, 2, AmountRefusal("abc"))
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/cli/block_streams.h"
@@ -27,10 +28,12 @@ struct CsvOptions {
 // was, or when the result holds the delimiter (a "," separator in a ","
 // file).  With `headers`, the first record is the header: it is held back
 // until the names are found, and a missing name stops everything before any
-// output ("convtaux-cli : colonne « Montant » absente de l'en-tête").
+// output (MissingHeaderColumn).
 // Returns 0, or 1 when a cell was reported, a quote was left open, a name is
-// missing, or the input could not be read.
+// missing, or the input could not be read (the error names `inputPath`,
+// standard input when empty).
 int ConvertCsv(BlockInput &input, BlockOutput &output, BlockOutput &errors,
-               const ConversionRules &rules, const CsvOptions &options);
+               const ConversionRules &rules, const CsvOptions &options,
+               std::string_view inputPath);
 
 } // namespace convtaux::cli

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tools/cli/printable_text.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -39,17 +39,13 @@ CurrencyCode ReadLineCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
-        throw LineError("devise inconnue : « " + Printable(text) + " »");
+        throw LineError(UnknownCurrency(text));
     return *code;
 }
 
 void ReportLine(BlockOutput &errors, long long number, const char *message)
 {
-    errors.Append("convtaux-cli : ligne ");
-    errors.Append(std::to_string(number));
-    errors.Append(" : ");
-    errors.Append(message);
-    errors.Append('\n');
+    errors.Append(LineFailure(number, message));
     errors.Flush();
 }
 
@@ -62,12 +58,12 @@ std::string ConvertLine(std::string_view line, const ConversionRules &rules)
     case 0:
         return {};
     case 1:
-        throw LineError("devise d'origine manquante");
+        throw LineError(std::string(kMissingSourceCurrency));
     case 2:
     case 3:
         break;
     default:
-        throw LineError("trop de champs (attendu : MONTANT DE [VERS])");
+        throw LineError(std::string(kTooManyFields));
     }
     const CurrencyCode from = ReadLineCurrency(fields.field[1]);
     const CurrencyCode to = fields.count == 3 ? ReadLineCurrency(fields.field[2]) : kEuro;
@@ -101,8 +97,7 @@ int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
             break;
     }
     if (!input.Error().empty()) {
-        errors.Append("convtaux-cli : lecture impossible de l'entrée standard : " + input.Error()
-                      + '\n');
+        errors.Append(UnreadableInput({}, input.Error()));
         errors.Flush();
         return 1;
     }

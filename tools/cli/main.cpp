@@ -19,7 +19,6 @@
 #include "tools/cli/csv_filter.h"
 #include "tools/cli/french_messages.h"
 #include "tools/cli/line_batch.h"
-#include "tools/cli/printable_text.h"
 
 namespace {
 
@@ -44,15 +43,14 @@ int ConvertCsvFile(const CliOptions &options, BlockOutput &output, BlockOutput &
     if (!options.csvPath.empty()) {
         auto opened = convtaux::platform::OpenFile(options.csvPath, O_RDONLY | O_CLOEXEC);
         if (!opened) {
-            Say(errors, "convtaux-cli : impossible d'ouvrir « " + Printable(options.csvPath)
-                            + " » : " + SystemErrorText(opened.error().code) + '\n');
+            Say(errors, UnopenableFile(options.csvPath, opened.error().code));
             return kConversionFailed;
         }
         file = std::move(*opened);
         descriptor = file.get();
     }
     BlockInput input(descriptor);
-    return ConvertCsv(input, output, errors, options.rules, options.csv);
+    return ConvertCsv(input, output, errors, options.rules, options.csv, options.csvPath);
 }
 
 int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
@@ -63,7 +61,7 @@ int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
         output.Append(UsageText());
         return 0;
     case Action::Version:
-        output.Append("convtaux-cli " CONVTAUX_VERSION "\n");
+        output.Append(VersionLine(CONVTAUX_VERSION));
         return 0;
     case Action::List:
         output.Append(CurrencyTableText(options.rules.format));
@@ -80,7 +78,7 @@ int Run(const CliOptions &options, BlockOutput &output, BlockOutput &errors)
             output.Append('\n');
             return 0;
         } catch (const std::exception &error) {
-            Say(errors, std::string("convtaux-cli : ") + error.what() + '\n');
+            Say(errors, ErrorLine(error.what()));
             return kConversionFailed;
         }
     }
@@ -103,7 +101,7 @@ int main(int argc, char **argv)
     try {
         options = ParseArguments(arguments);
     } catch (const UsageError &error) {
-        Say(errors, std::string("convtaux-cli : ") + error.what() + "\n\n" + UsageText());
+        Say(errors, UsageFailure(error.what()));
         return kUsageError;
     }
     options.rules.format = convtaux::UserNumberFormat();
@@ -112,8 +110,7 @@ int main(int argc, char **argv)
 
     int status = Run(options, output, errors);
     if (!output.Flush()) {
-        Say(errors, "convtaux-cli : impossible d'écrire sur la sortie standard : " + output.Error()
-                        + '\n');
+        Say(errors, UnwritableOutput(output.Error()));
         status = kConversionFailed;
     }
     return status;

@@ -6,6 +6,7 @@
 #include "platform/journal/system_journal.h"
 #include "platform/posix/input_file.h"
 #include "tools/log/listing_output.h"
+#include "tools/log/log_messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,13 +18,18 @@
 namespace convtaux::log_tool {
 namespace {
 
+// One line of the program's own on standard error.
+void Tell(std::string_view text)
+{
+    std::fputs(log_messages::ErrorLine(text).c_str(), stderr);
+}
+
 // Sends the records of one file; its exit status.
 int SendLog(const std::string &path)
 {
-    const char *name = path.c_str();
     auto input = platform::InputFile::Open(path);
     if (!input) {
-        std::fprintf(stderr, "convtaux-log: cannot read %s: %s\n", name, DescribeReadError(input.error()).c_str());
+        Tell(log_messages::CannotRead(path, DescribeReadError(input.error())));
         return kFailed;
     }
     std::error_code ignored;
@@ -36,22 +42,19 @@ int SendLog(const std::string &path)
         for (const TPError &record : block) {
             const JournalEntryContext context{JournalTime(std::chrono::system_clock::now()), logField};
             if (const auto done = platform::SendJournalEntry(JournalFields(record, context)); !done) {
-                std::fprintf(stderr, "convtaux-log: %s: the journal does not take records (%s); %llu sent\n",
-                             name, done.error().Describe().c_str(), static_cast<unsigned long long>(sent));
+                Tell(log_messages::About(path, log_messages::JournalRefuses(done.error().Describe(), sent)));
                 return kFailed;
             }
             ++sent;
         }
     }
-    std::printf("%s: %llu records sent to the journal\n", name, static_cast<unsigned long long>(sent));
+    std::fputs(log_messages::SentToJournal(path, sent).c_str(), stdout);
     if (!reader.Error().empty()) {
-        std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
-                     static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
+        Tell(log_messages::About(path, log_messages::ReadStopped(reader.RecordsRead(), reader.Error())));
         return kFailed;
     }
     if (reader.FillerRecords() != 0 || reader.TailBytes() != 0) {
-        std::fprintf(stderr, "convtaux-log: %s: %llu cut-short records and %zu bytes of an incomplete record not sent\n",
-                     name, static_cast<unsigned long long>(reader.FillerRecords()), reader.TailBytes());
+        Tell(log_messages::About(path, log_messages::NotSent(reader.FillerRecords(), reader.TailBytes())));
         return kDamaged;
     }
     return kWhole;
@@ -65,8 +68,7 @@ bool ReadStandardInput(std::string &text)
     for (;;) {
         const auto got = in.Read(buffer);
         if (!got) {
-            std::fprintf(stderr, "convtaux-log: cannot read (standard input): %s\n",
-                         DescribeReadError(got.error()).c_str());
+            Tell(log_messages::CannotRead(log_messages::kStandardInputName, DescribeReadError(got.error())));
             return false;
         }
         if (*got == 0)
@@ -101,7 +103,7 @@ int ListFromJournal(bool json)
 
     // Blocks as a log file of these records is read, so that the columns
     // widen at the same places.
-    ListingOutput out(json, "(journal)");
+    ListingOutput out(json, std::string(log_messages::kJournalName));
     const std::vector<TPError> &records = read.records;
     if (!records.empty())
         out.ExpectIndexesUpTo(records.size() - 1);
@@ -110,13 +112,12 @@ int ListFromJournal(bool json)
         const std::vector<TPError> block(records.begin() + static_cast<std::ptrdiff_t>(first),
                                          records.begin() + static_cast<std::ptrdiff_t>(end));
         if (!out.Write(first, block)) {
-            std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n",
-                         platform::EnglishErrorText(errno).c_str());
+            Tell(log_messages::CannotWriteListing(platform::EnglishErrorText(errno)));
             return kFailed;
         }
     }
     for (const std::string &problem : read.problems)
-        std::fprintf(stderr, "convtaux-log: (journal): %s\n", problem.c_str());
+        Tell(log_messages::About(log_messages::kJournalName, problem));
     return read.problems.empty() && !out.Damaged() ? kWhole : kDamaged;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/log/log_messages.h"
+
 namespace convtaux {
 
 ListingOutput::ListingOutput(bool json, std::string shownName) : json_(json), shownName_(std::move(shownName)) {}
@@ -21,8 +23,9 @@ bool ListingOutput::Write(std::uint64_t first, const std::vector<TPError> &block
         return false;
     for (std::size_t i = 0; i < block.size(); ++i) {
         for (const std::string &note : RecordAnomalies(block[i])) {
-            std::fprintf(stderr, "convtaux-log: %s: record %llu: %s, shown cut to 100\n", shownName_.c_str(),
-                         static_cast<unsigned long long>(first + i), note.c_str());
+            std::fputs(log_messages::ErrorLine(log_messages::About(shownName_, log_messages::FieldShownCut(first + i, note)))
+                           .c_str(),
+                       stderr);
             damaged_ = true;
         }
     }

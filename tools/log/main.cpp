@@ -18,6 +18,7 @@
 #include "platform/posix/input_file.h"
 #include "tools/log/journal_modes.h"
 #include "tools/log/listing_output.h"
+#include "tools/log/log_messages.h"
 
 #include <CLI/CLI.hpp>
 
@@ -36,23 +37,13 @@ namespace {
 using convtaux::log_tool::kDamaged;
 using convtaux::log_tool::kFailed;
 using convtaux::log_tool::kWhole;
+namespace log_messages = convtaux::log_messages;
 
-constexpr const char *kUsage =
-    "usage: convtaux-log [--json] [--] FILE\n"
-    "       convtaux-log --to-journal [--] FILE...\n"
-    "       convtaux-log --from-journal [--json]\n"
-    "Shows each 720-byte record of a Convtaux log file on one line: index,\n"
-    "ExeName, ModuleName, ObjectName, CallPath, Code, SubCode, ErrText.\n"
-    "FILE - reads standard input.\n"
-    "  --json          one JSON object per record instead of aligned columns\n"
-    "  --to-journal    sends the records of each FILE to the system journal\n"
-    "  --from-journal  lists the records of journalctl -o export or -o json\n"
-    "                  output read from standard input\n"
-    "  --help          shows this help\n"
-    "  --version       shows the version\n"
-    "  --              ends the options (for a FILE that begins with -)\n"
-    "Exit status: 0 all records whole, 1 damaged data reported on standard\n"
-    "error, 2 wrong arguments, unreadable file or failed output.\n";
+// One line of the program's own on standard error.
+void Tell(std::string_view text)
+{
+    std::fputs(log_messages::ErrorLine(text).c_str(), stderr);
+}
 
 struct Arguments {
     bool json = false;
@@ -63,7 +54,7 @@ struct Arguments {
 
 int Usage(std::FILE *to, int status)
 {
-    std::fputs(kUsage, to);
+    std::fputs(log_messages::kUsage, to);
     return status;
 }
 
@@ -88,7 +79,7 @@ std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> 
 
 int UnknownOption(std::string_view argument)
 {
-    std::fprintf(stderr, "convtaux-log: unknown option '%.*s'\n", static_cast<int>(argument.size()), argument.data());
+    Tell(log_messages::UnknownOption(argument));
     return Usage(stderr, kFailed);
 }
 
@@ -96,20 +87,20 @@ int UnknownOption(std::string_view argument)
 // exit status.
 std::optional<int> CheckCombination(const Arguments &arguments)
 {
-    const char *refusal = nullptr;
+    std::string_view refusal;
     if (arguments.toJournal && (arguments.fromJournal || arguments.json))
-        refusal = "--to-journal goes with neither --from-journal nor --json";
+        refusal = log_messages::kToJournalAlone;
     else if (arguments.fromJournal && !arguments.paths.empty())
-        refusal = "--from-journal reads standard input only";
+        refusal = log_messages::kFromJournalReadsStandardInput;
     else if (!arguments.fromJournal && arguments.paths.empty())
-        refusal = "no FILE given";
+        refusal = log_messages::kNoFile;
     else if (!arguments.toJournal && !arguments.fromJournal && arguments.paths.size() > 1)
-        refusal = "one FILE only";
+        refusal = log_messages::kOneFileOnly;
     else if (arguments.toJournal && std::find(arguments.paths.begin(), arguments.paths.end(), "-") != arguments.paths.end())
-        refusal = "--to-journal reads files, not standard input";
-    if (refusal == nullptr)
+        refusal = log_messages::kToJournalReadsFiles;
+    if (refusal.empty())
         return std::nullopt;
-    std::fprintf(stderr, "convtaux-log: %s\n", refusal);
+    Tell(refusal);
     return Usage(stderr, kFailed);
 }
 
@@ -150,7 +141,7 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
         }
     }
     if (information != optionsEnd && *information == "--version") {
-        std::printf("convtaux-log %s\n", CONVTAUX_VERSION);
+        std::fputs(log_messages::VersionLine(CONVTAUX_VERSION).c_str(), stdout);
         return kWhole;
     }
     if (information != optionsEnd)
@@ -163,15 +154,13 @@ int ListLog(const Arguments &arguments)
 {
     const std::string &path = arguments.paths.front();
     const bool standardInput = path == "-";
-    const std::string shownName = standardInput ? "(standard input)" : path;
-    const char *name = shownName.c_str();
+    const std::string shownName = standardInput ? std::string(log_messages::kStandardInputName) : path;
 
     auto input = standardInput ? convtaux::platform::SysResult<convtaux::platform::InputFile>(
                                      convtaux::platform::InputFile::StandardInput())
                                : convtaux::platform::InputFile::Open(path);
     if (!input) {
-        std::fprintf(stderr, "convtaux-log: cannot read %s: %s\n", name,
-                     convtaux::DescribeReadError(input.error()).c_str());
+        Tell(log_messages::CannotRead(shownName, convtaux::DescribeReadError(input.error())));
         return kFailed;
     }
     convtaux::ListingOutput listing(arguments.json, shownName);
@@ -183,27 +172,24 @@ int ListLog(const Arguments &arguments)
     block.reserve(convtaux::LogReader::kBlockRecords);
     while (reader.ReadBlock(block)) {
         if (!listing.Write(reader.RecordsRead() - block.size(), block)) {
-            std::fprintf(stderr, "convtaux-log: cannot write the listing: %s\n",
-                         convtaux::platform::EnglishErrorText(errno).c_str());
+            Tell(log_messages::CannotWriteListing(convtaux::platform::EnglishErrorText(errno)));
             return kFailed;
         }
     }
     int status = listing.Damaged() ? kDamaged : kWhole;
     if (!reader.Error().empty()) {
-        std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
-                     static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
+        Tell(log_messages::About(shownName, log_messages::ReadStopped(reader.RecordsRead(), reader.Error())));
         return kFailed;
     }
     if (reader.FillerRecords() != 0) {
-        std::fprintf(stderr, "convtaux-log: %s: %llu cut-short records filled up by a later writer, skipped\n", name,
-                     static_cast<unsigned long long>(reader.FillerRecords()));
+        Tell(log_messages::About(shownName, log_messages::FillersSkipped(reader.FillerRecords())));
         status = kDamaged;
     }
     if (reader.TailBytes() != 0) {
         const std::uint64_t records = reader.RecordsRead() + reader.FillerRecords();
-        std::fprintf(stderr, "convtaux-log: %s: incomplete record at byte %llu (%zu of 720 bytes), ignored\n",
-                     name, static_cast<unsigned long long>(records * convtaux::kStatusRecordSize),
-                     reader.TailBytes());
+        Tell(log_messages::About(shownName, log_messages::IncompleteRecord(records * convtaux::kStatusRecordSize,
+                                                                           reader.TailBytes(),
+                                                                           convtaux::kStatusRecordSize)));
         status = kDamaged;
     }
     return status;

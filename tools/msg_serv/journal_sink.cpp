@@ -2,6 +2,7 @@
 
 #include "diagnostics/journal_fields.h"
 #include "platform/journal/system_journal.h"
+#include "tools/msg_serv/server_messages.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -53,10 +54,7 @@ void SendEntries(const std::shared_ptr<JournalSink::State> &state)
         if (sent) {
             ++state->counts.sent;
             if (state->failing || (state->overflowing && state->queue.empty())) {
-                state->Warn(state->missedInRun == 0
-                                ? std::string("MSG_SERV.EXE: the journal takes records again")
-                                : "MSG_SERV.EXE: the journal takes records again; "
-                                      + std::to_string(state->missedInRun) + " records are in the log only");
+                state->Warn(server_messages::Line(server_messages::JournalTakesAgain(state->missedInRun)));
                 state->failing = state->overflowing = false;
                 state->missedInRun = 0;
             }
@@ -64,8 +62,7 @@ void SendEntries(const std::shared_ptr<JournalSink::State> &state)
             ++state->counts.missed;
             ++state->missedInRun;
             if (!state->failing && !state->overflowing)
-                state->Warn("MSG_SERV.EXE: the journal does not take records (" + sent.error().Describe()
-                            + "); they go to the log only");
+                state->Warn(server_messages::Line(server_messages::JournalRefuses(sent.error().Describe())));
             state->failing = true;
         }
         state->changed.notify_all();
@@ -98,8 +95,7 @@ JournalSink::~JournalSink()
                              [&] { return state_->queue.empty() && !state_->sending; });
     const std::size_t left = state_->queue.size() + (state_->sending ? 1 : 0);
     if (left > 0)
-        state_->Warn("MSG_SERV.EXE: the journal did not take the last " + std::to_string(left)
-                     + " records; they are in the log only");
+        state_->Warn(server_messages::Line(server_messages::JournalMissedLast(left)));
 }
 
 void JournalSink::Take(std::span<const TPError> records)
@@ -111,9 +107,7 @@ void JournalSink::Take(std::span<const TPError> records)
             ++state_->counts.missed;
             ++state_->missedInRun;
             if (!state_->failing && !state_->overflowing)
-                state_->Warn("MSG_SERV.EXE: the journal is behind by "
-                             + std::to_string(state_->options.capacity)
-                             + " records; the next ones go to the log only until it catches up");
+                state_->Warn(server_messages::Line(server_messages::JournalBehind(state_->options.capacity)));
             state_->overflowing = true;
             continue;
         }
@@ -130,8 +124,9 @@ std::unique_ptr<JournalSink> OpenJournalSink(JournalMode mode, const std::string
     options.log = log;
     if (mode == JournalMode::On) {
         if (const auto reached = platform::ProbeJournal(); !reached) {
-            std::fprintf(stderr, "MSG_SERV.EXE: cannot reach the journal (%s); records go to the log only until it can\n",
-                         reached.error().Describe().c_str());
+            std::fputs((server_messages::Line(server_messages::JournalUnreachable(reached.error().Describe())) + '\n')
+                           .c_str(),
+                       stderr);
             std::fflush(stderr);
             options.startFailing = true;
         }

@@ -41,6 +41,7 @@
 #include "platform/posix/user_folders.h"
 #include "tools/msg_serv/fmap_server_object.h"
 #include "tools/msg_serv/journal_sink.h"
+#include "tools/msg_serv/server_messages.h"
 #include "tools/msg_serv/server_options.h"
 
 #include "convtaux_version.h"
@@ -68,6 +69,14 @@
 namespace {
 
 constexpr int kRetryMs = 2000;   // waiting records are tried again at least this often
+
+namespace server_messages = convtaux::server_messages;
+
+// One line of the server's own on standard error.
+void Tell(const std::string &text)
+{
+    std::fputs((server_messages::Line(text) + '\n').c_str(), stderr);
+}
 
 // SIGTERM and SIGINT end the event loop, so that the server cleans up.
 bool QuitOnSignals()
@@ -120,7 +129,7 @@ std::optional<int> ReadCommandLine(const QStringList &arguments, convtaux::Serve
     case ServerCommand::Run:
         return std::nullopt;
     case ServerCommand::ShowVersion:
-        std::printf("MSG_SERV.EXE %s\n", CONVTAUX_VERSION);
+        std::fputs(server_messages::VersionLine(CONVTAUX_VERSION).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     case ServerCommand::ShowHelp:
         std::fputs(ServerUsage(), stdout);
@@ -142,11 +151,11 @@ bool PrepareLog(convtaux::ServerOptions &options)
     std::string why;
     options.logPath = LogPath(options, why);
     if (options.logPath.empty()) {
-        std::fprintf(stderr, "MSG_SERV.EXE: no folder for its log: %s\n", why.c_str());
+        Tell(server_messages::NoLogFolder(why));
         return false;
     }
     if (const auto writable = CheckStatusLogWritable(options.logPath); !writable) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot open its log: %s\n", writable.error().Describe().c_str());
+        Tell(server_messages::CannotOpenLog(writable.error().Describe()));
         return false;
     }
     return true;
@@ -167,8 +176,8 @@ bool StartLibrary()
 
     if (!QuitOnSignals() || !platform::StartApplicationMessageQueue()) {
         auto folder = platform::ThreadQueueFolder();
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot set up its message queue: %s\n",
-                     folder ? "cannot create it" : folder.error().Describe().c_str());
+        Tell(server_messages::CannotSetUpQueue(folder ? std::string(server_messages::kQueueFolderNotCreated)
+                                                      : folder.error().Describe()));
         return false;
     }
     return true;
@@ -183,8 +192,7 @@ bool OfferMapServer(convtaux::FMapServerObject &object, convtaux::FMapRegistry &
     const platform::AutomationAddress address = platform::AutomationAddressOf("TCFMapServ");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (const QString refusal = OfferOnBus(bus, object, address); !refusal.isEmpty()) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot offer %s on the session bus: %s\n",
-                     address.service.toStdString().c_str(), refusal.toStdString().c_str());
+        Tell(server_messages::CannotOfferOnBus(address.service.toStdString(), refusal.toStdString()));
         return false;
     }
     VGMapServ = platform::AutomationObject::InProcess(
@@ -217,8 +225,7 @@ void ShutDown(convtaux::TCErrorMsg &receiver, convtaux::RecordCollector &collect
     // Like a mapping whose last handle closes: later openers find it gone;
     // unless records wait in it, which the next server collects.
     if (const int waiting = RecordsWaitingIn(receiver.Buffer_()); waiting > 0)
-        std::fprintf(stderr, "MSG_SERV.EXE: %d records wait in the block %s for the next server\n", waiting,
-                     receiver.MapName().c_str());
+        Tell(server_messages::RecordsLeftWaiting(waiting, receiver.MapName()));
     else
         receiver.ReleaseBlockName();
     FinalizeMessageLinkModule();
@@ -259,8 +266,7 @@ int main(int argc, char *argv[])
         collector.SetLoggedRecordsHandler([&journal](std::span<const TPError> records) { journal->Take(records); });
     receiver.PInitMsg(1, 0, 1, 1, static_cast<std::uint16_t>(options.items), kMessageServerFileName);
     if (receiver.PtView_() == nullptr) {
-        std::fprintf(stderr, "MSG_SERV.EXE: cannot map its block %s: %s\n", receiver.MapName().c_str(),
-                     receiver.MapError().c_str());
+        Tell(server_messages::CannotMapBlock(receiver.MapName(), receiver.MapError()));
         return 1;
     }
     // Every message waiting is queued first; the records then go to the log
@@ -279,7 +285,7 @@ int main(int argc, char *argv[])
     StartTimers(busWatch, retry, logWaiting);
 
     flushLines();   // those of the records a dead server left
-    out.Write("ready handle " + std::to_string(receiver.Handle_()) + " map " + receiver.MapName());
+    out.Write(server_messages::ReadyLine(receiver.Handle_(), receiver.MapName()));
     const int status = app.exec();
     ShutDown(receiver, collector);
     flushLines();

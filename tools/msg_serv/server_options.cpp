@@ -1,6 +1,7 @@
 #include "tools/msg_serv/server_options.h"
 
 #include <convtaux/slot_block.h>
+#include "tools/msg_serv/server_messages.h"
 
 #include <CLI/CLI.hpp>
 
@@ -100,20 +101,7 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
 
 const char *ServerUsage()
 {
-    return "usage: MSG_SERV.EXE [--log FILE | --state-log] [--items N] [--map-suffix TEXT]\n"
-           "                    [--journal=auto|on|off]\n"
-           "       MSG_SERV.EXE --version | --help\n"
-           "  --log FILE         where collected records go (default: MSG_SERV.LOG\n"
-           "                     in the current folder)\n"
-           "  --state-log        collected records go to MSG_SERV.LOG in\n"
-           "                     $XDG_STATE_HOME/convtaux (~/.local/state/convtaux)\n"
-           "  --items N          items of the collecting block, 0 to 1100 (default 78)\n"
-           "  --map-suffix TEXT  added to the block's mapping name MSG_SERV.EXE\n"
-           "  --journal=auto|on|off\n"
-           "                     collected records also go to the system journal:\n"
-           "                     auto (default) when its socket exists at start\n"
-           "  --version          prints the version and ends\n"
-           "  --help             prints this help and ends\n";
+    return server_messages::kUsage;
 }
 
 } // namespace convtaux

@@ -14,6 +14,7 @@
 #include "messaging/link/report_record.h"
 #include "tools/report/library_note.h"
 #include "tools/report/report_arguments.h"
+#include "tools/report/report_messages.h"
 
 #include <QCoreApplication>
 
@@ -45,11 +46,13 @@ int Report(const report::ReportOptions &options)
         ReportRecord({options.code, options.subCode, options.text, options.waitMs, "convtaux-report"});
     switch (outcome.destination) {
     case ReportOutcome::Destination::MessageServer:
-        std::fprintf(stderr, "convtaux-report: record sent to the message server\n");
+        std::fputs(report::messages::ErrorLine(report::messages::kSentToServer).c_str(), stderr);
         return kRecorded;
     case ReportOutcome::Destination::Nowhere:
-        std::fprintf(stderr, "convtaux-report: record not recorded: the log file %s could not be written (%s)\n",
-                     outcome.logName.c_str(), EnglishNotes(outcome.libraryMessages).c_str());
+        std::fputs(report::messages::ErrorLine(
+                       report::messages::NotRecorded(outcome.logName, EnglishNotes(outcome.libraryMessages)))
+                       .c_str(),
+                   stderr);
         return kNotRecorded;
     case ReportOutcome::Destination::LogFile:
         break;
@@ -57,8 +60,7 @@ int Report(const report::ReportOptions &options)
     std::string why = outcome.why;
     if (!outcome.libraryMessages.empty())
         why += " (" + EnglishNotes(outcome.libraryMessages) + ")";
-    std::fprintf(stderr, "convtaux-report: record written to the log file %s: %s\n", outcome.logName.c_str(),
-                 why.c_str());
+    std::fputs(report::messages::ErrorLine(report::messages::WrittenToLog(outcome.logName, why)).c_str(), stderr);
     return kRecorded;
 }
 
@@ -71,7 +73,7 @@ int main(int argc, char *argv[])
     try {
         options = report::ParseReportArguments(arguments);
     } catch (const report::ReportUsageError &error) {
-        std::fprintf(stderr, "convtaux-report: %s\n%s", error.what(), report::ReportUsageText().c_str());
+        std::fputs((report::messages::ErrorLine(error.what()) + report::ReportUsageText()).c_str(), stderr);
         return kUsageError;
     }
     if (options.action == report::ReportOptions::Action::Help) {
@@ -79,7 +81,7 @@ int main(int argc, char *argv[])
         return std::fflush(stdout) == 0 ? kRecorded : kNotRecorded;
     }
     if (options.action == report::ReportOptions::Action::Version) {
-        std::printf("convtaux-report %s\n", CONVTAUX_VERSION);
+        std::fputs(report::messages::VersionLine(CONVTAUX_VERSION).c_str(), stdout);
         return std::fflush(stdout) == 0 ? kRecorded : kNotRecorded;
     }
 

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "tools/report/report_messages.h"
+
 #include <algorithm>
 #include <charconv>
 #include <optional>
@@ -40,8 +42,7 @@ bool AsksForInformation(std::string_view argument)
 
 ReportUsageError NotANumber(const NumberOption &option, std::string_view text)
 {
-    return ReportUsageError(std::string(option.name) + " takes a whole number from 0 to "
-                            + std::to_string(option.max) + ", not '" + std::string(text) + "'");
+    return ReportUsageError(messages::NotANumber(option.name, option.max, text));
 }
 
 // The last of the values given to `option` (each one checked), or `fallback`.
@@ -65,7 +66,7 @@ void RefuseUnknownOptions(const std::vector<std::string> &extras)
         if (extra == "--")
             return;
         if (extra.size() > 1 && extra.front() == '-')
-            throw ReportUsageError("unknown option '" + extra + "'");
+            throw ReportUsageError(messages::UnknownOption(extra));
     }
 }
 
@@ -113,7 +114,7 @@ ReportOptions ParseReportArguments(std::span<const std::string_view> arguments)
         RefuseUnknownOptions(app.remaining());
         RefuseEmptyValues(read);
         const std::string_view message = error.what();
-        throw ReportUsageError(std::string(message.substr(0, message.find(':'))) + " needs a value");
+        throw ReportUsageError(messages::NeedsValue(message.substr(0, message.find(':'))));
     }
 
     // What CLI11 leaves are the words of the text, in order, and unknown
@@ -144,19 +145,7 @@ ReportOptions ParseReportArguments(std::span<const std::string_view> arguments)
 
 std::string ReportUsageText()
 {
-    return "usage: convtaux-report [--code N] [--sub-code N] [--wait MS] [--] [TEXT...]\n"
-           "       convtaux-report --help | --version\n"
-           "Reports one status record through the Convtaux error link to the message\n"
-           "server (MSG_SERV.EXE), or, when no server links within MS milliseconds,\n"
-           "appends it to convtaux-report.LOG in the current folder.\n"
-           "  --code N       status code, 0 to 255 (default 0)\n"
-           "  --sub-code N   sub-code, 0 to 65535 (default 0)\n"
-           "  --wait MS      how long to wait for the server, 0 to 3600000 (default 1000)\n"
-           "  --             ends the options\n"
-           "TEXT: the record's text, the arguments joined by blanks, in Windows-1252,\n"
-           "cut to its first 100 characters.\n"
-           "Exit status: 0 recorded (sent or written to the log file), 1 not recorded,\n"
-           "2 usage error.\n";
+    return messages::UsageText();
 }
 
 } // namespace convtaux::report

@@ -102,9 +102,17 @@ TEST(LegalConversion, RefusesWhatItCannotComputeExactly)
     EXPECT_EQ(convert("0.000000123456789012345678901234567890"), "0.00");
     EXPECT_EQ(convert("123456789012345678901234567890"), "18820866156218422686431361795.06");
     EXPECT_EQ(convert("1234567890123456789012345678900000e-4"), "18820866156218422686431361795.06");
-    EXPECT_THROW(convert("1234567890123456789012345678901"), AmountTooLongError);
-    EXPECT_THROW(convert("0.1234567890123456789012345678901"), AmountTooLongError);
-    EXPECT_THROW(convert("1E30"), AmountTooLongError);
+    const auto limitOf = [&](const std::string &amount) -> std::optional<AmountLimit> {
+        try {
+            convert(amount);
+        } catch (const AmountTooLongError &error) {
+            return error.Limit();
+        }
+        return std::nullopt;
+    };
+    EXPECT_EQ(limitOf("1234567890123456789012345678901"), AmountLimit::SignificantDigits);
+    EXPECT_EQ(limitOf("0.1234567890123456789012345678901"), AmountLimit::SignificantDigits);
+    EXPECT_EQ(limitOf("1E30"), AmountLimit::IntegerDigits);
     // The number module decides what is a number.
     EXPECT_THROW(convert("1,5"), ConversionError);
     EXPECT_THROW(convert(""), ConversionError);

@@ -133,7 +133,8 @@ private slots:
         QVERIFY(urls.urls.isEmpty());
         QVERIFY(h.messages.empty());
         QVERIFY(HelpWindow(h)->isVisible());
-        QCOMPARE(HelpPage(h)->toPlainText(), QStringLiteral("Le fichier d'aide Absent.hlp est introuvable."));
+        QCOMPARE(HelpPage(h)->toPlainText(),
+                 QString::fromUtf8(window_messages::kHelpFileMissing).arg(QStringLiteral("Absent.hlp")));
         QVERIFY(!HelpWindow(h)->findChild<QLabel *>(QString::fromLatin1(kHelpBrowserLinkName))->isVisible());
     }
 };

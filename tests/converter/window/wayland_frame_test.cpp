@@ -101,7 +101,7 @@ private slots:
         f.h.answer = platform::MessageAnswer::No;
         close->click();
         QVERIFY(!f.frame->isVisible());
-        QCOMPARE(f.h.messages.back().text, std::string("Bye Bye"));
+        QCOMPARE(f.h.messages.back().text, std::string(window_messages::kGoodbye));
     }
 
     // A message box in the program's frame: the whole application title, a
@@ -124,7 +124,7 @@ private slots:
         QFETCH(int, answer);
         const QString title = QString::fromLatin1(kApplicationTitle);
         QWidget owner;
-        QMessageBox box(QMessageBox::Question, title, QStringLiteral("Enregistrer les modifications ?"),
+        QMessageBox box(QMessageBox::Question, title, QString::fromUtf8(window_messages::kSaveChanges),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &owner);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
@@ -181,12 +181,12 @@ private slots:
         f.h.answer = platform::MessageAnswer::Cancel;
         QTest::keyClick(francs, Qt::Key_F4, Qt::AltModifier);
         QCOMPARE(f.h.messages.size(), std::size_t(1));
-        QCOMPARE(f.h.messages[0].text, std::string("Enregistrer les modifications ?"));
+        QCOMPARE(f.h.messages[0].text, std::string(window_messages::kSaveChanges));
         QVERIFY(f.frame->isVisible());
         f.h.answer = platform::MessageAnswer::No;
         QTest::keyClick(francs, Qt::Key_F4, Qt::AltModifier);
         QVERIFY(!f.frame->isVisible());
-        QCOMPARE(f.h.messages.back().text, std::string("Bye Bye"));
+        QCOMPARE(f.h.messages.back().text, std::string(window_messages::kGoodbye));
     }
 
     void fontThatFitsIsTheLargestThatFits_data()

@@ -44,7 +44,7 @@ private slots:
         QVERIFY(!h.window->close());
         QVERIFY(h.window->isVisible());
         QCOMPARE(h.messages.size(), std::size_t(1));
-        QCOMPARE(h.messages[0].text, std::string("Enregistrer les modifications ?"));
+        QCOMPARE(h.messages[0].text, std::string(window_messages::kSaveChanges));
         QCOMPARE(h.messages[0].title, std::string("Confirm"));
         QCOMPARE(h.messages[0].icon, platform::MessageIcon::Question);
         QCOMPARE(h.messages[0].buttons, platform::MessageButtons::YesNoCancel);
@@ -62,7 +62,7 @@ private slots:
         h.answer = platform::MessageAnswer::No;
         QVERIFY(h.window->close());
         QCOMPARE(h.messages.size(), std::size_t(2));
-        QCOMPARE(h.messages[1].text, std::string("Bye Bye"));
+        QCOMPARE(h.messages[1].text, std::string(window_messages::kGoodbye));
         QCOMPARE(h.messages[1].title, std::string(kApplicationTitle));
         QCOMPARE(h.messages[1].buttons, platform::MessageButtons::Ok);
         QVERIFY(!QFile::exists(SettingsFile(h.ConfigDir())));
@@ -82,7 +82,7 @@ private slots:
             QTest::mouseClick(h.Find<QPushButton>("BtnApply"), Qt::LeftButton);
             h.answer = platform::MessageAnswer::Yes;
             QVERIFY(h.window->close());
-            QCOMPARE(h.messages.back().text, std::string("Enregistrer les modifications ?"));
+            QCOMPARE(h.messages.back().text, std::string(window_messages::kSaveChanges));
             QFile file(SettingsFile(folder));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QByteArray text = file.readAll();
@@ -119,7 +119,7 @@ private slots:
         h.answer = platform::MessageAnswer::Yes;
         QVERIFY(!h.window->close());
         QVERIFY(h.window->isVisible());
-        QCOMPARE(h.LastMessage(), std::string("Unable to write to Convtaux.ini."));
+        QCOMPARE(h.LastMessage(), std::string(window_messages::kSettingsNotSaved) + ".");
         QCOMPARE(h.messages.back().icon, platform::MessageIcon::Error);
         QCOMPARE(h.messages.back().title, std::string(kApplicationTitle));
         QCOMPARE(Globale().Modified, 1);

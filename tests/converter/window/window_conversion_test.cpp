@@ -167,7 +167,7 @@ private slots:
         rate->selectAll();
         QTest::keyClicks(rate, "0");
         QTest::mouseClick(h.Find<QPushButton>("BtnApply"), Qt::LeftButton);
-        QCOMPARE(h.LastMessage(), std::string("Format du taux Correct !"));
+        QCOMPARE(h.LastMessage(), std::string(window_messages::kRateAccepted));
 
         WindowHarness::Type(h.Edit("EdFrancs"), amount);
         QCOMPARE(h.LastMessage(), message.toStdString());

@@ -21,6 +21,7 @@
 #include "converter/window/euro_window.h"
 #include "converter/window/spin_edit.h"
 #include <convtaux/message_handler.h>
+#include "converter/window/window_messages.h"
 
 namespace convtaux::test {
 

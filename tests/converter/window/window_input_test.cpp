@@ -26,7 +26,7 @@ QString NameInTable(const char *code)
     return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
-const std::string kNotANumber = "Ce caractère n'est pas un NOMBRE !!!";
+const std::string kNotANumber = window_messages::kNotANumber;
 
 void PressApply(const WindowHarness &h) { QTest::mouseClick(h.Find<QPushButton>("BtnApply"), Qt::LeftButton); }
 
@@ -295,7 +295,7 @@ private slots:
         QTest::keyClicks(devise, "Mon mark");
         PressApply(h);
 
-        QCOMPARE(h.LastMessage(), std::string("Format du taux Correct !"));
+        QCOMPARE(h.LastMessage(), std::string(window_messages::kRateAccepted));
         QCOMPARE(h.messages.back().title, std::string(kApplicationTitle));
         QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Mon mark"));
         QCOMPARE(Globale().LabelDevise, std::string("Mon mark"));
@@ -330,7 +330,7 @@ private slots:
         QTest::keyClicks(devise, "X");
         const Real48 before = Globale().FFTaux;
         PressApply(h);
-        QCOMPARE(h.LastMessage(), std::string("Format du taux érroné !"));
+        QCOMPARE(h.LastMessage(), std::string(window_messages::kRateRefused));
         QCOMPARE(Globale().FFTaux, before);
         QCOMPARE(Globale().LabelDevise, std::string("Francs FRANCAIS"));
         QCOMPARE(h.Find<QLabel>("LbDevise")->text(), QStringLiteral("Francs FRANCAIS"));
@@ -537,7 +537,7 @@ private slots:
         auto *apply = h.Find<QPushButton>("BtnApply");
         apply->setFocus(Qt::TabFocusReason);
         QTest::keyClick(apply, Qt::Key_Return);
-        QCOMPARE(h.LastMessage(), std::string("Format du taux Correct !"));
+        QCOMPARE(h.LastMessage(), std::string(window_messages::kRateAccepted));
         QCOMPARE(Globale().Modified, 1);
     }
     void wheelOverAComboBox()

@@ -311,7 +311,7 @@ private slots:
             if (box)
                 QTest::keyClick(box, Qt::Key_Escape);
         });
-        platform::ShowMessage("Bye Bye");
+        platform::ShowMessage(window_messages::kGoodbye);
         h.window->activateWindow();  // the offscreen platform hands activation back on request only
         QVERIFY(QTest::qWaitForWindowActive(h.window.get()));
         QCOMPARE(rate->text(), QStringLiteral("6.559577"));

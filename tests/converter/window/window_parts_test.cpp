@@ -12,6 +12,7 @@
 #include "converter/window/handler_guard.h"
 #include "converter/window/message_box_dialog.h"
 #include "converter/window/typed_character.h"
+#include "converter/window/window_messages.h"
 #include "converter/numbers/number_errors.h"
 
 using namespace convtaux;
@@ -27,7 +28,8 @@ private slots:
         QTest::newRow("quote") << "'12,5,3' is not a valid floating point value"
                                << "'12,5,3' is not a valid floating point value.";
         QTest::newRow("full stop") << "Done." << "Done.";
-        QTest::newRow("exclamation") << "Format du taux Correct !" << "Format du taux Correct !";
+        QTest::newRow("exclamation") << QString::fromUtf8(window_messages::kRateAccepted)
+                                     << QString::fromUtf8(window_messages::kRateAccepted);
         QTest::newRow("hyphen sorts before") << "a-" << "a-";
         QTest::newRow("slash sorts after") << "a/" << "a/.";
         QTest::newRow("accent") << "érroné" << "érroné.";
@@ -54,7 +56,7 @@ private slots:
         QCOMPARE(seen[0].text, std::string("Floating point overflow."));
         QCOMPARE(seen[0].icon, platform::MessageIcon::Error);
         QCOMPARE(seen[0].title, platform::ApplicationTitle());
-        QCOMPARE(seen[1].text, std::string("Unknown exception."));
+        QCOMPARE(seen[1].text, std::string(window_messages::kUnknownException) + ".");
     }
 
     void typedCharacters_data()
@@ -130,7 +132,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("300 digits and x") << QStringLiteral("'%1x' is not a valid floating point value.")
                                                  .arg(QString(300, QLatin1Char('7')));
-        QTest::newRow("short") << QStringLiteral("Bye Bye");
+        QTest::newRow("short") << QString::fromUtf8(window_messages::kGoodbye);
     }
     void longMessageShowsWhole()
     {
@@ -202,7 +204,7 @@ private slots:
             else
                 QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
         });
-        QCOMPARE(int(platform::AskYesNoCancel("Enregistrer les modifications ?")), answer);
+        QCOMPARE(int(platform::AskYesNoCancel(window_messages::kSaveChanges)), answer);
     }
 };
 
