@@ -8,6 +8,7 @@
 #include "converter/legal/currencies.h"
 #include "tools/cli/cli_arguments.h"
 #include "tools/cli/currency_codes_text.h"
+#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
