@@ -1,5 +1,4 @@
 // The help's list of codes, made from the currency table.
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,13 @@
 namespace convtaux::cli {
 namespace {
 
+// The lines of a text that ends with a line feed.
 std::vector<std::string> Lines(const std::string &text)
 {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        lines.push_back(text.substr(start, end - start));
     return lines;
 }
 
