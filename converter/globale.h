@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/real48.h"
 #include "platform/posix/system_call.h"
 
@@ -33,8 +34,8 @@ ConverterState &Globale();
 // "DEVISE Destination", the French franc rate, no destination, flags 0.
 void SetStartValues(ConverterState &state);
 
-// Start-up of the module: start values, then LoadSettings.
-void InitGlobale();
+// Start-up of the module: start values, then LoadSettings with `format`.
+void InitGlobale(const NumberFormat &format);
 
 // "Convtaux.ini" in $XDG_CONFIG_HOME when that is an absolute path, else in
 // $HOME/.config; the environment is read anew each call.
@@ -49,15 +50,18 @@ std::filesystem::path SettingsFilePath();
 //   FFTaux=1,95583000000079       ->  the same: a single "." or "," is the
 //                                     decimal separator, whatever the locale
 //   DevDestTaux=0                 ->  DevDestTaux 0 (no destination)
-// A missing file or key gives the key's default ("Francs FRANCAIS",
-// "DEVISE Destination", FormatGeneral(6.55957), FormatGeneral(0)).  A rate
+// A rate text with both or two of "." and "," is read with the decimal
+// separator of `format` (and refused).  A missing file or key gives the key's
+// default ("Francs FRANCAIS", "DEVISE Destination", FormatGeneral(6.55957),
+// FormatGeneral(0), in `format`).  A rate
 // whose text does not parse or does not fit in six bytes gives the default of
 // its currency as a whole: label and rate.  Never throws for what the file
 // holds, and never writes to it.
-void LoadSettings(ConverterState &state);
+void LoadSettings(ConverterState &state, const NumberFormat &format);
 
 // Writes the four keys in that order, the rates as
-// FormatGeneral(RealToExtended(rate)) ("6.55956999999762" for the franc),
+// FormatGeneral(RealToExtended(rate), format) ("6.55956999999762" for the
+// franc with "."),
 // creating the configuration folder (0700) when it is missing.  The file is
 // read once; each key is then its own crash-safe replace of the file, which
 // keeps its permission bits (and owner, when root saves a user's file).
@@ -66,7 +70,8 @@ void LoadSettings(ConverterState &state);
 // file_write_step of private_profile.h), a file without write permission
 // included; keys written before stay written.  The caller chooses what the
 // user is told.
-[[nodiscard]] platform::SysResult<void> SaveSettings(const ConverterState &state);
+[[nodiscard]] platform::SysResult<void> SaveSettings(const ConverterState &state,
+                                                     const NumberFormat &format);
 
 // Cuts a UTF-8 label to its first 255 characters (code points).
 std::string CutLabel(std::string label);

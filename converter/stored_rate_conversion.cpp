@@ -28,7 +28,7 @@ const RateOrEuro &StoredRate(CurrencyCode code)
 std::string ConvertAtStoredRates(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                                  int decimals, const NumberFormat &format)
 {
-    const Extended amount = ParseFloat(amountText, format.decimalSeparator);
+    const Extended amount = ParseFloat(amountText, format);
     return AmountText(ConvertThroughEuro(amount, StoredRate(from), StoredRate(to)), decimals,
                       format);
 }

@@ -56,7 +56,8 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
 
 } // namespace
 
-TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFlags), state_(state)
+TEuro::TEuro(ConverterState &state, const NumberFormat &format, QWidget *parent)
+    : QWidget(parent, kFrameFlags), state_(state), format_(format)
 {
     InstallFontSubstitutions();
     InstallAccessibleControls();
@@ -65,6 +66,12 @@ TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFla
 }
 
 TEuro::~TEuro() = default;
+
+void TEuro::SetNumberFormat(const NumberFormat &format)
+{
+    format_ = format;
+    SpinEdArrondi->SetNumberFormat(format);
+}
 
 void TEuro::RouteEvents()
 {
@@ -102,7 +109,7 @@ bool TEuro::event(QEvent *event)
         platform::SetFixedDialogFrame(windowHandle());
         break;
     case QEvent::LocaleChange:
-        RunHandler([] { LoadFormatSettings(); });
+        RunHandler([this] { SetNumberFormat(ReadLocaleNumberFormat()); });
         break;
     default:
         break;
@@ -196,7 +203,7 @@ void TEuro::closeEvent(QCloseEvent *event)
 
 void TEuro::FormActivate()
 {
-    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux, UserNumberFormat())));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux, format_)));
     const QString label = QString::fromStdString(state_.LabelDevise);
     ComboDevise->setEditText(label);
     SetLabelCaption(LbDevise, label);
@@ -247,7 +254,7 @@ void TEuro::FormCloseQuery(bool &canClose)
         return;
     switch (platform::AskYesNoCancel("Enregistrer les modifications ?")) {
     case platform::MessageAnswer::Yes:
-        if (const auto saved = SaveSettings(state_); !saved) {
+        if (const auto saved = SaveSettings(state_, format_); !saved) {
             platform::ShowMessage(MessageWithFullStop(SettingsSaveFailureText(saved.error())),
                                   platform::MessageIcon::Error);
             canClose = false;

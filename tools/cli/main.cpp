@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     // The user's locale, as the converter reads it: the separators come from
     // LC_ALL, LC_NUMERIC or LANG.
     std::setlocale(LC_ALL, "");
-    convtaux::LoadFormatSettings();
+    const convtaux::NumberFormat localeFormat = convtaux::ReadLocaleNumberFormat();
 
     BlockOutput output(kStandardOutput);
     BlockOutput errors(kStandardError);
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         Say(errors, std::string("convtaux-cli : ") + error.what() + "\n\n" + UsageText());
         return kUsageError;
     }
-    options.rules.format = convtaux::UserNumberFormat();
+    options.rules.format = localeFormat;
     if (options.separator)
         options.rules.format.decimalSeparator = *options.separator;
 

@@ -6,9 +6,12 @@
 #include "converter/numbers/number_parse.h"
 #include "converter/numbers/real48.h"
 #include "tests/converter/legal/nearest_real48.h"
+#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
+
+using test::kPointFormat;
 
 TEST(LegacyCurrencies, TheWindowsElevenThenTheTenLaterOnes)
 {
@@ -53,7 +56,7 @@ TEST(LegacyCurrencies, StoredRatesAreTheRealsNearestToTheOfficialRates)
         SCOPED_TRACE(currency.Code);
         EXPECT_EQ(currency.StoredRate, test::NearestReal48(currency.OfficialRate));
         Real48 read;
-        ExtendedToReal(ParseFloat(currency.OfficialRate, '.'), read);
+        ExtendedToReal(ParseFloat(currency.OfficialRate, kPointFormat), read);
         EXPECT_EQ(read, currency.StoredRate);
     }
 }
