@@ -189,9 +189,10 @@ int ListLog(const Arguments &arguments)
         }
     }
     int status = listing.Damaged() ? kDamaged : kWhole;
-    if (!reader.Error().empty()) {
+    if (!reader.Status()) {
         std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
-                     static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
+                     static_cast<unsigned long long>(reader.RecordsRead()),
+                     convtaux::DescribeReadError(reader.Status().error()).c_str());
         return kFailed;
     }
     if (reader.FillerRecords() != 0) {

@@ -44,9 +44,10 @@ int SendLog(const std::string &path)
         }
     }
     std::printf("%s: %llu records sent to the journal\n", name, static_cast<unsigned long long>(sent));
-    if (!reader.Error().empty()) {
+    if (!reader.Status()) {
         std::fprintf(stderr, "convtaux-log: %s: read stopped after record %llu: %s\n", name,
-                     static_cast<unsigned long long>(reader.RecordsRead()), reader.Error().c_str());
+                     static_cast<unsigned long long>(reader.RecordsRead()),
+                     DescribeReadError(reader.Status().error()).c_str());
         return kFailed;
     }
     if (reader.FillerRecords() != 0 || reader.TailBytes() != 0) {
