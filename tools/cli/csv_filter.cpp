@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tools/cli/french_messages.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
@@ -280,9 +281,10 @@ int ConvertCsv(BlockInput &input, BlockOutput &output, BlockOutput &errors,
         if (!input.Refill())
             break;
     }
-    if (!input.Error().empty()) {
+    if (!input.Status()) {
         output.Flush();
-        errors.Append("convtaux-cli : lecture impossible : " + input.Error() + '\n');
+        errors.Append("convtaux-cli : lecture impossible : "
+                      + SystemErrorText(input.Status().error().code) + '\n');
         errors.Flush();
         return 1;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/cli/french_messages.h"
 #include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
@@ -100,9 +101,9 @@ int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
         if (!input.Refill())
             break;
     }
-    if (!input.Error().empty()) {
-        errors.Append("convtaux-cli : lecture impossible de l'entrée standard : " + input.Error()
-                      + '\n');
+    if (!input.Status()) {
+        errors.Append("convtaux-cli : lecture impossible de l'entrée standard : "
+                      + SystemErrorText(input.Status().error().code) + '\n');
         errors.Flush();
         return 1;
     }

@@ -112,8 +112,8 @@ int main(int argc, char **argv)
 
     int status = Run(options, output, errors);
     if (!output.Flush()) {
-        Say(errors, "convtaux-cli : impossible d'écrire sur la sortie standard : " + output.Error()
-                        + '\n');
+        Say(errors, "convtaux-cli : impossible d'écrire sur la sortie standard : "
+                        + SystemErrorText(output.Status().error().code) + '\n');
         status = kConversionFailed;
     }
     return status;
