@@ -10,7 +10,8 @@
 // euro_window_layout.cpp (the controls), euro_window_conversion.cpp (live
 // conversions), euro_window_input.cpp (key filter and rate editing).
 //
-//   TEuro Euro(Globale(), ReadLocaleNumberFormat());  Euro.show();   // first activation runs FormActivate
+//   TEuro Euro(Globale(), ReadLocaleNumberFormat());
+//   Euro.show();                    // first activation runs FormActivate
 //   typing "100000" in EdFrancs     // EdEuros shows "15244.90"
 #include <QChar>
 #include <QHash>
