@@ -15,6 +15,8 @@ namespace {
 
 using convtaux::Extended;
 
+constexpr convtaux::NumberFormat kPointFormat{'.', ','};
+
 const Extended kValues[] = {15244.9017L, 152449.017237465700L, 6.55956999999762L, 1E15L,
                             1.0L / 3};
 const char *const kTexts[] = {"15244.9017", "152449.017237465700", "6.55956999999762", "1E15",
@@ -34,7 +36,7 @@ void BM_FormatFixed(benchmark::State &state)
     state.SetLabel(kTexts[state.range(0)]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
-        std::string text = convtaux::FormatFixed(value, Precision, Digits);
+        std::string text = convtaux::FormatFixed(value, Precision, Digits, kPointFormat);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -58,7 +60,7 @@ void BM_FormatGeneral(benchmark::State &state)
     state.SetLabel(kTexts[state.range(0)]);
     for (auto _ : state) {
         benchmark::DoNotOptimize(value);
-        std::string text = convtaux::FormatGeneral(value);
+        std::string text = convtaux::FormatGeneral(value, kPointFormat);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -79,10 +81,9 @@ void BM_ParseFloat(benchmark::State &state)
 {
     const std::string text = kTexts[state.range(0)];
     state.SetLabel(text);
-    convtaux::SetFormatSeparators('.', ',');
     for (auto _ : state) {
         benchmark::DoNotOptimize(text.data());
-        Extended value = convtaux::ParseFloat(text);
+        Extended value = convtaux::ParseFloat(text, kPointFormat);
         benchmark::DoNotOptimize(value);
     }
 }

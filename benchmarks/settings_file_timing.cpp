@@ -22,17 +22,17 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 
 int main()
 {
-    convtaux::SetFormatSeparators('.', ',');
+    const convtaux::NumberFormat format{'.', ','};
     convtaux::ConverterState state;
     convtaux::SetStartValues(state);
 
     auto start = std::chrono::steady_clock::now();
-    convtaux::LoadSettings(state);
+    convtaux::LoadSettings(state, format);
     const double load = SecondsSince(start);
 
     state.Modified = 1;
     start = std::chrono::steady_clock::now();
-    const auto saved = convtaux::SaveSettings(state);
+    const auto saved = convtaux::SaveSettings(state, format);
     const double save = SecondsSince(start);
     if (!saved) {
         std::fprintf(stderr, "save: %s\n", saved.error().Describe().c_str());

@@ -20,10 +20,10 @@ private slots:
     {
         QTemporaryDir config;
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-        SetFormatSeparators('.', ',');
-        InitGlobale();
+        const NumberFormat format{'.', ','};
+        InitGlobale(format);
         ExtendedToReal(1.95583L, Globale().DevDestTaux);  // a destination, so all three fields change
-        TEuro window(Globale());
+        TEuro window(Globale(), format);
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));

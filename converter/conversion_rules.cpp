@@ -9,12 +9,12 @@ namespace convtaux {
 
 std::string AmountText(Extended amount, int decimals, const NumberFormat &format)
 {
-    return FormatFixed(amount, decimals + 4, decimals, format.decimalSeparator);
+    return FormatFixed(amount, decimals + 4, decimals, format);
 }
 
 std::string RateText(const Real48 &rate, const NumberFormat &format)
 {
-    return FormatFixed(RealToExtended(rate), 7, 5, format.decimalSeparator);
+    return FormatFixed(RealToExtended(rate), 7, 5, format);
 }
 
 Extended ToEuros(Extended amount, const Real48 &rate)
@@ -43,8 +43,8 @@ std::optional<Extended> DestinationAmount(Extended euros, const ConverterState &
 void ApplyRate(ConverterState &state, std::string_view rateText, std::string_view label,
                const NumberFormat &format)
 {
-    ParseFloat(rateText, format.decimalSeparator);  // the check; the value is read again below
-    ExtendedToReal(ParseFloat(rateText, format.decimalSeparator), state.FFTaux);
+    ParseFloat(rateText, format);  // the check; the value is read again below
+    ExtendedToReal(ParseFloat(rateText, format), state.FFTaux);
     state.LabelDevise = CutLabel(std::string(label));
     state.Modified = 1;
 }

@@ -11,7 +11,7 @@
 // unreadable texts (ConversionError) are thrown to the caller.
 //
 //   ConverterState state;  SetStartValues(state);           // the franc
-//   const Extended euros = ToEuros(ParseFloat("100000"), state.FFTaux);
+//   const Extended euros = ToEuros(ParseFloat("100000", {}), state.FFTaux);
 //   AmountText(euros, 2, {})                    == "15244.90"
 //   AmountText(FromEuros(1, state.FFTaux), 2, {}) == "6.56"
 //   RateText(BuiltInCurrencies()[5].StoredRate, {}) == "1936.27000"    // the lira

@@ -24,10 +24,10 @@ void SetStartValues(ConverterState &state)
     state.DeviseTyped = 0;
 }
 
-void InitGlobale()
+void InitGlobale(const NumberFormat &format)
 {
     SetStartValues(Globale());
-    LoadSettings(Globale());
+    LoadSettings(Globale(), format);
 }
 
 std::string CutLabel(std::string label)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "converter/numbers/format_settings.h"
 #include "converter/numbers/real48.h"
 
 namespace convtaux {
@@ -28,8 +29,8 @@ ConverterState &Globale();
 // "DEVISE Destination", the French franc rate, no destination, flags 0.
 void SetStartValues(ConverterState &state);
 
-// Start-up of the module: start values, then LoadSettings.
-void InitGlobale();
+// Start-up of the module: start values, then LoadSettings with `format`.
+void InitGlobale(const NumberFormat &format);
 
 // Cuts a UTF-8 label to its first 255 characters (code points).
 std::string CutLabel(std::string label);

@@ -5,7 +5,7 @@
 // the keys in the order LabelDevise, LabelDevDest, FFTaux, DevDestTaux.
 //
 //   state.LabelDevise = kMainCurrencySettings.defaultLabel;   // "Francs FRANCAIS"
-//   file.Read("Param", kMainCurrencySettings.rateKey, FormatGeneral(6.55957L));
+//   file.Read("Param", kMainCurrencySettings.rateKey, FormatGeneral(6.55957L, format));
 
 namespace convtaux {
 

@@ -8,7 +8,7 @@ namespace convtaux {
 std::string ConvertAtStoredRates(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                                  int decimals, const NumberFormat &format)
 {
-    const Extended amount = ParseFloat(amountText, format.decimalSeparator);
+    const Extended amount = ParseFloat(amountText, format);
     return AmountText(ConvertThroughEuro(amount, from, to), decimals, format);
 }
 

@@ -30,7 +30,7 @@ bool LogReader::ReadBlock(std::vector<TPError> &records)
     while (!ended_ && filled_ < kStatusRecordSize) {
         const auto n = file_.Read(std::span(buffer_).subspan(filled_));
         if (!n) {
-            error_ = DescribeReadError(n.error());
+            status_ = n.error();
             ended_ = true;
         } else if (*n == 0) {
             ended_ = true;
@@ -71,7 +71,8 @@ LogContents ReadLogFile(const std::string &path)
         log.records.insert(log.records.end(), block.begin(), block.end());
     log.tailBytes = reader.TailBytes();
     log.fillerRecords = reader.FillerRecords();
-    log.error = reader.Error();
+    if (!reader.Status())
+        log.error = DescribeReadError(reader.Status().error());
     return log;
 }
 
@@ -91,7 +92,7 @@ std::vector<TPError> LastRecordsReadThrough(platform::InputFile file, std::size_
                 last.pop_front();
         }
     }
-    if (!reader.Error().empty())
+    if (!reader.Status())
         return {};
     return {last.begin(), last.end()};
 }

@@ -6,7 +6,8 @@
 //   std::vector<TPError> block;
 //   while (reader.ReadBlock(block))             // up to kBlockRecords records
 //       for (const TPError &rec : block) ...;
-//   reader.Error()      -> "" or why reading stopped early
+//   reader.Status()     -> success, or the read error that stopped it early
+//                          (DescribeReadError gives its words)
 //   reader.TailBytes()  -> bytes of an incomplete last record (0..719)
 //
 // Records are decoded field by field (status_record_codec.h); nothing is
@@ -42,7 +43,8 @@ public:
     std::uint64_t RecordsRead() const { return recordsRead_; }
     std::uint64_t FillerRecords() const { return fillers_; }
     std::size_t TailBytes() const { return filled_; }
-    const std::string &Error() const { return error_; }
+    // Success, or the error of the read that ended the reading early.
+    const platform::SysResult<void> &Status() const { return status_; }
 
 private:
     platform::InputFile file_;
@@ -51,7 +53,7 @@ private:
     std::uint64_t recordsRead_ = 0;
     std::uint64_t fillers_ = 0;
     bool ended_ = false;
-    std::string error_;
+    platform::SysResult<void> status_;
 };
 
 // The last `count` whole records of the log at `path`, oldest first (fewer

@@ -121,21 +121,21 @@ AmountTooLongError::AmountTooLongError(AmountLimit limit)
 {
 }
 
-ExactDecimal ReadDecimalDigits(std::string_view text, char separator)
+ExactDecimal ReadDecimalDigits(std::string_view text, const NumberFormat &format)
 {
     ExactDecimal number;
     int count = 0;
-    if (!ReadInto(text, separator, number, count))
+    if (!ReadInto(text, format.decimalSeparator, number, count))
         throw AmountTooLongError(AmountLimit::SignificantDigits);
     return number;
 }
 
-ExactDecimal ReadExactAmount(std::string_view text, char separator)
+ExactDecimal ReadExactAmount(std::string_view text, const NumberFormat &format)
 {
-    ParseFloat(text, separator);  // the syntax and its message
+    ParseFloat(text, format);  // the syntax and its message
     ExactDecimal number;
     int count = 0;
-    if (!ReadInto(text, separator, number, count))
+    if (!ReadInto(text, format.decimalSeparator, number, count))
         throw AmountTooLongError(AmountLimit::SignificantDigits);
     if (count > 0 && count + number.exponent > kMaxSignificantDigits)
         throw AmountTooLongError(AmountLimit::IntegerDigits);
@@ -169,8 +169,10 @@ WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, lo
     return quotient;
 }
 
-std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals, char separator)
+std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals,
+                        const NumberFormat &format)
 {
+    const char separator = format.decimalSeparator;
     std::string digits = units.Decimal();
     if (digits.size() < std::size_t(decimals) + 1)
         digits.insert(0, std::size_t(decimals) + 1 - digits.size(), '0');

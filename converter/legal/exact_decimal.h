@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "converter/legal/wide_unsigned.h"
+#include "converter/numbers/format_settings.h"
 
 namespace convtaux {
 
@@ -41,17 +42,18 @@ private:
     AmountLimit limit_;
 };
 
-// Reads an amount written with `separator`: the number module's ParseFloat
-// decides whether the text is a number (and gives its ConversionError
+// Reads an amount written with the decimal separator of `format`: the
+// number module's ParseFloat decides whether the text is a number (and gives its ConversionError
 // otherwise); its digits are then read exactly.  Throws AmountTooLongError for more than 30 significant digits or
 // more than 30 digits before the separator.
-//   ReadExactAmount("123456789012345678.90", '.') == {false, 1234567890123456789, -1}
-ExactDecimal ReadExactAmount(std::string_view text, char separator);
+//   ReadExactAmount("123456789012345678.90", {}) == {false, 1234567890123456789, -1}
+ExactDecimal ReadExactAmount(std::string_view text, const NumberFormat &format);
 
 // The digits of a text already known to be a number (spaces, sign, digits,
-// `separator`, digits, exponent), at most 30 significant digits.
-//   ReadDecimalDigits("340.750", '.') == {false, 34075, -2}
-ExactDecimal ReadDecimalDigits(std::string_view text, char separator);
+// the decimal separator of `format`, digits, exponent), at most 30
+// significant digits.
+//   ReadDecimalDigits("340.750", {}) == {false, 34075, -2}
+ExactDecimal ReadDecimalDigits(std::string_view text, const NumberFormat &format);
 
 // The legal rounding, written once: the integer nearest to
 // value * factor * 10^scale / divisor, halfway cases away from zero (on the
@@ -61,9 +63,10 @@ ExactDecimal ReadDecimalDigits(std::string_view text, char separator);
 WideUnsigned RoundedQuotient(const WideUnsigned &value, std::uint64_t factor, long long scale,
                              std::uint64_t divisor);
 
-// units * 10^-decimals as text with `separator`, no grouping, at least
-// one digit before the separator; a zero shows no sign.
-//   FormatUnits(false, 5, 3, '.') == "0.005"    FormatUnits(true, 0, 2, '.') == "0.00"
-std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals, char separator);
+// units * 10^-decimals as text with the decimal separator of `format`, no
+// grouping, at least one digit before the separator; a zero shows no sign.
+//   FormatUnits(false, 5, 3, {}) == "0.005"    FormatUnits(true, 0, 2, {}) == "0.00"
+std::string FormatUnits(bool negative, const WideUnsigned &units, int decimals,
+                        const NumberFormat &format);
 
 } // namespace convtaux

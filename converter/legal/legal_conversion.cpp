@@ -18,7 +18,7 @@ const ExactRate &RateOf(CurrencyCode code)
     static const std::vector<ExactRate> rates = [] {
         std::vector<ExactRate> table;
         for (const LegacyCurrency &currency : LegacyCurrencies()) {
-            const ExactDecimal rate = ReadDecimalDigits(currency.OfficialRate, '.');
+            const ExactDecimal rate = ReadDecimalDigits(currency.OfficialRate, NumberFormat{});
             table.push_back({rate.coefficient.LowLimb(), rate.exponent});
         }
         return table;
@@ -36,7 +36,7 @@ int LegalDecimals(CurrencyCode code)
 std::string ConvertLegally(std::string_view amountText, CurrencyCode from, CurrencyCode to,
                            const LegalRules &rules, const NumberFormat &format)
 {
-    const ExactDecimal amount = ReadExactAmount(amountText, format.decimalSeparator);
+    const ExactDecimal amount = ReadExactAmount(amountText, format);
     const int decimals = rules.decimals.value_or(LegalDecimals(to));
     const WideUnsigned &value = amount.coefficient;
     const long long places = amount.exponent + decimals;
@@ -64,7 +64,7 @@ std::string ConvertLegally(std::string_view amountText, CurrencyCode from, Curre
                                     places + target.exponent - source.exponent, source.significand);
         }
     }
-    return FormatUnits(amount.negative, units, decimals, format.decimalSeparator);
+    return FormatUnits(amount.negative, units, decimals, format);
 }
 
 } // namespace convtaux

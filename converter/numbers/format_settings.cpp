@@ -7,12 +7,6 @@
 namespace convtaux {
 namespace {
 
-constexpr char kDefaultDecimalSeparator = '.';
-constexpr char kDefaultThousandSeparator = ',';
-
-char gDecimalSeparator = kDefaultDecimalSeparator;
-char gThousandSeparator = kDefaultThousandSeparator;
-
 // A locale value is taken only when it is exactly one byte long.
 char SingleByteOr(const char *text, char fallback)
 {
@@ -21,41 +15,21 @@ char SingleByteOr(const char *text, char fallback)
 
 } // namespace
 
-void LoadFormatSettings()
+NumberFormat ReadLocaleNumberFormat()
 {
+    const NumberFormat fallback;
     // A locale object of its own: the numeric category resolved from the
     // environment as setlocale(LC_ALL, "") would, without touching the
     // process locale.
     locale_t user = newlocale(LC_NUMERIC_MASK, "", locale_t(nullptr));
-    if (user == locale_t(nullptr)) {
-        gThousandSeparator = kDefaultThousandSeparator;
-        gDecimalSeparator = kDefaultDecimalSeparator;
-        return;
-    }
-    gThousandSeparator = SingleByteOr(nl_langinfo_l(THOUSEP, user), kDefaultThousandSeparator);
-    gDecimalSeparator = SingleByteOr(nl_langinfo_l(RADIXCHAR, user), kDefaultDecimalSeparator);
+    if (user == locale_t(nullptr))
+        return fallback;
+    const NumberFormat format{
+        SingleByteOr(nl_langinfo_l(RADIXCHAR, user), fallback.decimalSeparator),
+        SingleByteOr(nl_langinfo_l(THOUSEP, user), fallback.thousandSeparator),
+    };
     freelocale(user);
-}
-
-char DecimalSeparator()
-{
-    return gDecimalSeparator;
-}
-
-NumberFormat UserNumberFormat()
-{
-    return {gDecimalSeparator, gThousandSeparator};
-}
-
-char ThousandSeparator()
-{
-    return gThousandSeparator;
-}
-
-void SetFormatSeparators(char decimalSeparator, char thousandSeparator)
-{
-    gDecimalSeparator = decimalSeparator;
-    gThousandSeparator = thousandSeparator;
+    return format;
 }
 
 } // namespace convtaux

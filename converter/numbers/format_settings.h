@@ -1,5 +1,6 @@
 #pragma once
-// The decimal and thousands separators, read from the user's locale.
+// The decimal and thousands separators, as a value, and their reading from
+// the user's locale.
 
 namespace convtaux {
 
@@ -10,12 +11,11 @@ struct NumberFormat {
 };
 
 // Reads both separators from the user's locale (LC_ALL, LC_NUMERIC, LANG, as
-// the C library resolves them).  A separator that is not exactly one byte
-// falls back to "." (decimal) or "," (thousands).  May be run again.
-void LoadFormatSettings();
-
-char DecimalSeparator();
-char ThousandSeparator();
+// the C library resolves them) without touching the process locale.  A
+// separator that is not exactly one byte falls back to "." (decimal) or ","
+// (thousands); a locale that cannot be opened gives NumberFormat{}.  Reads
+// the environment anew on each call and keeps nothing.
+NumberFormat ReadLocaleNumberFormat();
 
 // Whether `c` is the decimal separator of `format`: the one test of the key
 // filters and of the settings file's rate texts.
@@ -23,11 +23,5 @@ constexpr bool IsDecimalSeparator(char c, const NumberFormat &format)
 {
     return c == format.decimalSeparator;
 }
-
-// The separators last read or set, as a value.
-NumberFormat UserNumberFormat();
-
-// Sets both separators directly (tests, and callers that know better).
-void SetFormatSeparators(char decimalSeparator, char thousandSeparator);
 
 } // namespace convtaux

@@ -70,13 +70,9 @@ bool IsSpecial(const DecimalForm &form, std::string &text)
 
 } // namespace
 
-std::string FormatFixed(Extended value, int precision, int digits)
+std::string FormatFixed(Extended value, int precision, int digits, const NumberFormat &format)
 {
-    return FormatFixed(value, precision, digits, DecimalSeparator());
-}
-
-std::string FormatFixed(Extended value, int precision, int digits, char separator)
-{
+    const char separator = format.decimalSeparator;
     const int clampedPrecision = std::clamp(precision, 2, DecimalForm::kMaxDigits);
     const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, clampedPrecision, digits);
     std::string text;
@@ -108,13 +104,9 @@ std::string FormatFixed(Extended value, int precision, int digits, char separato
     return std::string(buffer, out);
 }
 
-std::string FormatGeneral(Extended value)
+std::string FormatGeneral(Extended value, const NumberFormat &format)
 {
-    return FormatGeneral(value, DecimalSeparator());
-}
-
-std::string FormatGeneral(Extended value, char separator)
-{
+    const char separator = format.decimalSeparator;
     const DecimalForm form = decimal_form_detail::BuildDecimalForm(value, 15, 9999);
     std::string text;
     if (IsSpecial(form, text))

@@ -84,21 +84,17 @@ std::string FloatRefusalText(std::string_view text)
     return message;
 }
 
-Extended ParseFloat(std::string_view text)
+Extended ParseFloat(std::string_view text, const NumberFormat &format)
 {
-    return ParseFloat(text, DecimalSeparator());
-}
-
-Extended ParseFloat(std::string_view text, char separator)
-{
-    const FloatReading reading = TryParseFloat(text, separator);
+    const FloatReading reading = TryParseFloat(text, format);
     if (!reading.value)
         RefuseFloat(text);
     return *reading.value;
 }
 
-FloatReading TryParseFloat(std::string_view text, char separator)
+FloatReading TryParseFloat(std::string_view text, const NumberFormat &format)
 {
+    const char separator = format.decimalSeparator;
     std::size_t at = SkipSpaces(text, 0);
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {

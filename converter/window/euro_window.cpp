@@ -58,7 +58,8 @@ constexpr Qt::WindowFlags kFrameFlags = Qt::Window | Qt::CustomizeWindowHint | Q
 
 } // namespace
 
-TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFlags), state_(state)
+TEuro::TEuro(ConverterState &state, const NumberFormat &format, QWidget *parent)
+    : QWidget(parent, kFrameFlags), state_(state), format_(format)
 {
     InstallFontSubstitutions();
     InstallAccessibleControls();
@@ -67,6 +68,12 @@ TEuro::TEuro(ConverterState &state, QWidget *parent) : QWidget(parent, kFrameFla
 }
 
 TEuro::~TEuro() = default;
+
+void TEuro::SetNumberFormat(const NumberFormat &format)
+{
+    format_ = format;
+    SpinEdArrondi->SetNumberFormat(format);
+}
 
 void TEuro::RouteEvents()
 {
@@ -104,7 +111,7 @@ bool TEuro::event(QEvent *event)
         platform::SetFixedDialogFrame(windowHandle());
         break;
     case QEvent::LocaleChange:
-        RunHandler([] { LoadFormatSettings(); });
+        RunHandler([this] { SetNumberFormat(ReadLocaleNumberFormat()); });
         break;
     default:
         break;
@@ -198,7 +205,7 @@ void TEuro::closeEvent(QCloseEvent *event)
 
 void TEuro::FormActivate()
 {
-    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux, UserNumberFormat())));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(state_.FFTaux, format_)));
     const QString label = QString::fromStdString(state_.LabelDevise);
     ComboDevise->setEditText(label);
     SetLabelCaption(LbDevise, label);
@@ -249,7 +256,7 @@ void TEuro::FormCloseQuery(bool &canClose)
         return;
     switch (platform::AskYesNoCancel(window_messages::kSaveChanges)) {
     case platform::MessageAnswer::Yes:
-        if (const auto saved = SaveSettings(state_); !saved) {
+        if (const auto saved = SaveSettings(state_, format_); !saved) {
             platform::ShowMessage(MessageWithFullStop(SettingsSaveFailureText(saved.error())),
                                   platform::MessageIcon::Error);
             canClose = false;

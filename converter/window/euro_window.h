@@ -10,7 +10,8 @@
 // euro_window_layout.cpp (the controls), euro_window_conversion.cpp (live
 // conversions), euro_window_input.cpp (key filter and rate editing).
 //
-//   TEuro Euro(Globale());  Euro.show();   // first activation runs FormActivate
+//   TEuro Euro(Globale(), ReadLocaleNumberFormat());
+//   Euro.show();                    // first activation runs FormActivate
 //   typing "100000" in EdFrancs     // EdEuros shows "15244.90"
 #include <QChar>
 #include <QHash>
@@ -20,6 +21,7 @@
 
 #include "converter/globale.h"
 #include "converter/numbers/extended.h"
+#include "converter/numbers/format_settings.h"
 
 class QComboBox;
 class QFrame;
@@ -34,8 +36,9 @@ class SpinEdit;
 class TEuro : public QWidget {
     Q_OBJECT
 public:
-    // `state` is read and written by the handlers and must outlive the window.
-    explicit TEuro(ConverterState &state, QWidget *parent = nullptr);
+    // `state` is read and written by the handlers and must outlive the window;
+    // `format` is the desktop's, read from its locale by the caller.
+    TEuro(ConverterState &state, const NumberFormat &format, QWidget *parent = nullptr);
     ~TEuro() override;
 
     // Activation and the window's own routines.
@@ -66,6 +69,11 @@ public:
 
     // The decimals count n of the spin edit.
     int DecimalsCount() const;
+
+    // The separators every amount and rate is read and shown with: the
+    // desktop's, read anew when its locale changes.
+    const NumberFormat &Format() const { return format_; }
+    void SetNumberFormat(const NumberFormat &format);
 
 protected:
     bool event(QEvent *event) override;
@@ -121,6 +129,7 @@ private:
     QLabel *PanelInfo = nullptr;
 
     ConverterState &state_;
+    NumberFormat format_;
 
     bool formActivated_ = false;
     // Keys pressed in the amount fields and not yet released there.

@@ -17,7 +17,7 @@ int TEuro::DecimalsCount() const { return SpinEdArrondi->Value(); }
 
 QString TEuro::FormatAmount(Extended value) const
 {
-    return QString::fromStdString(AmountText(value, DecimalsCount(), UserNumberFormat()));
+    return QString::fromStdString(AmountText(value, DecimalsCount(), format_));
 }
 
 void TEuro::EdFrancsKeyUp()
@@ -26,7 +26,7 @@ void TEuro::EdFrancsKeyUp()
         ClearAmounts();
         return;
     }
-    const Extended euros = ToEuros(ParseFloat(EdFrancs->text().toStdString()), state_.FFTaux);
+    const Extended euros = ToEuros(ParseFloat(EdFrancs->text().toStdString(), format_), state_.FFTaux);
     ShowFromStart(EdEuros, FormatAmount(euros));
     ShowDestination(euros);
 }
@@ -35,9 +35,9 @@ void TEuro::EdEurosKeyUp()
 {
     if (EdEuros->text().isEmpty())
         return;
-    const Extended amount = ParseFloat(EdEuros->text().toStdString());
+    const Extended amount = ParseFloat(EdEuros->text().toStdString(), format_);
     ShowFromStart(EdFrancs, FormatAmount(FromEuros(amount, state_.FFTaux)));
-    ShowDestination(ParseFloat(EdEuros->text().toStdString()));
+    ShowDestination(ParseFloat(EdEuros->text().toStdString(), format_));
 }
 
 void TEuro::ShowDestination(Extended euros)

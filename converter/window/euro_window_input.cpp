@@ -22,7 +22,7 @@ void TEuro::FilterKey(QChar &key)
 {
     if (key == QLatin1Char('.') || key == QLatin1Char(',')) {
         // Either key types the decimal separator: the other one is swapped in.
-        if (!IsDecimalSeparator(key.toLatin1(), UserNumberFormat()))
+        if (!IsDecimalSeparator(key.toLatin1(), format_))
             key = key == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
         return;
     }
@@ -85,14 +85,14 @@ void TEuro::ComboDeviseChange()
     const int i = comboDeviseSelection_;
     if (i < 0 || std::size_t(i) >= kCurrencyCount)
         return;
-    ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux, UserNumberFormat())));
+    ShowFromStart(EdTaux, QString::fromStdString(RateText(TabDevises[i].Taux, format_)));
 }
 
 void TEuro::BtnApplyClick()
 {
     try {
         const QString label = ComboDevise->currentText();
-        ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString(), UserNumberFormat());
+        ApplyRate(state_, EdTaux->text().toStdString(), label.toStdString(), format_);
         SetLabelCaption(LbDevise, label);
         platform::ShowMessage(window_messages::kRateAccepted);
     } catch (...) {

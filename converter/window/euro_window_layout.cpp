@@ -186,7 +186,7 @@ void TEuro::CreateTableControls()
                 using Kind = std::remove_pointer_t<std::remove_reference_t<decltype(this->*slot)>>;
                 Kind *control = nullptr;
                 if constexpr (std::is_same_v<Kind, SpinEdit>)
-                    control = new SpinEdit(0, 12, this);
+                    control = new SpinEdit(0, 12, format_, this);
                 else
                     control = new Kind(this);
                 SetText(control, QString::fromUtf8(row.text));

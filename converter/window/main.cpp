@@ -34,16 +34,17 @@ int main(int argc, char *argv[])
     convtaux::platform::SetMessageHandler(convtaux::ShowMessageDialog);
     convtaux::platform::CloseActiveWindowOnAltF4();
 
-    // 1. Number text module: separators from the user's locale (Qt has just
-    //    applied the user's locale to the C library).
-    convtaux::LoadFormatSettings();
+    // 1. Number text module: the separators of the desktop's locale (Qt has
+    //    just applied the user's locale to the C library); the window reads
+    //    them again when the locale changes.
+    const convtaux::NumberFormat format = convtaux::ReadLocaleNumberFormat();
 
     // 2.-6. The library: shared buffer module, task list module, automation
     //    support, message link module, error module.
     convtaux::StartLibraryModules();
 
     // 7. Settings module: start values, then the settings file.
-    convtaux::InitGlobale();
+    convtaux::InitGlobale(format);
 
     // 8. Application title, the main window, the message loop.
     convtaux::platform::SetApplicationTitle("Convtaux for Windows 3.x or Win 95");
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
         //    of the program's own; a fixed window never takes the maximised
         //    or full-screen state.
         std::unique_ptr<QWidget> frame;  // destroyed after Euro, which it holds
-        convtaux::TEuro Euro(convtaux::Globale());
+        convtaux::TEuro Euro(convtaux::Globale(), format);
         frame = convtaux::platform::FrameOnWayland(&Euro);
         QWidget &shown = frame ? *frame : Euro;
         convtaux::platform::KeepWindowStateNormal(&shown);

@@ -13,19 +13,19 @@
 namespace convtaux {
 namespace {
 
-bool IsAcceptedCharacter(QChar c)
+bool IsAcceptedCharacter(QChar c, const NumberFormat &format)
 {
     const char16_t u = c.unicode();
     if (u < 32)
         return u != '\r';
     return (u >= '0' && u <= '9') || u == '+' || u == '-' ||
-           (u <= 0xFF && IsDecimalSeparator(char(u), UserNumberFormat()));
+           (u <= 0xFF && IsDecimalSeparator(char(u), format));
 }
 
 } // namespace
 
-SpinEdit::SpinEdit(int minimum, int maximum, QWidget *parent)
-    : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum)
+SpinEdit::SpinEdit(int minimum, int maximum, const NumberFormat &format, QWidget *parent)
+    : QAbstractSpinBox(parent), minimum_(minimum), maximum_(maximum), format_(format)
 {
     setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     setKeyboardTracking(true);
@@ -90,7 +90,7 @@ void SpinEdit::keyPressEvent(QKeyEvent *event)
         event->accept();  // a key held with Alt, Ctrl or Meta types nothing
         return;
     }
-    if (typed && !IsAcceptedCharacter(*typed)) {
+    if (typed && !IsAcceptedCharacter(*typed, format_)) {
         QApplication::beep();
         event->accept();
         return;

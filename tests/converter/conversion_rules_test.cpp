@@ -47,7 +47,7 @@ class ConvertTable : public ::testing::TestWithParam<ConversionCase> {};
 TEST_P(ConvertTable, ShowsTheWindowsText)
 {
     const ConversionCase &c = GetParam();
-    const Extended amount = ParseFloat(c.amount, '.');
+    const Extended amount = ParseFloat(c.amount, kPoint);
     EXPECT_EQ(AmountText(ConvertThroughEuro(amount, c.from, c.to), c.decimals, kPoint), c.expected);
 }
 

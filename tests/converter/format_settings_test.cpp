@@ -9,7 +9,6 @@
 #include "converter/numbers/format_settings.h"
 #include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
-#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
@@ -52,13 +51,12 @@ struct LocaleCase {
 
 void PrintTo(const LocaleCase &c, std::ostream *os) { *os << c.what; }
 
-class LoadFormatSettingsTest : public ::testing::TestWithParam<LocaleCase> {
+class ReadLocaleNumberFormatTest : public ::testing::TestWithParam<LocaleCase> {
 protected:
-    test::ScopedSeparators separators_{'?', '?'};
     ScopedLocaleEnvironment environment_;
 };
 
-TEST_P(LoadFormatSettingsTest, ReadsTheSeparators)
+TEST_P(ReadLocaleNumberFormatTest, ReadsTheSeparators)
 {
     const LocaleCase &c = GetParam();
     if (c.lcAll)
@@ -69,15 +67,15 @@ TEST_P(LoadFormatSettingsTest, ReadsTheSeparators)
         environment_.Set("LANG", c.lang);
     const std::string processLocale = std::setlocale(LC_ALL, nullptr);
 
-    LoadFormatSettings();
+    const NumberFormat format = ReadLocaleNumberFormat();
 
-    EXPECT_EQ(DecimalSeparator(), c.decimal);
-    EXPECT_EQ(ThousandSeparator(), c.thousand);
+    EXPECT_EQ(format.decimalSeparator, c.decimal);
+    EXPECT_EQ(format.thousandSeparator, c.thousand);
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), processLocale) << "process locale changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Locales, LoadFormatSettingsTest,
+    Locales, ReadLocaleNumberFormatTest,
     ::testing::Values(
         // fr_FR groups with U+202F, three bytes: the default "," is used.
         LocaleCase{"French", "fr_FR.UTF-8", nullptr, nullptr, ',', ','},
@@ -91,32 +89,28 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"LC_NUMERIC over LANG", nullptr, "en_US.UTF-8", "de_DE.UTF-8", '.', ','},
         LocaleCase{"LC_ALL over LC_NUMERIC", "de_DE.UTF-8", "en_US.UTF-8", nullptr, ',', '.'}));
 
-TEST(LoadFormatSettings, GermanLocaleReachesTheTexts)
+TEST(ReadLocaleNumberFormat, GermanLocaleReachesTheTexts)
 {
-    test::ScopedSeparators separators('.', ',');
     ScopedLocaleEnvironment environment;
     environment.Set("LC_ALL", "de_DE.UTF-8");
-    LoadFormatSettings();
-    EXPECT_EQ(FormatFixed(1234.5L, 6, 2), "1234,50");
-    EXPECT_EQ(ParseFloat("12,5"), 12.5L);
-    EXPECT_ANY_THROW(ParseFloat("12.5"));
-    EXPECT_ANY_THROW(ParseFloat("1.234,5"));
+    const NumberFormat german = ReadLocaleNumberFormat();
+    EXPECT_EQ(FormatFixed(1234.5L, 6, 2, german), "1234,50");
+    EXPECT_EQ(ParseFloat("12,5", german), 12.5L);
+    EXPECT_ANY_THROW(ParseFloat("12.5", german));
+    EXPECT_ANY_THROW(ParseFloat("1.234,5", german));
 
-    // Run again under another locale: the separators follow.
+    // Read again under another locale: the separators follow.
     environment.Set("LC_ALL", "en_US.UTF-8");
-    LoadFormatSettings();
-    EXPECT_EQ(FormatGeneral(-2.5L), "-2.5");
+    EXPECT_EQ(FormatGeneral(-2.5L, ReadLocaleNumberFormat()), "-2.5");
 }
 
-TEST(LoadFormatSettings, AfterSetlocaleTheProcessLocaleIsKept)
+TEST(ReadLocaleNumberFormat, AfterSetlocaleTheProcessLocaleIsKept)
 {
-    test::ScopedSeparators separators('.', ',');
     ScopedLocaleEnvironment environment;
     environment.Set("LC_ALL", "fr_FR.UTF-8");
     const std::string before = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr);
-    LoadFormatSettings();
-    EXPECT_EQ(DecimalSeparator(), ',');
+    EXPECT_EQ(ReadLocaleNumberFormat().decimalSeparator, ',');
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), "fr_FR.UTF-8");
     std::setlocale(LC_ALL, before.c_str());
 }

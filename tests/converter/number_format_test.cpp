@@ -11,6 +11,10 @@
 namespace convtaux {
 namespace {
 
+using test::kPointFormat;
+using test::kCommaFormat;
+using test::NumberFormatWith;
+
 // The stored French franc rate (83 3A 58 FF E7 51) and the Irish pound rate
 // (80 82 57 CB 9D 49), exactly.
 constexpr Extended kFrancRate = 0xD1E7FF583AP-37L;   // 6.559569999997620...
@@ -33,7 +37,7 @@ class FormatFixedTest : public ::testing::TestWithParam<FixedCase> {};
 TEST_P(FormatFixedTest, GivesTheText)
 {
     const FixedCase &c = GetParam();
-    EXPECT_EQ(FormatFixed(c.value, c.precision, c.digits, '.'), c.expected) << c.what;
+    EXPECT_EQ(FormatFixed(c.value, c.precision, c.digits, kPointFormat), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,10 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatFixedSeparator, UsesTheDecimalSeparator)
 {
-    EXPECT_EQ(FormatFixed(1234.5L, 6, 2, ','), "1234,50");
-    EXPECT_EQ(FormatFixed(1234567, 6, 2, ','), "1,23457E6");
-    EXPECT_EQ(FormatFixed(kFrancRate, 7, 5, ','), "6,55957");
-    EXPECT_EQ(FormatFixed(1E15L, 16, 12, ','), "1000000000000000,000000000000");
+    EXPECT_EQ(FormatFixed(1234.5L, 6, 2, kCommaFormat), "1234,50");
+    EXPECT_EQ(FormatFixed(1234567, 6, 2, kCommaFormat), "1,23457E6");
+    EXPECT_EQ(FormatFixed(kFrancRate, 7, 5, kCommaFormat), "6,55957");
+    EXPECT_EQ(FormatFixed(1E15L, 16, 12, kCommaFormat), "1000000000000000,000000000000");
 }
 
 struct GeneralCase {
@@ -150,7 +154,7 @@ class FormatGeneralTest : public ::testing::TestWithParam<GeneralCase> {};
 TEST_P(FormatGeneralTest, GivesTheText)
 {
     const GeneralCase &c = GetParam();
-    EXPECT_EQ(FormatGeneral(c.value, '.'), c.expected) << c.what;
+    EXPECT_EQ(FormatGeneral(c.value, kPointFormat), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -180,13 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FormatGeneralSeparator, UsesTheDecimalSeparator)
 {
-    EXPECT_EQ(FormatGeneral(-2.5L, ','), "-2,5");
-    EXPECT_EQ(FormatGeneral(1.5E-7L, ','), "1,5E-7");
-    EXPECT_EQ(FormatGeneral(0.0001L, ','), "0,0001");
+    EXPECT_EQ(FormatGeneral(-2.5L, kCommaFormat), "-2,5");
+    EXPECT_EQ(FormatGeneral(1.5E-7L, kCommaFormat), "1,5E-7");
+    EXPECT_EQ(FormatGeneral(0.0001L, kCommaFormat), "0,0001");
 }
 
-// The separator given as an argument is the only one written: the user's
-// separator and the C library's radix are both the other one.
+// The separator given as an argument is the only one written: the C
+// library's radix is the other one.
 struct SeparatorCase {
     const char *what;
     Extended value;
@@ -206,8 +210,8 @@ TEST_P(FormatWithSeparator, WritesOnlyTheGivenSeparator)
 {
     const SeparatorCase &c = GetParam();
     const test::ScopedOtherSeparator other(c.separator);
-    EXPECT_EQ(FormatFixed(c.value, 6, 2, c.separator), c.fixed);
-    EXPECT_EQ(FormatGeneral(c.value, c.separator), c.general);
+    EXPECT_EQ(FormatFixed(c.value, 6, 2, NumberFormatWith(c.separator)), c.fixed);
+    EXPECT_EQ(FormatGeneral(c.value, NumberFormatWith(c.separator)), c.general);
 }
 
 INSTANTIATE_TEST_SUITE_P(

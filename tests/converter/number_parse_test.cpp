@@ -14,6 +14,10 @@
 namespace convtaux {
 namespace {
 
+using test::kPointFormat;
+using test::kCommaFormat;
+using test::NumberFormatWith;
+
 struct FloatCase {
     std::string text;
     Extended expected;
@@ -25,7 +29,7 @@ class ParseFloatAccepts : public ::testing::TestWithParam<FloatCase> {};
 
 TEST_P(ParseFloatAccepts, GivesTheValue)
 {
-    const Extended value = ParseFloat(GetParam().text, '.');
+    const Extended value = ParseFloat(GetParam().text, kPointFormat);
     EXPECT_EQ(value, GetParam().expected);
     EXPECT_EQ(std::signbit(value), std::signbit(GetParam().expected));
 }
@@ -54,30 +58,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseFloat, ManyDigits)
 {
     // More than 5120 places: the scale gives zero, whatever the digits.
-    EXPECT_EQ(ParseFloat("0." + std::string(5200, '0') + "1e100", '.'), 0);
+    EXPECT_EQ(ParseFloat("0." + std::string(5200, '0') + "1e100", kPointFormat), 0);
     // Leading zeros cost nothing.
-    EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5", '.'), 12.5L);
+    EXPECT_EQ(ParseFloat(std::string(6000, '0') + "12.5", kPointFormat), 12.5L);
     // Digits beyond the extended range overflow: refused.
-    EXPECT_THROW(ParseFloat("1" + std::string(5000, '0'), '.'), ConversionError);
+    EXPECT_THROW(ParseFloat("1" + std::string(5000, '0'), kPointFormat), ConversionError);
     // Refused too when the places would scale the overflowed digits back to
     // zero: the overflow happened while the digits were read.
     for (const std::size_t nines : {4933u, 5119u, 5120u, 5121u, 6000u}) {
-        EXPECT_THROW(ParseFloat("." + std::string(nines, '9'), '.'), ConversionError) << nines;
-        EXPECT_THROW(ParseFloat("-0." + std::string(nines, '9') + "e3", '.'), ConversionError) << nines;
+        EXPECT_THROW(ParseFloat("." + std::string(nines, '9'), kPointFormat), ConversionError) << nines;
+        EXPECT_THROW(ParseFloat("-0." + std::string(nines, '9') + "e3", kPointFormat), ConversionError) << nines;
     }
     // 4,932 nines stay below the largest extended value (about 1.19E4932).
-    EXPECT_GT(ParseFloat("." + std::string(4932, '9'), '.'), 0.99L);
-    EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27", '.'), 1);
+    EXPECT_GT(ParseFloat("." + std::string(4932, '9'), kPointFormat), 0.99L);
+    EXPECT_EQ(ParseFloat("1" + std::string(27, '0') + "e-27", kPointFormat), 1);
 }
 
 TEST(ParseFloat, AcceptsValuesUpToTheExtendedRange)
 {
-    EXPECT_GT(ParseFloat("1E600", '.'), 9.99E599L);
-    EXPECT_LT(ParseFloat("1E600", '.'), 1.01E600L);
-    EXPECT_GT(ParseFloat("1E4000", '.'), 9.99E3999L);
-    EXPECT_GT(ParseFloat("1.1E4932", '.'), 1E4932L);
-    EXPECT_GT(ParseFloat("1E500", '.'), 9.99E499L);
-    EXPECT_GT(ParseFloat("1E0500", '.'), 9.99E499L);
+    EXPECT_GT(ParseFloat("1E600", kPointFormat), 9.99E599L);
+    EXPECT_LT(ParseFloat("1E600", kPointFormat), 1.01E600L);
+    EXPECT_GT(ParseFloat("1E4000", kPointFormat), 9.99E3999L);
+    EXPECT_GT(ParseFloat("1.1E4932", kPointFormat), 1E4932L);
+    EXPECT_GT(ParseFloat("1E500", kPointFormat), 9.99E499L);
+    EXPECT_GT(ParseFloat("1E0500", kPointFormat), 9.99E499L);
 }
 
 // Up to 19 digits and at most 27 places, the digits are gathered exactly and
@@ -102,7 +106,7 @@ TEST(ParseFloat, ShortTextsAreCorrectlyRounded)
             text = digits.substr(0, std::size_t(digitCount - places)) + "." + digits.substr(std::size_t(digitCount - places));
         else
             text += digits;
-        ASSERT_EQ(ParseFloat(text, '.'), std::strtold(text.c_str(), nullptr)) << text;
+        ASSERT_EQ(ParseFloat(text, kPointFormat), std::strtold(text.c_str(), nullptr)) << text;
     }
 }
 
@@ -112,7 +116,7 @@ TEST_P(ParseFloatRefuses, WithTheTextInTheMessage)
 {
     const std::string &text = GetParam();
     try {
-        ParseFloat(text, '.');
+        ParseFloat(text, kPointFormat);
         ADD_FAILURE() << "accepted \"" << text << '"';
     } catch (const ConversionError &error) {
         EXPECT_EQ(std::string(error.what()), "'" + text + "' is not a valid floating point value");
@@ -127,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseFloat, RefusesAnEmbeddedNul)
 {
-    EXPECT_THROW(ParseFloat(std::string("1\0", 2), '.'), ConversionError);
+    EXPECT_THROW(ParseFloat(std::string("1\0", 2), kPointFormat), ConversionError);
 }
 
 // The key filters take "." or "," as the decimal separator exactly when a
@@ -139,7 +143,7 @@ TEST(ParseFloat, KeyFilterTestAgreesWithTheReading)
         for (const char key : {'.', ','}) {
             const std::string probe = std::string("1") + key + "1";
             EXPECT_EQ(IsDecimalSeparator(key, format),
-                      TryParseFloat(probe, separator).value.has_value())
+                      TryParseFloat(probe, format).value.has_value())
                 << probe << " with '" << separator << '\'';
         }
     }
@@ -159,15 +163,15 @@ class TryParseFloatTable : public ::testing::TestWithParam<ReadingCase> {};
 TEST_P(TryParseFloatTable, GivesTheValueOrTheReason)
 {
     const ReadingCase &c = GetParam();
-    const FloatReading reading = TryParseFloat(c.text, '.');
+    const FloatReading reading = TryParseFloat(c.text, kPointFormat);
     EXPECT_EQ(reading.refusal, c.refusal);
     EXPECT_EQ(reading.value.has_value(), c.refusal == FloatRefusal::None);
     if (reading.value) {
-        EXPECT_EQ(*reading.value, ParseFloat(c.text, '.'));
+        EXPECT_EQ(*reading.value, ParseFloat(c.text, kPointFormat));
         return;
     }
     try {
-        ParseFloat(c.text, '.');
+        ParseFloat(c.text, kPointFormat);
         ADD_FAILURE() << "ParseFloat accepted it";
     } catch (const ConversionError &error) {
         EXPECT_EQ(std::string(error.what()), FloatRefusalText(c.text));
@@ -188,15 +192,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseFloat, CommaSeparator)
 {
-    EXPECT_EQ(ParseFloat("1,5", ','), 1.5L);
-    EXPECT_EQ(ParseFloat(" -12,25e1 ", ','), -122.5L);
-    EXPECT_EQ(ParseFloat(",", ','), 0);
-    EXPECT_THROW(ParseFloat("1.5", ','), ConversionError);
-    EXPECT_THROW(ParseFloat("1 000,5", ','), ConversionError);
+    EXPECT_EQ(ParseFloat("1,5", kCommaFormat), 1.5L);
+    EXPECT_EQ(ParseFloat(" -12,25e1 ", kCommaFormat), -122.5L);
+    EXPECT_EQ(ParseFloat(",", kCommaFormat), 0);
+    EXPECT_THROW(ParseFloat("1.5", kCommaFormat), ConversionError);
+    EXPECT_THROW(ParseFloat("1 000,5", kCommaFormat), ConversionError);
 }
 
-// The separator given as an argument is the only one read: the user's
-// separator and the C library's radix are both the other one.
+// The separator given as an argument is the only one read: the C
+// library's radix is the other one.
 struct SeparatorCase {
     const char *text;
     char separator;
@@ -214,14 +218,14 @@ TEST_P(ParseFloatWithSeparator, ReadsOnlyTheGivenSeparator)
 {
     const SeparatorCase &c = GetParam();
     const test::ScopedOtherSeparator other(c.separator);
-    EXPECT_EQ(ParseFloat(c.text, c.separator), c.expected);
+    EXPECT_EQ(ParseFloat(c.text, NumberFormatWith(c.separator)), c.expected);
 
     // The same text with the other separator is refused, message and all.
     std::string swapped = c.text;
     std::replace(swapped.begin(), swapped.end(), c.separator, c.separator == '.' ? ',' : '.');
     if (swapped != c.text) {
         try {
-            ParseFloat(swapped, c.separator);
+            ParseFloat(swapped, NumberFormatWith(c.separator));
             ADD_FAILURE() << "accepted \"" << swapped << '"';
         } catch (const ConversionError &error) {
             EXPECT_EQ(std::string(error.what()),

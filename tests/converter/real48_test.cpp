@@ -9,9 +9,12 @@
 #include "converter/numbers/number_format.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/numbers/real48.h"
+#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
+
+using test::kPointFormat;
 
 Real48 Bytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4,
              std::uint8_t b5)
@@ -129,8 +132,8 @@ TEST_P(Real48RoundTrip, EveryFractionEdge)
             const Extended widened = RealToExtended(real);
             ASSERT_EQ(widened, expected) << Hex(real);
             ASSERT_EQ(Hex(ToReal(widened)), Hex(real));
-            const std::string text = FormatGeneral(widened, '.');
-            ASSERT_EQ(Hex(ToReal(ParseFloat(text, '.'))), Hex(real)) << text;
+            const std::string text = FormatGeneral(widened, kPointFormat);
+            ASSERT_EQ(Hex(ToReal(ParseFloat(text, kPointFormat))), Hex(real)) << text;
         }
     }
 }
@@ -149,18 +152,18 @@ TEST(Real48RoundTrip, GeneralTextOfSampledValues)
             real.bytes[std::size_t(b)] = std::uint8_t(bits >> (8 * b));
         if (real.bytes[0] == 0)
             real.bytes[0] = 1;
-        const std::string text = FormatGeneral(RealToExtended(real), '.');
-        ASSERT_EQ(Hex(ToReal(ParseFloat(text, '.'))), Hex(real)) << text;
+        const std::string text = FormatGeneral(RealToExtended(real), kPointFormat);
+        ASSERT_EQ(Hex(ToReal(ParseFloat(text, kPointFormat))), Hex(real)) << text;
     }
 }
 
 TEST(Real48RoundTrip, KnownTexts)
 {
     const Real48 franc = Bytes(0x83, 0x3A, 0x58, 0xFF, 0xE7, 0x51);
-    EXPECT_EQ(FormatGeneral(RealToExtended(franc), '.'), "6.55956999999762");
-    EXPECT_EQ(Hex(ToReal(ParseFloat("6.55956999999762", '.'))), Hex(franc));
-    EXPECT_EQ(Hex(ToReal(ParseFloat("1.70141183460314E38", '.'))), "FF FF FF FF FF 7F ");
-    EXPECT_EQ(Hex(ToReal(ParseFloat("2.93873587705572E-39", '.'))), "01 00 00 00 00 00 ");
+    EXPECT_EQ(FormatGeneral(RealToExtended(franc), kPointFormat), "6.55956999999762");
+    EXPECT_EQ(Hex(ToReal(ParseFloat("6.55956999999762", kPointFormat))), Hex(franc));
+    EXPECT_EQ(Hex(ToReal(ParseFloat("1.70141183460314E38", kPointFormat))), "FF FF FF FF FF 7F ");
+    EXPECT_EQ(Hex(ToReal(ParseFloat("2.93873587705572E-39", kPointFormat))), "01 00 00 00 00 00 ");
 }
 
 } // namespace

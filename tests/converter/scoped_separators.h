@@ -1,5 +1,6 @@
 #pragma once
-// Sets the two separators for one test and puts the previous ones back.
+// The number formats the tests pass, and a guard that sets the C library's
+// numeric locale for one test.
 #include "converter/numbers/format_settings.h"
 
 #include <clocale>
@@ -7,21 +8,11 @@
 
 namespace convtaux::test {
 
-class ScopedSeparators {
-public:
-    ScopedSeparators(char decimalSeparator, char thousandSeparator)
-        : decimal_(DecimalSeparator()), thousand_(ThousandSeparator())
-    {
-        SetFormatSeparators(decimalSeparator, thousandSeparator);
-    }
-    ~ScopedSeparators() { SetFormatSeparators(decimal_, thousand_); }
-    ScopedSeparators(const ScopedSeparators &) = delete;
-    ScopedSeparators &operator=(const ScopedSeparators &) = delete;
+inline constexpr NumberFormat kPointFormat{'.', ','};
+inline constexpr NumberFormat kCommaFormat{',', ' '};
 
-private:
-    char decimal_;
-    char thousand_;
-};
+// A format whose decimal separator is `decimalSeparator`.
+constexpr NumberFormat NumberFormatWith(char decimalSeparator) { return {decimalSeparator, ' '}; }
 
 // Sets the C library's numeric locale for one test and puts the previous one
 // back; a name that is not installed leaves the locale as it is.
@@ -39,21 +30,17 @@ private:
     std::string saved_;
 };
 
-// Makes both the user's separator and the C library's radix the other one of
-// "." and "," than `separator`: a text function that takes its separator as
-// an argument must not notice.
+// Makes the C library's radix the other one of "." and "," than
+// `separator`: a text function that takes its format as an argument must not
+// notice.
 class ScopedOtherSeparator {
 public:
     explicit ScopedOtherSeparator(char separator)
-        : separators_(Other(separator), ' '),
-          locale_(Other(separator) == ',' ? "de_DE.UTF-8" : "en_US.UTF-8")
+        : locale_(separator == '.' ? "de_DE.UTF-8" : "en_US.UTF-8")
     {
     }
 
 private:
-    static char Other(char separator) { return separator == '.' ? ',' : '.'; }
-
-    ScopedSeparators separators_;
     ScopedNumericLocale locale_;
 };
 

@@ -52,11 +52,11 @@ protected:
         fs::create_directories(Config());
         WriteBytes(Ini(), bytes);
     }
-    static ConverterState Loaded()
+    static ConverterState Loaded(const NumberFormat &format = test::kPointFormat)
     {
         ConverterState state;
         SetStartValues(state);
-        LoadSettings(state);
+        LoadSettings(state, format);
         return state;
     }
     static ConverterState Sample()
@@ -72,13 +72,12 @@ protected:
 
 private:
     ScopedEnv xdg_;
-    test::ScopedSeparators separators_{'.', ','};
     ConverterState saved_;
 };
 
 TEST_F(SettingsFile, StartWithoutAFileGivesTheDefaultsAndWritesNothing)
 {
-    InitGlobale();
+    InitGlobale(test::kPointFormat);
     EXPECT_EQ(Globale().LabelDevise, "Francs FRANCAIS");
     EXPECT_EQ(Globale().LabelDevDest, "DEVISE Destination");
     EXPECT_EQ(Globale().FFTaux, kFranc);
@@ -134,11 +133,11 @@ TEST_F(SettingsFile, RatesReadUnderEitherDecimalSeparator)
 {
     const Real48 two5{{0x82, 0, 0, 0, 0, 0x20}};  // 2.5 = 1.25 * 2^1
     for (const char decimal : {'.', ','}) {
-        test::ScopedSeparators separators(decimal, decimal == '.' ? ',' : '.');
+        const NumberFormat user{decimal, decimal == '.' ? ',' : '.'};
         for (const char *rate : {"2,5", "2.5"}) {
             WriteIni(std::string("[Param]\nLabelDevise=Ecu fr\nFFTaux=") + rate + "\nLabelDevDest=Mark ALLEMAND\n"
                      "DevDestTaux=" + (decimal == '.' ? "1,95583000000079" : "1.95583000000079") + "\n");
-            const ConverterState state = Loaded();
+            const ConverterState state = Loaded(user);
             EXPECT_EQ(state.LabelDevise, "Ecu fr") << rate << " under " << decimal;
             EXPECT_EQ(state.FFTaux, two5) << rate << " under " << decimal;
             EXPECT_EQ(state.LabelDevDest, "Mark ALLEMAND");
@@ -174,7 +173,7 @@ TEST_F(SettingsFile, ALabelWithANulCanBeSaved)
     WriteIni(std::string("[Param]\nLabelDevise=Ecu\0junk\nFFTaux=2\n", 38));
     const ConverterState state = Loaded();
     EXPECT_EQ(state.LabelDevise, "Ecu");
-    EXPECT_TRUE(SaveSettings(state));
+    EXPECT_TRUE(SaveSettings(state, test::kPointFormat));
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nLabelDevise=Ecu\nFFTaux=2\nLabelDevDest=DEVISE Destination\nDevDestTaux=0\n");
 }
 
@@ -206,7 +205,7 @@ TEST_F(SettingsFile, AFileFromTheOldPlatformKeepsItsAccents)
 
 TEST_F(SettingsFile, SaveWritesTheFourKeysAndReadsBackTheSameBytes)
 {
-    ASSERT_TRUE(SaveSettings(Sample()));
+    ASSERT_TRUE(SaveSettings(Sample(), test::kPointFormat));
     const std::string expected = "[Param]\n"
                                  "LabelDevise=Francs FRANCAIS\n"
                                  "LabelDevDest=Mark ALLEMAND\n"
@@ -220,7 +219,7 @@ TEST_F(SettingsFile, SaveWritesTheFourKeysAndReadsBackTheSameBytes)
     EXPECT_EQ(state.FFTaux, kFranc);
     EXPECT_EQ(state.DevDestTaux, kMark);
 
-    ASSERT_TRUE(SaveSettings(state));
+    ASSERT_TRUE(SaveSettings(state, test::kPointFormat));
     EXPECT_EQ(ReadBytes(Ini()), expected);
 
     struct stat info {};
@@ -234,7 +233,7 @@ TEST_F(SettingsFile, SaveKeepsWhatElseTheFileHolds)
     WriteIni("; edited by hand\r\n[Param]\r\nFFTaux=1\r\nExtra=kept\r\n\r\n[Other]\r\nX=1\r\n");
     ConverterState state = Sample();
     state.DevDestTaux = kZero;
-    ASSERT_TRUE(SaveSettings(state));
+    ASSERT_TRUE(SaveSettings(state, test::kPointFormat));
     EXPECT_EQ(ReadBytes(Ini()), "; edited by hand\r\n[Param]\r\nFFTaux=6.55956999999762\r\nExtra=kept\r\n"
                                 "LabelDevise=Francs FRANCAIS\r\nLabelDevDest=Mark ALLEMAND\r\n"
                                 "DevDestTaux=0\r\n\r\n[Other]\r\nX=1\r\n");
@@ -247,7 +246,7 @@ TEST_F(SettingsFile, ASaveReachesEveryHardLinkOfTheFile)
     WriteIni("[Param]\nFFTaux=1\n");
     const fs::path other = folder_.path() / "Convtaux-copie.ini";
     fs::create_hard_link(Ini(), other);
-    ASSERT_TRUE(SaveSettings(Sample()));
+    ASSERT_TRUE(SaveSettings(Sample(), test::kPointFormat));
     EXPECT_EQ(ReadBytes(other), ReadBytes(Ini()));
     EXPECT_NE(ReadBytes(other).find("FFTaux=6.55956999999762\n"), std::string::npos);
     EXPECT_TRUE(fs::equivalent(Ini(), other));
@@ -255,18 +254,18 @@ TEST_F(SettingsFile, ASaveReachesEveryHardLinkOfTheFile)
 
 TEST_F(SettingsFile, ACommaLocaleReadsAndWritesCommas)
 {
-    test::ScopedSeparators comma(',', '.');
+    const NumberFormat comma{',', '.'};
     WriteIni("[Param]\nDevDestTaux=1,95583\n");
-    ConverterState state = Loaded();
+    ConverterState state = Loaded(comma);
     EXPECT_EQ(state.FFTaux, kFranc);  // default text "6,55957"
     EXPECT_EQ(state.DevDestTaux, kMark);
 
     WriteIni("[Param]\nFFTaux=6,55957\nDevDestTaux=1.95583\n");
-    state = Loaded();
+    state = Loaded(comma);
     EXPECT_EQ(state.FFTaux, kFranc);
     EXPECT_EQ(state.DevDestTaux, kMark);  // "." reads under "," too
 
-    ASSERT_TRUE(SaveSettings(Sample()));
+    ASSERT_TRUE(SaveSettings(Sample(), comma));
     EXPECT_EQ(ReadBytes(Ini()), "[Param]\nFFTaux=6,55956999999762\nDevDestTaux=1,95583000000079\n"
                                 "LabelDevise=Francs FRANCAIS\nLabelDevDest=Mark ALLEMAND\n");
 }
@@ -283,7 +282,7 @@ TEST_F(SettingsFile, AFailedSaveReturnsItsErrorAndLeavesTheOldFile)
             return SkipChild("neither a private mount namespace nor another user is available");
         if (means == "permission bits")
             return SkipChild("a 0555 folder of one's own with a file one may write is written in place");
-        const auto saved = SaveSettings(Sample());
+        const auto saved = SaveSettings(Sample(), test::kPointFormat);
         if (saved)
             return "the save went through (" + means + ")";
         return saved.error().code != 0 ? "" : "no errno: " + saved.error().Describe();
@@ -304,7 +303,7 @@ TEST_F(SettingsFile, AWritableFileInAReadOnlyFolderIsSaved)
         const std::string user = test::BecomeOrdinaryUser(folder_.path());
         if (user.empty() || ::chmod(Config().c_str(), 0555) != 0 || ::access(Config().c_str(), W_OK) == 0)
             return SkipChild("cannot become an ordinary user in a 0555 folder");
-        if (const auto saved = SaveSettings(Sample()); !saved)
+        if (const auto saved = SaveSettings(Sample(), test::kPointFormat); !saved)
             return "the save failed as " + user + ": " + saved.error().Describe();
         return "";
     });
@@ -326,7 +325,7 @@ TEST_F(SettingsFile, AWindows1252FileStaysWindows1252)
     ConverterState state = Loaded();
     EXPECT_EQ(state.LabelDevise, "Fran\xC3\xA7" "ais");
     state.LabelDevDest = "Schilling \xC3\x96sterreich";
-    ASSERT_TRUE(SaveSettings(state));
+    ASSERT_TRUE(SaveSettings(state, test::kPointFormat));
     EXPECT_EQ(ReadBytes(Ini()), "[Autre]\r\nTitre=M\xE9" "daille\r\n[Param]\r\nLabelDevise=Fran\xE7" "ais\r\n"
                                 "LabelDevDest=Schilling \xD6sterreich\r\nFFTaux=6.55956999999762\r\n"
                                 "DevDestTaux=0\r\n");
@@ -344,7 +343,7 @@ TEST_F(SettingsFile, AReadOnlyFileIsNotReplaced)
         const std::string user = test::BecomeOrdinaryUser(folder_.path());
         if (user.empty())
             return SkipChild("cannot become an ordinary user");
-        const auto saved = SaveSettings(Sample());
+        const auto saved = SaveSettings(Sample(), test::kPointFormat);
         if (saved)
             return "the save went through as " + user;
         // The file's own permission stops the save before a temporary file is made.
@@ -370,7 +369,7 @@ TEST_F(SettingsFile, AFolderThatCannotBeCreatedFailsTheSave)
     const ChildOutcome outcome = RunInChild([&]() -> std::string {
         if (test::MakeFolderUnwritable(folder_.path() / "locked").empty())
             return SkipChild("neither a private mount namespace nor another user is available");
-        const auto saved = SaveSettings(Sample());
+        const auto saved = SaveSettings(Sample(), test::kPointFormat);
         if (saved)
             return "the save went through";
         // The folder's creation is the step that failed.
@@ -395,7 +394,7 @@ TEST_F(SettingsFile, KeysWrittenBeforeAFailureStayWritten)
             return "setrlimit failed";
         ConverterState state = Sample();
         state.LabelDevDest = std::string(255, 'D');
-        const auto saved = SaveSettings(state);
+        const auto saved = SaveSettings(state, test::kPointFormat);
         if (saved)
             return "the save went through";
         // The file size limit stops the temporary file's write.

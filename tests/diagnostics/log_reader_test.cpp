@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -55,6 +56,41 @@ TEST(ReadLastLogRecords, TheLastWholeRecordsPastTailAndFillers)
     bytes.resize(bytes.size() + 100, 7);
     WriteFile(log, bytes);
     EXPECT_EQ(LastTexts(log, 2), (Texts{"b", "c"}));
+}
+
+// A read that fails after the file opened: the reader stops with the typed
+// error of that read, and ReadLogFile gives its words.  Reading
+// /proc/self/mem at offset 0 (never mapped) fails with EIO.
+TEST(LogReader, AFailedReadIsItsStatus)
+{
+    auto file = platform::InputFile::Open("/proc/self/mem");
+    ASSERT_TRUE(file) << file.error().Describe();
+    LogReader reader(std::move(*file));
+    std::vector<TPError> block;
+    EXPECT_FALSE(reader.ReadBlock(block));
+    ASSERT_FALSE(reader.Status());
+    EXPECT_EQ(reader.Status().error().code, EIO);
+    EXPECT_EQ(reader.RecordsRead(), 0u);
+
+    const LogContents log = ReadLogFile("/proc/self/mem");
+    EXPECT_EQ(log.error, "Input/output error");
+    EXPECT_TRUE(log.records.empty());
+}
+
+TEST(LogReader, AWholeReadIsASuccess)
+{
+    test::TempFolder dir;
+    const fs::path log = dir.path() / "whole.LOG";
+    ASSERT_TRUE(AppendStatusRecordTo(log.string(), ReportRecord("P", "a")));
+    auto file = platform::InputFile::Open(log.string());
+    ASSERT_TRUE(file);
+    LogReader reader(std::move(*file));
+    std::vector<TPError> block;
+    EXPECT_TRUE(reader.ReadBlock(block));
+    EXPECT_FALSE(reader.ReadBlock(block));
+    EXPECT_TRUE(reader.Status());
+    EXPECT_EQ(reader.RecordsRead(), 1u);
+    EXPECT_EQ(ReadLogFile(log.string()).error, "");
 }
 
 // More records than one read brings: the records across the reads, in order.

@@ -4,9 +4,9 @@
 //      through ParseFloat and ExtendedToReal to the same six bytes (a zero
 //      exponent byte: six zero bytes), as the settings file relies on.
 //   1: ten bytes, an extended value, and a decimals count n (0..12).  The text
-//      FormatFixed(v, n + 4, n) that the window shows reads back, and the value
+//      FormatFixed(v, n + 4, n, format) that the window shows reads back, and the value
 //      read gives the same text again.
-//   2: ten bytes, an extended value.  FormatGeneral(v) reads back, and the
+//   2: ten bytes, an extended value.  FormatGeneral(v, format) reads back, and the
 //      value read gives the same text again.
 // Infinities and NaNs must give "INF" and "NAN".  Values whose rounded text
 // lies beyond the extended range (ParseFloat refuses it by rule) are left out.
@@ -34,10 +34,10 @@ using namespace convtaux;
 
 constexpr std::size_t kExtendedBytes = 10;
 
-Extended ReadsBack(const std::string &text)
+Extended ReadsBack(const std::string &text, const NumberFormat &format)
 {
     try {
-        return ParseFloat(text);
+        return ParseFloat(text, format);
     } catch (const ConversionError &) {
         std::fprintf(stderr, "formatted text does not read back: \"%s\"\n", text.c_str());
         std::abort();
@@ -64,15 +64,15 @@ bool StableByRule(Extended value)
     return magnitude == 0 || magnitude >= 0x1p-680L;
 }
 
-void CheckReal48(const std::uint8_t *bytes)
+void CheckReal48(const std::uint8_t *bytes, const NumberFormat &format)
 {
     Real48 real;
     std::memcpy(real.bytes.data(), bytes, real.bytes.size());
-    const std::string text = FormatGeneral(RealToExtended(real));
+    const std::string text = FormatGeneral(RealToExtended(real), format);
     Real48 back;
     back.bytes.fill(0xEE);
     try {
-        ExtendedToReal(ReadsBack(text), back);
+        ExtendedToReal(ReadsBack(text, format), back);
     } catch (const ArithmeticError &) {
         FUZZ_CHECK(!"a Real48 text overflows on the way back");
     }
@@ -85,19 +85,19 @@ void CheckReal48(const std::uint8_t *bytes)
     }
 }
 
-void CheckFixed(Extended value, int decimals)
+void CheckFixed(Extended value, int decimals, const NumberFormat &format)
 {
-    const std::string text = FormatFixed(value, decimals + 4, decimals);
+    const std::string text = FormatFixed(value, decimals + 4, decimals, format);
     if (!std::isfinite(value)) {
         FUZZ_CHECK(NonFiniteText(value, text));
         return;
     }
     if (!ReadsBackByRule(value))
         return;
-    const Extended back = ReadsBack(text);
+    const Extended back = ReadsBack(text, format);
     if (!StableByRule(value))
         return;
-    const std::string again = FormatFixed(back, decimals + 4, decimals);
+    const std::string again = FormatFixed(back, decimals + 4, decimals, format);
     if (again != text) {
         std::fprintf(stderr, "FormatFixed n=%d: \"%s\" reads back as \"%s\"\n", decimals, text.c_str(),
                      again.c_str());
@@ -105,19 +105,19 @@ void CheckFixed(Extended value, int decimals)
     }
 }
 
-void CheckGeneral(Extended value)
+void CheckGeneral(Extended value, const NumberFormat &format)
 {
-    const std::string text = FormatGeneral(value);
+    const std::string text = FormatGeneral(value, format);
     if (!std::isfinite(value)) {
         FUZZ_CHECK(NonFiniteText(value, text));
         return;
     }
     if (!ReadsBackByRule(value))
         return;
-    const Extended back = ReadsBack(text);
+    const Extended back = ReadsBack(text, format);
     if (!StableByRule(value))
         return;
-    const std::string again = FormatGeneral(back);
+    const std::string again = FormatGeneral(back, format);
     if (again != text) {
         std::fprintf(stderr, "FormatGeneral: \"%s\" reads back as \"%s\"\n", text.c_str(), again.c_str());
         std::abort();
@@ -138,20 +138,20 @@ Extended ExtendedFromBytes(const std::uint8_t *bytes)
     return value;
 }
 
-void CheckAll(const std::uint8_t *data, std::size_t size)
+void CheckAll(const std::uint8_t *data, std::size_t size, const NumberFormat &format)
 {
     switch (data[0] % 3) {
     case 0:
         if (size >= 7)
-            CheckReal48(data + 1);
+            CheckReal48(data + 1, format);
         break;
     case 1:
         if (size >= 2 + kExtendedBytes)
-            CheckFixed(ExtendedFromBytes(data + 2), data[1] % 13);
+            CheckFixed(ExtendedFromBytes(data + 2), data[1] % 13, format);
         break;
     default:
         if (size >= 1 + kExtendedBytes)
-            CheckGeneral(ExtendedFromBytes(data + 1));
+            CheckGeneral(ExtendedFromBytes(data + 1), format);
         break;
     }
 }
@@ -162,9 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size == 0)
         return 0;
-    SetFormatSeparators('.', ',');
-    CheckAll(data, size);
-    SetFormatSeparators(',', '.');
-    CheckAll(data, size);
+    CheckAll(data, size, NumberFormat{'.', ','});
+    CheckAll(data, size, NumberFormat{',', '.'});
     return 0;
 }

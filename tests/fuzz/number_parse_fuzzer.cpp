@@ -32,10 +32,10 @@ void CheckMessage(const ConversionError &error, std::string_view text, std::stri
     FUZZ_CHECK(std::strcmp(error.what(), expected.c_str()) == 0);
 }
 
-std::optional<Extended> Float(std::string_view text)
+std::optional<Extended> Float(std::string_view text, const NumberFormat &format)
 {
     try {
-        const Extended value = ParseFloat(text);
+        const Extended value = ParseFloat(text, format);
         FUZZ_CHECK(std::isfinite(value));
         return value;
     } catch (const ConversionError &error) {
@@ -65,21 +65,21 @@ bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    SetFormatSeparators('.', ',');
-    const std::optional<Extended> withPoint = Float(text);
+    const NumberFormat point{'.', ','};
+    const NumberFormat comma{',', ' '};
+    const std::optional<Extended> withPoint = Float(text, point);
     const std::optional<std::int32_t> integer = Int(text);
     if (integer && text.find('$') == std::string_view::npos) {
         FUZZ_CHECK(withPoint.has_value());
         FUZZ_CHECK(*withPoint == static_cast<Extended>(*integer));
     }
 
-    SetFormatSeparators(',', ' ');
-    Float(text);
+    Float(text, comma);
     Int(text);
     if (text.find(',') == std::string_view::npos) {
         std::string swapped(text);
         std::replace(swapped.begin(), swapped.end(), '.', ',');
-        const std::optional<Extended> withComma = Float(swapped);
+        const std::optional<Extended> withComma = Float(swapped, comma);
         FUZZ_CHECK(withPoint.has_value() == withComma.has_value());
         if (withPoint)
             FUZZ_CHECK(SameBits(*withPoint, *withComma));

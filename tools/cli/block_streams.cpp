@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/posix/file_io.h"
-#include "tools/cli/french_messages.h"
 
 namespace convtaux::cli {
 namespace {
@@ -37,7 +36,7 @@ void BlockInput::Consume(std::size_t count)
 
 bool BlockInput::Refill()
 {
-    if (!error_.empty())
+    if (!status_)
         return false;
     // Keep the bytes not taken at the front; grow only for a line longer
     // than a block.
@@ -50,7 +49,7 @@ bool BlockInput::Refill()
         buffer_.resize(buffer_.size() * 2);
     const auto got = platform::ReadBlock(descriptor_, buffer_.data() + end_, buffer_.size() - end_);
     if (!got) {
-        error_ = SystemErrorText(got.error().code);
+        status_ = got.error();
         return false;
     }
     end_ += *got;
@@ -78,13 +77,10 @@ void BlockOutput::Append(char c)
 
 bool BlockOutput::Flush()
 {
-    if (error_.empty() && !buffer_.empty()) {
-        const auto put = platform::WriteAll(descriptor_, std::string_view(buffer_));
-        if (!put)
-            error_ = SystemErrorText(put.error().code);
-    }
+    if (status_ && !buffer_.empty())
+        status_ = platform::WithoutValue(platform::WriteAll(descriptor_, std::string_view(buffer_)));
     buffer_.clear();
-    return error_.empty();
+    return static_cast<bool>(status_);
 }
 
 } // namespace convtaux::cli

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/system_call.h"
+
 namespace convtaux::cli {
 
 class BlockInput {
@@ -24,18 +26,19 @@ public:
     void Consume(std::size_t count);
 
     // Reads one more block, keeping the bytes not taken.  False at the end of
-    // the input or on a read error (see Error).
+    // the input or on a read error (see Status).
     bool Refill();
 
-    // The read error in French ("c'est un dossier"), or empty.
-    const std::string &Error() const { return error_; }
+    // Success, or the error of the read that failed; the caller words it
+    // (SystemErrorText of french_messages.h).
+    const platform::SysResult<void> &Status() const { return status_; }
 
 private:
     int descriptor_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
-    std::string error_;
+    platform::SysResult<void> status_;
 };
 
 class BlockOutput {
@@ -46,16 +49,18 @@ public:
     void Append(std::string_view text);
     void Append(char c);
 
-    // Writes out what is buffered.  False once any write has failed (see Error).
+    // Writes out what is buffered.  False once any write has failed (see
+    // Status); what is appended after that is dropped.
     bool Flush();
 
-    // The write error in French ("plus de place sur le disque"), or empty.
-    const std::string &Error() const { return error_; }
+    // Success, or the error of the first write that failed; the caller words
+    // it (SystemErrorText of french_messages.h).
+    const platform::SysResult<void> &Status() const { return status_; }
 
 private:
     int descriptor_;
     std::string buffer_;
-    std::string error_;
+    platform::SysResult<void> status_;
 };
 
 } // namespace convtaux::cli

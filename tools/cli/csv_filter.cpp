@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/cli/french_messages.h"
+#include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
@@ -278,9 +279,9 @@ int ConvertCsv(BlockInput &input, BlockOutput &output, BlockOutput &errors,
         if (!input.Refill())
             break;
     }
-    if (!input.Error().empty()) {
+    if (!input.Status()) {
         output.Flush();
-        errors.Append(UnreadableInput(inputPath, input.Error()));
+        errors.Append(UnreadableInput(inputPath, SystemErrorText(input.Status().error().code)));
         errors.Flush();
         return 1;
     }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "tools/cli/french_messages.h"
+#include "tools/cli/printable_text.h"
 
 namespace convtaux::cli {
 namespace {
@@ -96,8 +97,8 @@ int ConvertLines(BlockInput &input, BlockOutput &output, BlockOutput &errors,
         if (!input.Refill())
             break;
     }
-    if (!input.Error().empty()) {
-        errors.Append(UnreadableInput({}, input.Error()));
+    if (!input.Status()) {
+        errors.Append(UnreadableInput({}, SystemErrorText(input.Status().error().code)));
         errors.Flush();
         return 1;
     }

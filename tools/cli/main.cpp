@@ -92,7 +92,7 @@ int main(int argc, char **argv)
     // The user's locale, as the converter reads it: the separators come from
     // LC_ALL, LC_NUMERIC or LANG.
     std::setlocale(LC_ALL, "");
-    convtaux::LoadFormatSettings();
+    const convtaux::NumberFormat localeFormat = convtaux::ReadLocaleNumberFormat();
 
     BlockOutput output(kStandardOutput);
     BlockOutput errors(kStandardError);
@@ -104,13 +104,13 @@ int main(int argc, char **argv)
         Say(errors, UsageFailure(error.what()));
         return kUsageError;
     }
-    options.rules.format = convtaux::UserNumberFormat();
+    options.rules.format = localeFormat;
     if (options.separator)
         options.rules.format.decimalSeparator = *options.separator;
 
     int status = Run(options, output, errors);
     if (!output.Flush()) {
-        Say(errors, UnwritableOutput(output.Error()));
+        Say(errors, UnwritableOutput(SystemErrorText(output.Status().error().code)));
         status = kConversionFailed;
     }
     return status;

@@ -49,8 +49,8 @@ int SendLog(const std::string &path)
         }
     }
     std::fputs(log_messages::SentToJournal(path, sent).c_str(), stdout);
-    if (!reader.Error().empty()) {
-        Tell(log_messages::About(path, log_messages::ReadStopped(reader.RecordsRead(), reader.Error())));
+    if (!reader.Status()) {
+        Tell(log_messages::About(path, log_messages::ReadStopped(reader.RecordsRead(), DescribeReadError(reader.Status().error()))));
         return kFailed;
     }
     if (reader.FillerRecords() != 0 || reader.TailBytes() != 0) {

@@ -177,8 +177,8 @@ int ListLog(const Arguments &arguments)
         }
     }
     int status = listing.Damaged() ? kDamaged : kWhole;
-    if (!reader.Error().empty()) {
-        Tell(log_messages::About(shownName, log_messages::ReadStopped(reader.RecordsRead(), reader.Error())));
+    if (!reader.Status()) {
+        Tell(log_messages::About(shownName, log_messages::ReadStopped(reader.RecordsRead(), convtaux::DescribeReadError(reader.Status().error()))));
         return kFailed;
     }
     if (reader.FillerRecords() != 0) {

@@ -9,6 +9,7 @@
 #include "converter/numbers/nearest_real48.h"
 #include "converter/numbers/number_parse.h"
 #include "converter/numbers/real48.h"
+#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 Real48 ReadAsTheWindowDoes(std::string_view text)
 {
     Real48 read;
-    ExtendedToReal(ParseFloat(text, '.'), read);
+    ExtendedToReal(ParseFloat(text, test::kPointFormat), read);
     return read;
 }
 

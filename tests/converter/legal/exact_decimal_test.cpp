@@ -4,9 +4,13 @@
 
 #include "converter/legal/exact_decimal.h"
 #include "converter/legal/wide_unsigned.h"
+#include "tests/converter/scoped_separators.h"
 
 namespace convtaux {
 namespace {
+
+using test::kPointFormat;
+using test::kCommaFormat;
 
 WideUnsigned FromDecimal(const std::string &digits)
 {
@@ -79,7 +83,7 @@ TEST(ExactDecimal, ReadsDigitsWithoutRounding)
         {"123456789012345678901234567890", false, "12345678901234567890123456789", 1},
     };
     for (const Case &c : cases) {
-        const ExactDecimal number = ReadDecimalDigits(c.text, '.');
+        const ExactDecimal number = ReadDecimalDigits(c.text, kPointFormat);
         EXPECT_EQ(number.negative, c.negative) << c.text;
         EXPECT_EQ(number.coefficient.Decimal(), c.coefficient) << c.text;
         EXPECT_EQ(number.exponent, c.exponent) << c.text;
@@ -121,12 +125,12 @@ TEST(ExactDecimal, RoundsHalfwayAwayFromZero)
 
 TEST(ExactDecimal, FormatsUnits)
 {
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(5), 3, '.'), "0.005");
-    EXPECT_EQ(FormatUnits(true, WideUnsigned(101), 2, '.'), "-1.01");
-    EXPECT_EQ(FormatUnits(true, WideUnsigned(0), 2, '.'), "0.00");
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(290441), 0, '.'), "290441");
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(0), 0, '.'), "0");
-    EXPECT_EQ(FormatUnits(false, WideUnsigned(15244902), 2, ','), "152449,02");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(5), 3, kPointFormat), "0.005");
+    EXPECT_EQ(FormatUnits(true, WideUnsigned(101), 2, kPointFormat), "-1.01");
+    EXPECT_EQ(FormatUnits(true, WideUnsigned(0), 2, kPointFormat), "0.00");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(290441), 0, kPointFormat), "290441");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(0), 0, kPointFormat), "0");
+    EXPECT_EQ(FormatUnits(false, WideUnsigned(15244902), 2, kCommaFormat), "152449,02");
 }
 
 } // namespace

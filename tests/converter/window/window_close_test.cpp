@@ -92,8 +92,8 @@ private slots:
 
             // The next start, in the same folder, shows what was saved.
             ScopedEnvVar same("XDG_CONFIG_HOME", folder.toLocal8Bit());
-            InitGlobale();
-            TEuro next(Globale());
+            InitGlobale(WindowHarness::kPointFormat);
+            TEuro next(Globale(), WindowHarness::kPointFormat);
             next.show();
             next.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&next));

@@ -53,23 +53,24 @@ private:
 
 class WindowHarness {
 public:
+    // The separators the window is given: those of the C locale.
+    static constexpr NumberFormat kPointFormat{'.', ','};
+
     // `prepare` may write into the settings folder before the settings load.
     explicit WindowHarness(const std::function<void(const QString &configDir)> &prepare = {},
                            std::optional<QString> configHome = std::nullopt)
         : configEnv_("XDG_CONFIG_HOME", (configHome ? *configHome : folder_.path()).toLocal8Bit()),
-          oldDecimal_(DecimalSeparator()), oldThousand_(ThousandSeparator()),
           oldTitle_(platform::ApplicationTitle()),
           recorder_([this](const platform::MessageRequest &request) {
               messages.push_back(request);
               return request.buttons == platform::MessageButtons::Ok ? platform::MessageAnswer::Ok : answer;
           })
     {
-        SetFormatSeparators('.', ',');
         if (prepare)
             prepare(folder_.path());
-        InitGlobale();
+        InitGlobale(kPointFormat);
         platform::SetApplicationTitle(kApplicationTitle);
-        window = std::make_unique<TEuro>(Globale());
+        window = std::make_unique<TEuro>(Globale(), kPointFormat);
         window->show();
         window->activateWindow();
         activated = QTest::qWaitForWindowActive(window.get());
@@ -79,7 +80,6 @@ public:
     {
         window.reset();
         platform::SetApplicationTitle(oldTitle_);
-        SetFormatSeparators(oldDecimal_, oldThousand_);
     }
 
     QString ConfigDir() const { return folder_.path(); }
@@ -132,8 +132,6 @@ public:
 private:
     QTemporaryDir folder_;
     ScopedEnvVar configEnv_;
-    char oldDecimal_;
-    char oldThousand_;
     std::string oldTitle_;
     platform::ScopedMessageHandler recorder_;
 };

@@ -181,7 +181,7 @@ private slots:
             ScopedUserLocale french("fr_FR.UTF-8");
             QEvent change(QEvent::LocaleChange);
             QCoreApplication::sendEvent(h.window.get(), &change);
-            QCOMPARE(DecimalSeparator(), ',');
+            QCOMPARE(h.window->Format().decimalSeparator, ',');
 
             QLineEdit *francs = h.Edit("EdFrancs");
             WindowHarness::Type(francs, "12.5");
@@ -197,6 +197,15 @@ private slots:
             devise->setFocus();
             QTest::keyClick(devise, Qt::Key_Down);
             QCOMPARE(h.Edit("EdTaux")->text(), QStringLiteral("6,55957"));
+
+            // The spin edit follows the window's separators: the comma goes
+            // in, the full stop is dropped.
+            SpinEdit *spin = h.Spin();
+            spin->setFocus();
+            QTest::keyClick(spin, Qt::Key_End);
+            QTest::keyClick(spin, Qt::Key_Period);
+            QTest::keyClick(spin, Qt::Key_Comma);
+            QCOMPARE(spin->Text(), QStringLiteral("2,"));
         }
         QEvent back(QEvent::LocaleChange);
         QCoreApplication::sendEvent(h.window.get(), &back);

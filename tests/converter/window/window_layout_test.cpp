@@ -80,7 +80,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         WindowHarness h;
-        TEuro fresh(Globale());  // never shown: not activated
+        TEuro fresh(Globale(), WindowHarness::kPointFormat);  // never shown: not activated
         QCOMPARE(fresh.findChild<QLabel *>(name)->text(), before);
         QCOMPARE(h.Find<QLabel>(name.toLatin1().constData())->text(), after);
     }
@@ -88,7 +88,7 @@ private slots:
     void windowCaptionsAndOtherTexts()
     {
         WindowHarness h;
-        TEuro fresh(Globale());  // never shown: not activated
+        TEuro fresh(Globale(), WindowHarness::kPointFormat);  // never shown: not activated
         QCOMPARE(fresh.windowTitle(), QStringLiteral("Programme de conversion rapide pour l'EURO Windows 3.x"));
         QCOMPARE(fresh.findChild<QLineEdit *>("EdTaux")->text(), QStringLiteral("EdTaux"));
         QCOMPARE(fresh.findChild<QLabel *>("ImgSigle")->toolTip(),
@@ -155,7 +155,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QRect, bounds);
         WindowHarness h;  // settings of its own
-        TEuro fresh(Globale());  // never shown: the layout as created
+        TEuro fresh(Globale(), WindowHarness::kPointFormat);  // never shown: the layout as created
         QWidget *control = fresh.findChild<QWidget *>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), bounds);
