@@ -19,6 +19,18 @@ constexpr CurrencyCode kFim = 10;
 constexpr CurrencyCode kGrd = 11;
 constexpr CurrencyCode kBgn = 20;
 
+// The options read from `arguments`; a failure of the test when they are
+// refused.
+CliOptions Accepted(const std::vector<std::string_view> &arguments)
+{
+    auto read = ParseArguments(arguments);
+    if (!read) {
+        ADD_FAILURE() << "refused: " << read.refusal().message;
+        return {};
+    }
+    return *read;
+}
+
 struct ArgumentsCase {
     std::vector<std::string_view> arguments;
     Action action;
@@ -39,7 +51,7 @@ class ParseArgumentsAccepts : public ::testing::TestWithParam<ArgumentsCase> {};
 TEST_P(ParseArgumentsAccepts, ReadsTheRequest)
 {
     const ArgumentsCase &c = GetParam();
-    const CliOptions options = ParseArguments(c.arguments);
+    const CliOptions options = Accepted(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.rules.windowDecimals, c.decimals);
     if (c.action == Action::Convert) {
@@ -82,12 +94,9 @@ class ParseArgumentsRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(ParseArgumentsRefuses, WithAFrenchMessage)
 {
-    try {
-        ParseArguments(GetParam().arguments);
-        ADD_FAILURE() << "accepted";
-    } catch (const UsageError &error) {
-        EXPECT_EQ(error.what(), GetParam().message);
-    }
+    const auto read = ParseArguments(GetParam().arguments);
+    ASSERT_FALSE(read) << "accepted";
+    EXPECT_EQ(read.refusal().message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,7 +150,7 @@ TEST(ParseArguments, LegalAndCsvOptions)
 {
     const std::vector<std::string_view> legal{"--legal", "--triangulation", "3", "--separator",
                                               ",", "100", "DEM", "FRF"};
-    CliOptions options = ParseArguments(legal);
+    CliOptions options = Accepted(legal);
     EXPECT_TRUE(options.rules.legal);
     EXPECT_EQ(options.rules.legalRules.triangulation, 3);
     EXPECT_EQ(options.rules.legalRules.decimals, std::nullopt);
@@ -151,7 +160,7 @@ TEST(ParseArguments, LegalAndCsvOptions)
     const std::vector<std::string_view> csv{"--csv", "--from", "frf", "--to=ITL", "--delimiter", ",",
                                             "--to", "DEM", "--field", "3", "--field=1,5", "--header",
                                             "Montant", "--delimiter", ";", "comptes.csv"};
-    options = ParseArguments(csv);
+    options = Accepted(csv);
     EXPECT_EQ(options.action, Action::Csv);
     EXPECT_EQ(options.csv.from, kFrf);
     EXPECT_EQ(options.csv.to, kDem);
@@ -161,7 +170,7 @@ TEST(ParseArguments, LegalAndCsvOptions)
     EXPECT_EQ(options.csvPath, "comptes.csv");
 
     const std::vector<std::string_view> csvInput{"--csv", "--from", "FRF", "--field", "2", "-"};
-    options = ParseArguments(csvInput);
+    options = Accepted(csvInput);
     EXPECT_EQ(options.csv.to, kEuro);
     EXPECT_EQ(options.csv.delimiter, ',');
     EXPECT_EQ(options.csvPath, "");

@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using report::ParseReportArguments;
 using report::ReportOptions;
-using report::ReportUsageError;
 namespace messages = report::messages;
 
 // The start of the line that says the record went to the report's own log.
@@ -37,28 +36,39 @@ std::string OwnLogLineStart()
     return line.substr(0, line.size() - 1);
 }
 
-ReportOptions Parse(std::vector<std::string_view> args)
+tools::ArgumentsResult<ReportOptions> Parse(std::vector<std::string_view> args)
 {
     return ParseReportArguments(std::span<const std::string_view>(args));
+}
+
+// The options read from `args`; a failure of the test when they are refused.
+ReportOptions Accepted(std::vector<std::string_view> args)
+{
+    auto read = Parse(std::move(args));
+    if (!read) {
+        ADD_FAILURE() << "refused: " << read.refusal().message;
+        return {};
+    }
+    return *read;
 }
 
 // ---- the command line -----------------------------------------------------------
 
 TEST(ReportArguments, OptionsAndText)
 {
-    const ReportOptions plain = Parse({"--code", "8", "--sub-code=2", "sauvegarde", "ratée"});
+    const ReportOptions plain = Accepted({"--code", "8", "--sub-code=2", "sauvegarde", "ratée"});
     EXPECT_EQ(plain.action, ReportOptions::Action::Report);
     EXPECT_EQ(plain.code, 8);
     EXPECT_EQ(plain.subCode, 2);
     EXPECT_EQ(plain.waitMs, 1000);
     EXPECT_EQ(plain.text, "sauvegarde ratée");
 
-    const ReportOptions ended = Parse({"--wait=0", "texte", "--", "--code", "-", "x"});
+    const ReportOptions ended = Accepted({"--wait=0", "texte", "--", "--code", "-", "x"});
     EXPECT_EQ(ended.waitMs, 0);
     EXPECT_EQ(ended.code, 0);
     EXPECT_EQ(ended.text, "texte --code - x");
 
-    const ReportOptions limits = Parse({"--code", "255", "--sub-code", "65535", "--wait", "3600000"});
+    const ReportOptions limits = Accepted({"--code", "255", "--sub-code", "65535", "--wait", "3600000"});
     EXPECT_EQ(limits.code, 255);
     EXPECT_EQ(limits.subCode, 65535);
     EXPECT_EQ(limits.waitMs, 3600000);
@@ -75,7 +85,7 @@ TEST(ReportArguments, BadCommandLines)
         {"-c", "3"},            {"--code=", "3"},       {"--waiting", "3"},
     };
     for (const auto &row : rows)
-        EXPECT_THROW(Parse(row), ReportUsageError) << testing::PrintToString(row);
+        EXPECT_FALSE(Parse(row)) << testing::PrintToString(row);
 }
 
 // Where the argument library's own habits would read a command line
@@ -84,7 +94,7 @@ TEST(ReportArguments, BadCommandLines)
 // first fault is the one named.
 TEST(ReportArguments, WordsValuesAndTheFaultNamed)
 {
-    const ReportOptions words = Parse({"a", "", "--code", "3", "-", "--code", "7", "b", "--", "--", "-5"});
+    const ReportOptions words = Accepted({"a", "", "--code", "3", "-", "--code", "7", "b", "--", "--", "-5"});
     EXPECT_EQ(words.code, 7);
     EXPECT_EQ(words.text, "a  - b -- -5");
 
@@ -97,20 +107,17 @@ TEST(ReportArguments, WordsValuesAndTheFaultNamed)
         {{"x", "--wait"}, messages::NeedsValue("--wait")},
     };
     for (const auto &[args, message] : faults) {
-        try {
-            Parse(args);
-            ADD_FAILURE() << "no fault found in " << testing::PrintToString(args);
-        } catch (const ReportUsageError &error) {
-            EXPECT_EQ(error.what(), message);
-        }
+        const auto read = Parse(args);
+        ASSERT_FALSE(read) << "no fault found in " << testing::PrintToString(args);
+        EXPECT_EQ(read.refusal().message, message);
     }
 }
 
 TEST(ReportArguments, HelpAndVersionWinOverWhatFollows)
 {
-    EXPECT_EQ(Parse({"--help", "--bogus"}).action, ReportOptions::Action::Help);
-    EXPECT_EQ(Parse({"--code", "3", "--version", "--code", "999"}).action, ReportOptions::Action::Version);
-    EXPECT_EQ(Parse({"--", "--help"}).text, "--help");
+    EXPECT_EQ(Accepted({"--help", "--bogus"}).action, ReportOptions::Action::Help);
+    EXPECT_EQ(Accepted({"--code", "3", "--version", "--code", "999"}).action, ReportOptions::Action::Version);
+    EXPECT_EQ(Accepted({"--", "--help"}).text, "--help");
 }
 
 // ---- the program --------------------------------------------------------------

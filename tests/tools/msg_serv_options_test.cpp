@@ -2,12 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace convtaux {
 namespace {
 
+// What the server makes of `args` (without the program): its command, or
+// nothing when it refuses them.
+std::optional<ServerCommand> CommandOf(const QStringList &args)
+{
+    const auto read = ParseServerOptions(QStringList{"MSG_SERV.EXE"} + args);
+    if (!read) {
+        EXPECT_EQ(read.refusal().message, "") << "the server shows its usage alone";
+        return std::nullopt;
+    }
+    return read->command;
+}
+
+constexpr std::optional<ServerCommand> kRefused = std::nullopt;
+
 struct Case {
     QStringList args;  // without the program
-    ServerCommand command;
+    std::optional<ServerCommand> command;
 };
 
 TEST(ServerOptions, CommandOfEachCommandLine)
@@ -21,46 +37,46 @@ TEST(ServerOptions, CommandOfEachCommandLine)
         {{"--state-log"}, ServerCommand::Run},
         {{"--items", "5", "--state-log"}, ServerCommand::Run},
         // One place for the log.
-        {{"--state-log", "--log", "x.LOG"}, ServerCommand::UsageError},
-        {{"--log", "x.LOG", "--state-log"}, ServerCommand::UsageError},
+        {{"--state-log", "--log", "x.LOG"}, kRefused},
+        {{"--log", "x.LOG", "--state-log"}, kRefused},
         // --version and --help alone only: beside others they are unknown options.
-        {{"--log", "x.LOG", "--version"}, ServerCommand::UsageError},
-        {{"--version", "--help"}, ServerCommand::UsageError},
-        {{"--log"}, ServerCommand::UsageError},
-        {{"--items", "1101"}, ServerCommand::UsageError},
-        {{"--items", "-1"}, ServerCommand::UsageError},
-        {{"--items", "12x"}, ServerCommand::UsageError},
-        {{"--bogus", "1"}, ServerCommand::UsageError},
-        {{"log"}, ServerCommand::UsageError},
+        {{"--log", "x.LOG", "--version"}, kRefused},
+        {{"--version", "--help"}, kRefused},
+        {{"--log"}, kRefused},
+        {{"--items", "1101"}, kRefused},
+        {{"--items", "-1"}, kRefused},
+        {{"--items", "12x"}, kRefused},
+        {{"--bogus", "1"}, kRefused},
+        {{"log"}, kRefused},
         // A value is the next argument, whatever it is, and never after "=".
         {{"--log", "--items"}, ServerCommand::Run},
         {{"--map-suffix", "--log=x"}, ServerCommand::Run},
-        {{"--log=x.LOG"}, ServerCommand::UsageError},
-        {{"--items=5"}, ServerCommand::UsageError},
-        {{"--state-log=1"}, ServerCommand::UsageError},
-        {{"--"}, ServerCommand::UsageError},
-        {{"--items", "5", "--items", "1101"}, ServerCommand::UsageError},
+        {{"--log=x.LOG"}, kRefused},
+        {{"--items=5"}, kRefused},
+        {{"--state-log=1"}, kRefused},
+        {{"--"}, kRefused},
+        {{"--items", "5", "--items", "1101"}, kRefused},
     };
-    for (const Case &c : cases) {
-        ServerOptions options;
-        EXPECT_EQ(ParseServerOptions(QStringList{"MSG_SERV.EXE"} + c.args, options), c.command)
-            << c.args.join(' ').toStdString();
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(CommandOf(c.args), c.command) << c.args.join(' ').toStdString();
 }
 
 TEST(ServerOptions, ValuesAndDefaults)
 {
-    ServerOptions defaults;
-    ASSERT_EQ(ParseServerOptions({"MSG_SERV.EXE"}, defaults), ServerCommand::Run);
+    const auto readDefaults = ParseServerOptions({"MSG_SERV.EXE"});
+    ASSERT_TRUE(readDefaults);
+    const ServerOptions &defaults = *readDefaults;
+    EXPECT_EQ(defaults.command, ServerCommand::Run);
     EXPECT_EQ(defaults.logPath, "");
     EXPECT_EQ(defaults.items, 78);
     EXPECT_EQ(defaults.mapSuffix, "");
     EXPECT_FALSE(defaults.stateLog);
 
-    ServerOptions given;
-    ASSERT_EQ(ParseServerOptions({"MSG_SERV.EXE", "--map-suffix", "é 1", "--items", "5", "--log", "/tmp/a b.LOG"},
-                                 given),
-              ServerCommand::Run);
+    const auto readGiven =
+        ParseServerOptions({"MSG_SERV.EXE", "--map-suffix", "é 1", "--items", "5", "--log", "/tmp/a b.LOG"});
+    ASSERT_TRUE(readGiven);
+    const ServerOptions &given = *readGiven;
+    EXPECT_EQ(given.command, ServerCommand::Run);
     EXPECT_EQ(given.logPath, "/tmp/a b.LOG");
     EXPECT_EQ(given.items, 5);
     EXPECT_EQ(given.mapSuffix, QString::fromUtf8("é 1"));
@@ -70,7 +86,7 @@ TEST(ServerOptions, JournalModes)
 {
     const struct {
         QStringList args;
-        ServerCommand command;
+        std::optional<ServerCommand> command;
         JournalMode mode;
     } cases[] = {
         {{}, ServerCommand::Run, JournalMode::Auto},
@@ -79,17 +95,17 @@ TEST(ServerOptions, JournalModes)
         {{"--journal=auto"}, ServerCommand::Run, JournalMode::Auto},
         {{"--journal", "off"}, ServerCommand::Run, JournalMode::Off},
         {{"--journal=on", "--journal=off"}, ServerCommand::Run, JournalMode::Off},   // the last one
-        {{"--journal=ON"}, ServerCommand::UsageError, JournalMode::Auto},
-        {{"--journal=yes"}, ServerCommand::UsageError, JournalMode::Auto},
-        {{"--journal="}, ServerCommand::UsageError, JournalMode::Auto},
-        {{"--journal"}, ServerCommand::UsageError, JournalMode::Auto},
+        {{"--journal=ON"}, kRefused, JournalMode::Auto},
+        {{"--journal=yes"}, kRefused, JournalMode::Auto},
+        {{"--journal="}, kRefused, JournalMode::Auto},
+        {{"--journal"}, kRefused, JournalMode::Auto},
     };
     for (const auto &c : cases) {
-        ServerOptions options;
         const QString shown = c.args.join(' ');
-        ASSERT_EQ(ParseServerOptions(QStringList{"MSG_SERV.EXE"} + c.args, options), c.command) << shown.toStdString();
-        if (c.command == ServerCommand::Run) {
-            EXPECT_EQ(options.journal, c.mode) << shown.toStdString();
+        const auto read = ParseServerOptions(QStringList{"MSG_SERV.EXE"} + c.args);
+        ASSERT_EQ(read ? std::optional(read->command) : kRefused, c.command) << shown.toStdString();
+        if (read) {
+            EXPECT_EQ(read->journal, c.mode) << shown.toStdString();
         }
     }
 }

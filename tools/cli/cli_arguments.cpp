@@ -1,6 +1,8 @@
 #include "tools/cli/cli_arguments.h"
 
 #include <CLI/CLI.hpp>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "tools/cli/printable_text.h"
@@ -8,6 +10,13 @@
 
 namespace convtaux::cli {
 namespace {
+
+// A command line the program cannot follow, thrown from deep in the reading
+// and turned into the refusal that ParseArguments returns.
+struct UsageError {
+    explicit UsageError(std::string text) : message(std::move(text)) {}
+    std::string message;
+};
 
 constexpr int kMaxWindowDecimals = 12;
 constexpr int kMinTriangulation = 3;
@@ -263,9 +272,7 @@ void ReadCsv(const RawArguments &raw, CliOptions &options)
         options.csvPath = raw.positional[0];
 }
 
-} // namespace
-
-CliOptions ParseArguments(std::span<const std::string_view> arguments)
+CliOptions ReadOptions(std::span<const std::string_view> arguments)
 {
     CliOptions options;
     if (AsksFor(arguments, "-h", "--help")) {
@@ -318,6 +325,17 @@ CliOptions ParseArguments(std::span<const std::string_view> arguments)
         return options;
     default:
         throw UsageError(TooManyArguments(positional[3]));
+    }
+}
+
+} // namespace
+
+tools::ArgumentsResult<CliOptions> ParseArguments(std::span<const std::string_view> arguments)
+{
+    try {
+        return ReadOptions(arguments);
+    } catch (UsageError &refused) {
+        return tools::UsageRefusal{std::move(refused.message)};
     }
 }
 

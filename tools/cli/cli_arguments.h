@@ -3,14 +3,14 @@
 //   {"-n", "3", "100", "frf", "dem"} -> Convert, 3 decimals, "100", FRF -> DEM
 //   {"-n", "3"}                      -> Batch (lines from standard input), 3 decimals
 //   {"--legal", "--csv", "--from", "FRF", "--field", "3", "a.csv"} -> Csv
-//   {"100", "XYZ"}                   -> UsageError UnknownCurrency("XYZ")
+//   {"100", "XYZ"}                   -> refused: UnknownCurrency("XYZ")
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "converter/legal/currencies.h"
+#include "tools/common/arguments_result.h"
 #include "tools/cli/conversion.h"
 #include "tools/cli/csv_filter.h"
 
@@ -29,18 +29,12 @@ struct CliOptions {
     std::string csvPath;             // Csv: the file, empty for standard input
 };
 
-// A command line the program cannot follow; the message comes from
-// french_messages.h.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Reads the arguments after the program name (through CLI11).  "--help" (or
 // "-h") before "--" wins over everything, then "--version", then "--list".
 // An argument "-" followed by a digit, "." or "," is an amount, not an
 // option; "--" ends the options.  A repeated option keeps its last value
 // (--field and --header add up); a flag given a value ("--list=1") is refused.
-CliOptions ParseArguments(std::span<const std::string_view> arguments);
+// A refusal's message comes from french_messages.h.
+tools::ArgumentsResult<CliOptions> ParseArguments(std::span<const std::string_view> arguments);
 
 } // namespace convtaux::cli

@@ -97,13 +97,12 @@ int main(int argc, char **argv)
     BlockOutput output(kStandardOutput);
     BlockOutput errors(kStandardError);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    CliOptions options;
-    try {
-        options = ParseArguments(arguments);
-    } catch (const UsageError &error) {
-        Say(errors, UsageFailure(error.what()));
+    auto read = ParseArguments(arguments);
+    if (!read) {
+        Say(errors, UsageFailure(read.refusal().message));
         return kUsageError;
     }
+    CliOptions &options = *read;
     options.rules.format = localeFormat;
     if (options.separator)
         options.rules.format.decimalSeparator = *options.separator;

@@ -16,6 +16,7 @@
 #include "diagnostics/log_reader.h"
 #include <convtaux/status_record_codec.h>
 #include "platform/posix/input_file.h"
+#include "tools/common/arguments_result.h"
 #include "tools/log/journal_modes.h"
 #include "tools/log/listing_output.h"
 #include "tools/log/log_messages.h"
@@ -46,6 +47,9 @@ void Tell(std::string_view text)
 }
 
 struct Arguments {
+    enum class Action { List, Help, Version };
+
+    Action action = Action::List;
     bool json = false;
     bool toJournal = false;
     bool fromJournal = false;
@@ -77,15 +81,17 @@ std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> 
     return std::nullopt;
 }
 
-int UnknownOption(std::string_view argument)
+using convtaux::tools::ArgumentsResult;
+using convtaux::tools::UsageRefusal;
+
+UsageRefusal UnknownOption(std::string_view argument)
 {
-    Tell(log_messages::UnknownOption(argument));
-    return Usage(stderr, kFailed);
+    return {log_messages::UnknownOption(argument)};
 }
 
 // What the options and FILEs ask for makes sense together; otherwise the
-// exit status.
-std::optional<int> CheckCombination(const Arguments &arguments)
+// refusal.
+ArgumentsResult<Arguments> CheckCombination(const Arguments &arguments)
 {
     std::string_view refusal;
     if (arguments.toJournal && (arguments.fromJournal || arguments.json))
@@ -99,16 +105,16 @@ std::optional<int> CheckCombination(const Arguments &arguments)
     else if (arguments.toJournal && std::find(arguments.paths.begin(), arguments.paths.end(), "-") != arguments.paths.end())
         refusal = log_messages::kToJournalReadsFiles;
     if (refusal.empty())
-        return std::nullopt;
-    Tell(refusal);
-    return Usage(stderr, kFailed);
+        return arguments;
+    return UsageRefusal{std::string(refusal)};
 }
 
-// The command line, or the exit status when there is nothing to list.
+// The command line, or its refusal (an empty message: the usage alone).
 // Read through CLI11: "--" ends the options; the first "--help" (or "-h")
 // or "--version" before it wins over what follows it.
-std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
+ArgumentsResult<Arguments> ParseArguments(int argc, char **argv)
 {
+    Arguments arguments;
     const std::vector<std::string_view> all(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto optionsEnd = std::find(all.begin(), all.end(), "--");
     const auto information = std::find_if(all.begin(), optionsEnd, AsksForInformation);
@@ -127,7 +133,7 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError &) {
-        return Usage(stderr, kFailed);   // not reached: every other argument is an extra
+        return UsageRefusal{};   // not reached: every other argument is an extra
     }
     bool optionsEnded = false;
     for (const std::string &extra : app.remaining()) {
@@ -140,12 +146,10 @@ std::optional<int> ParseArguments(int argc, char **argv, Arguments &arguments)
             arguments.paths.push_back(extra);
         }
     }
-    if (information != optionsEnd && *information == "--version") {
-        std::fputs(log_messages::VersionLine(CONVTAUX_VERSION).c_str(), stdout);
-        return kWhole;
+    if (information != optionsEnd) {
+        arguments.action = *information == "--version" ? Arguments::Action::Version : Arguments::Action::Help;
+        return arguments;
     }
-    if (information != optionsEnd)
-        return Usage(stdout, kWhole);
     return CheckCombination(arguments);
 }
 
@@ -199,9 +203,22 @@ int ListLog(const Arguments &arguments)
 
 int main(int argc, char **argv)
 {
-    Arguments arguments;
-    if (const std::optional<int> status = ParseArguments(argc, argv, arguments))
-        return *status;
+    const auto read = ParseArguments(argc, argv);
+    if (!read) {
+        if (!read.refusal().message.empty())
+            Tell(read.refusal().message);
+        return Usage(stderr, kFailed);
+    }
+    const Arguments &arguments = *read;
+    switch (arguments.action) {
+    case Arguments::Action::Version:
+        std::fputs(log_messages::VersionLine(CONVTAUX_VERSION).c_str(), stdout);
+        return kWhole;
+    case Arguments::Action::Help:
+        return Usage(stdout, kWhole);
+    case Arguments::Action::List:
+        break;
+    }
     if (arguments.toJournal)
         return convtaux::log_tool::SendLogsToJournal(arguments.paths);
     if (arguments.fromJournal)

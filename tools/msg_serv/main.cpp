@@ -125,7 +125,13 @@ int RecordsWaitingIn(const convtaux::TOBuffer &buffer)
 std::optional<int> ReadCommandLine(const QStringList &arguments, convtaux::ServerOptions &options)
 {
     using namespace convtaux;
-    switch (ParseServerOptions(arguments, options)) {
+    const auto read = ParseServerOptions(arguments);
+    if (!read) {
+        std::fputs(ServerUsage(), stderr);
+        return 2;
+    }
+    options = *read;
+    switch (options.command) {
     case ServerCommand::Run:
         return std::nullopt;
     case ServerCommand::ShowVersion:
@@ -134,9 +140,6 @@ std::optional<int> ReadCommandLine(const QStringList &arguments, convtaux::Serve
     case ServerCommand::ShowHelp:
         std::fputs(ServerUsage(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
-    case ServerCommand::UsageError:
-        std::fputs(ServerUsage(), stderr);
-        return 2;
     }
     return 2;
 }

@@ -18,6 +18,13 @@ constexpr std::string_view kValueOptions[] = {"--log", "--items", "--map-suffix"
 constexpr std::pair<std::string_view, JournalMode> kJournalModes[] = {
     {"auto", JournalMode::Auto}, {"on", JournalMode::On}, {"off", JournalMode::Off}};
 
+// The refusal of a command line the server does not take: it shows its usage
+// alone.
+tools::UsageRefusal UsageOnly()
+{
+    return {};
+}
+
 bool TakesValue(std::string_view name)
 {
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) != std::end(kValueOptions);
@@ -43,15 +50,20 @@ bool HasJoinedValue(const QStringList &args)
 } // namespace
 
 // Read through CLI11; a repeated option keeps its last value.
-ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options)
+tools::ArgumentsResult<ServerOptions> ParseServerOptions(const QStringList &args)
 {
-    if (args.size() == 2 && args[1] == QLatin1String("--version"))
-        return ServerCommand::ShowVersion;
-    if (args.size() == 2 && args[1] == QLatin1String("--help"))
-        return ServerCommand::ShowHelp;
+    ServerOptions options;
+    if (args.size() == 2 && args[1] == QLatin1String("--version")) {
+        options.command = ServerCommand::ShowVersion;
+        return options;
+    }
+    if (args.size() == 2 && args[1] == QLatin1String("--help")) {
+        options.command = ServerCommand::ShowHelp;
+        return options;
+    }
 
     if (HasJoinedValue(args))
-        return ServerCommand::UsageError;
+        return UsageOnly();
 
     CLI::App app;
     app.set_help_flag();   // --help and --version alone only, above
@@ -71,10 +83,10 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError &) {
-        return ServerCommand::UsageError;
+        return UsageOnly();
     }
     if (!app.remaining().empty())
-        return ServerCommand::UsageError;
+        return UsageOnly();
 
     for (const std::string &path : log->results())
         options.logPath = path;
@@ -82,7 +94,7 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
         bool ok = false;
         options.items = QString::fromStdString(text).toInt(&ok);
         if (!ok || options.items < 0 || options.items > kMaxItems)
-            return ServerCommand::UsageError;
+            return UsageOnly();
     }
     for (const std::string &text : mapSuffix->results())
         options.mapSuffix = QString::fromStdString(text);
@@ -90,13 +102,13 @@ ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options
         const auto mode = std::find_if(std::begin(kJournalModes), std::end(kJournalModes),
                                        [&](const auto &known) { return known.first == text; });
         if (mode == std::end(kJournalModes))
-            return ServerCommand::UsageError;
+            return UsageOnly();
         options.journal = mode->second;
     }
     // One place for the log.
     if (options.stateLog && !options.logPath.empty())
-        return ServerCommand::UsageError;
-    return ServerCommand::Run;
+        return UsageOnly();
+    return options;
 }
 
 const char *ServerUsage()

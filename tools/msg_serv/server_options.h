@@ -5,6 +5,8 @@
 //   MSG_SERV.EXE --version | --help
 #pragma once
 
+#include "tools/common/arguments_result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +18,10 @@ namespace convtaux {
 // socket exists at start-up.
 enum class JournalMode { Auto, On, Off };
 
+enum class ServerCommand { Run, ShowVersion, ShowHelp };
+
 struct ServerOptions {
+    ServerCommand command = ServerCommand::Run;
     std::string logPath;  // empty: MSG_SERV.LOG in the current folder
     // The log in the user's state folder ($XDG_STATE_HOME/convtaux/MSG_SERV.LOG):
     // for a server started by the session bus, whose current folder is of no use.
@@ -26,10 +31,9 @@ struct ServerOptions {
     JournalMode journal = JournalMode::Auto;
 };
 
-enum class ServerCommand { Run, ShowVersion, ShowHelp, UsageError };
-
-// Reads args (args[0] is the program) into options.
-ServerCommand ParseServerOptions(const QStringList &args, ServerOptions &options);
+// Reads args (args[0] is the program).  The server answers a command line it
+// refuses with its usage text alone: the refusal's message is empty.
+tools::ArgumentsResult<ServerOptions> ParseServerOptions(const QStringList &args);
 
 // The usage lines, for --help and after a usage error.
 const char *ServerUsage();

@@ -69,13 +69,13 @@ int Report(const report::ReportOptions &options)
 int main(int argc, char *argv[])
 {
     std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    report::ReportOptions options;
-    try {
-        options = report::ParseReportArguments(arguments);
-    } catch (const report::ReportUsageError &error) {
-        std::fputs((report::messages::ErrorLine(error.what()) + report::ReportUsageText()).c_str(), stderr);
+    const auto read = report::ParseReportArguments(arguments);
+    if (!read) {
+        std::fputs((report::messages::ErrorLine(read.refusal().message) + report::ReportUsageText()).c_str(),
+                   stderr);
         return kUsageError;
     }
+    const report::ReportOptions &options = *read;
     if (options.action == report::ReportOptions::Action::Help) {
         std::fputs(report::ReportUsageText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? kRecorded : kNotRecorded;

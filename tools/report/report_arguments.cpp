@@ -7,10 +7,18 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace convtaux::report {
 namespace {
+
+// A command line the program cannot follow, thrown from deep in the reading
+// and turned into the refusal that ParseReportArguments returns.
+struct ReportUsageError {
+    explicit ReportUsageError(std::string text) : message(std::move(text)) {}
+    std::string message;
+};
 
 constexpr int kLongestWaitMs = 3600000;
 
@@ -85,9 +93,7 @@ void RefuseEmptyValues(std::span<const std::string_view> arguments)
     }
 }
 
-} // namespace
-
-ReportOptions ParseReportArguments(std::span<const std::string_view> arguments)
+ReportOptions ReadOptions(std::span<const std::string_view> arguments)
 {
     ReportOptions options;
     // --help and --version before "--" win over what follows them: only the
@@ -141,6 +147,17 @@ ReportOptions ParseReportArguments(std::span<const std::string_view> arguments)
     if (information != optionsEnd)
         options.action = *information == "--version" ? ReportOptions::Action::Version : ReportOptions::Action::Help;
     return options;
+}
+
+} // namespace
+
+tools::ArgumentsResult<ReportOptions> ParseReportArguments(std::span<const std::string_view> arguments)
+{
+    try {
+        return ReadOptions(arguments);
+    } catch (ReportUsageError &refused) {
+        return tools::UsageRefusal{std::move(refused.message)};
+    }
 }
 
 std::string ReportUsageText()
