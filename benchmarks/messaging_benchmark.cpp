@@ -33,6 +33,7 @@
 #include "platform/journal/system_journal.h"
 #include <convtaux/message_handler.h>
 #include "platform/posix/thread_messages.h"
+#include "tests/support/opened_queue.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -172,7 +173,7 @@ struct Echo {
     Echo()
     {
         thread = std::thread([this] {
-            platform::ThreadMessageQueue queue;
+            platform::ThreadMessageQueue queue = test::OpenedQueue();
             tid = queue.Owner();
             pollfd fd{queue.Descriptor(), POLLIN, 0};
             while (!stop) {
@@ -196,7 +197,7 @@ struct Echo {
 void BM_PostedMessageRoundTrip(benchmark::State &state)
 {
     Echo echo;
-    platform::ThreadMessageQueue own;
+    platform::ThreadMessageQueue own = test::OpenedQueue();
     pollfd fd{own.Descriptor(), POLLIN, 0};
     std::uint32_t n = 0;
     for (auto _ : state) {

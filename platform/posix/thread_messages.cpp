@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -257,44 +258,43 @@ std::size_t RemoveStaleThreadQueues()
     return removed;
 }
 
-ThreadMessageQueue::ThreadMessageQueue(ThreadId owner) : owner_(owner)
+SysResult<ThreadMessageQueue> ThreadMessageQueue::Open(ThreadId owner)
 {
     auto path = ThreadQueuePath(owner);
-    if (!path) {
-        error_ = path.error();
-        return;
-    }
+    if (!path)
+        return path.error();
     // The FIFO is made and opened under a name of its own, then renamed into
     // place: a queue is never seen under its thread's name without a reader.
     // A queue of this id left by an ended thread is replaced (its unread
     // messages go with it).
     const std::string building = *path + kBuildingSuffix;
     ::unlink(building.c_str());
-    if (::mkfifo(building.c_str(), 0600) != 0) {
-        error_ = {"mkfifo", errno, building};
-        return;
-    }
+    if (::mkfifo(building.c_str(), 0600) != 0)
+        return SystemError{"mkfifo", errno, building};
     // Reading and writing: the queue never sees end-of-file when posters close.
     auto fd = OpenFile(building, O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (!fd) {
-        error_ = fd.error();
         ::unlink(building.c_str());
-        return;
+        return fd.error();
     }
+    SystemError error;
     struct stat st {};
     if (::fstat(fd->get(), &st) != 0 || !IsOurFifo(st))
-        error_ = {"fstat", EACCES, building};
+        error = {"fstat", EACCES, building};
     else if (::fcntl(fd->get(), F_SETPIPE_SZ, kPipeBytes) < 0)
-        error_ = {"fcntl(F_SETPIPE_SZ)", errno, building};
+        error = {"fcntl(F_SETPIPE_SZ)", errno, building};
     else if (::rename(building.c_str(), path->c_str()) != 0)
-        error_ = {"rename", errno, *path};
-    else {
-        fd_ = std::move(*fd);
-        path_ = *path;
-        return;
-    }
+        error = {"rename", errno, *path};
+    else
+        return ThreadMessageQueue(owner, std::move(*fd), std::move(*path));
     fd->Close();
     ::unlink(building.c_str());
+    return error;
+}
+
+ThreadMessageQueue::ThreadMessageQueue(ThreadId owner, UniqueFd fd, std::string path)
+    : owner_(owner), fd_(std::move(fd)), path_(std::move(path))
+{
 }
 
 ThreadMessageQueue::~ThreadMessageQueue()

@@ -11,9 +11,9 @@
 // A message is a fixed 16-byte write, which the kernel keeps whole; the pipe is
 // enlarged to hold at least 10,000 pending messages.
 //
-//   ThreadMessageQueue queue;                  // this thread's queue
+//   auto queue = ThreadMessageQueue::Open();   // this thread's queue, or why not
 //   PostThreadMessage(tid, {1134, 7, 2});      // from anywhere: true if queued
-//   queue.Drain([](const ThreadMessage &m) { ... });   // in posting order
+//   queue->Drain([](const ThreadMessage &m) { ... });   // in posting order
 //
 // A post fails (false) when the thread has no queue, when its queue is full,
 // or when the queue's file is not a FIFO of the current user.
@@ -92,14 +92,16 @@ class ThreadMessageQueue {
 public:
     // Creates the queue of thread `owner` (the calling thread by default),
     // replacing any queue left by an ended thread of the same id: that queue's
-    // unread messages are dropped with it.  Check IsOpen().
-    explicit ThreadMessageQueue(ThreadId owner = CurrentThreadId());
+    // unread messages are dropped with it.  The error of the step that failed
+    // when the queue cannot be made.
+    static SysResult<ThreadMessageQueue> Open(ThreadId owner = CurrentThreadId());
     ~ThreadMessageQueue();   // removes the queue
+    // The queue moves with its owner object; the object moved from owns none.
+    ThreadMessageQueue(ThreadMessageQueue &&other) noexcept = default;
+    ThreadMessageQueue &operator=(ThreadMessageQueue &&) = delete;
     ThreadMessageQueue(const ThreadMessageQueue &) = delete;
     ThreadMessageQueue &operator=(const ThreadMessageQueue &) = delete;
 
-    bool IsOpen() const { return static_cast<bool>(fd_); }
-    const SystemError &OpenError() const { return error_; }
     ThreadId Owner() const { return owner_; }
     // Readable when messages wait; for QSocketNotifier or poll().
     int Descriptor() const { return fd_.get(); }
@@ -109,10 +111,11 @@ public:
     std::size_t Drain(const std::function<void(const ThreadMessage &)> &deliver);
 
 private:
+    ThreadMessageQueue(ThreadId owner, UniqueFd fd, std::string path);
+
     ThreadId owner_;
     UniqueFd fd_;
     std::string path_;
-    SystemError error_;
 };
 
 } // namespace convtaux::platform

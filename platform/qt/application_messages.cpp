@@ -110,9 +110,10 @@ bool StartApplicationMessageQueue()
     ApplicationQueue &state = State();
     if (state.queue)
         return true;
-    auto queue = std::make_unique<ThreadMessageQueue>();
-    if (!queue->IsOpen())
+    auto opened = ThreadMessageQueue::Open();
+    if (!opened)
         return false;
+    auto queue = std::make_unique<ThreadMessageQueue>(std::move(*opened));
     state.notifier = std::make_unique<QSocketNotifier>(queue->Descriptor(), QSocketNotifier::Read);
     state.queue = std::move(queue);
     QObject::connect(state.notifier.get(), &QSocketNotifier::activated,

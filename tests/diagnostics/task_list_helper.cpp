@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -43,13 +44,15 @@ int main(int argc, char **argv)
     }
     while (g_started < extraThreads)
         ::usleep(1000);
-    std::vector<std::unique_ptr<ThreadMessageQueue>> queues;
-    queues.push_back(std::make_unique<ThreadMessageQueue>());
-    for (const auto tid : g_threadIds)
-        queues.push_back(std::make_unique<ThreadMessageQueue>(tid));
-    for (const auto &queue : queues)
-        if (!queue->IsOpen())
+    std::vector<ThreadMessageQueue> queues;
+    std::vector<convtaux::platform::ThreadId> owners{convtaux::platform::CurrentThreadId()};
+    owners.insert(owners.end(), g_threadIds.begin(), g_threadIds.end());
+    for (const auto owner : owners) {
+        auto opened = ThreadMessageQueue::Open(owner);
+        if (!opened)
             return 1;
+        queues.push_back(std::move(*opened));
+    }
     const char ready = 'R';
     if (::write(STDOUT_FILENO, &ready, 1) != 1)
         return 1;

@@ -81,8 +81,8 @@ TEST(InFreshPidNamespace, ListingWithMoreTasksAndThreadsThanTheTablesHold)
         GTEST_SKIP() << "runs as process 1 of its own PID namespace only";
     testing::ScopedTempFolder dir; // a normal listing writes no log file here
     testing::ScopedRuntimeDir runtime;
-    platform::ThreadMessageQueue ownQueue;
-    ASSERT_TRUE(ownQueue.IsOpen());
+    const auto ownQueue = platform::ThreadMessageQueue::Open();
+    ASSERT_TRUE(ownQueue) << ownQueue.error().Describe();
 
     // pid 2 with 120 threads (ids 2..121), then 32 one-thread helpers.
     const pid_t big = SpawnHelper(119);

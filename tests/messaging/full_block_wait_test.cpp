@@ -12,6 +12,7 @@
 #include "tests/messaging/fake_map_server.h"
 #include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ protected:
 
     testing::ScopedRuntimeDir runtime_;
     std::unique_ptr<platform::ThreadMessageQueue> receiverQueue_ =
-        std::make_unique<platform::ThreadMessageQueue>(kReceiverThread);
+        std::make_unique<platform::ThreadMessageQueue>(test::OpenedQueue(kReceiverThread));
     testing::FakeMapServer server_;
     std::vector<std::string> shown_;
     platform::ScopedMessageHandler messages_{[this](const platform::MessageRequest &r) {

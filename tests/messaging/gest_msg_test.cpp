@@ -15,6 +15,7 @@
 #include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ protected:
     }
 
     testing::ScopedRuntimeDir runtime_;
-    platform::ThreadMessageQueue ownQueue_;
+    platform::ThreadMessageQueue ownQueue_ = test::OpenedQueue();
     testing::FakeMapServer server_;
     std::vector<std::string> shown_;
     platform::ScopedMessageHandler messages_{[this](const platform::MessageRequest &r) {
@@ -429,7 +430,7 @@ TEST_F(LinkTest, AnnouncementReachesEveryProgramWhenTheTaskTableIsFull)
     std::vector<std::unique_ptr<platform::ThreadMessageQueue>> programs;
     for (std::uint32_t i = 0; i < 32; ++i) {
         const platform::ThreadId tid = 4'000'000'100u + i;
-        programs.push_back(std::make_unique<platform::ThreadMessageQueue>(tid));
+        programs.push_back(std::make_unique<platform::ThreadMessageQueue>(test::OpenedQueue(tid)));
         source.threads.push_back(platform::MakeThreadEntry(tid, tid));
         source.processes.push_back(platform::MakeProcessEntry(tid, "program"));
     }
@@ -480,8 +481,8 @@ TEST_F(LinkTest, FailedPostTakesTheItemBackAndTheRecordGoesToTheLogFile)
 
 TEST_F(LinkTest, FullReceiverQueueFailsTheSendButKeepsTheLink)
 {
-    platform::ThreadMessageQueue busy(kBusyThread);
-    ASSERT_TRUE(busy.IsOpen());
+    const auto busy = platform::ThreadMessageQueue::Open(kBusyThread);
+    ASSERT_TRUE(busy) << busy.error().Describe();
     while (platform::PostThreadMessage(kBusyThread, {1, 0, 0})) {
     }
     TCErrorMsg receiver;
@@ -500,7 +501,7 @@ TEST_F(LinkTest, FullReceiverQueueFailsTheSendButKeepsTheLink)
 
 TEST_F(LinkTest, LinkedEmitterRelinksOnlyWhenItsReceiverIsGone)
 {
-    auto dying = std::make_unique<platform::ThreadMessageQueue>(kGoneThread);
+    auto dying = std::make_unique<platform::ThreadMessageQueue>(test::OpenedQueue(kGoneThread));
     TCErrorMsg first;
     StartReceiver(first, 3);
     TCErrorMsg second;

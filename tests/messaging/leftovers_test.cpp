@@ -4,6 +4,7 @@
 #include "platform/posix/shared_memory.h"
 #include "platform/posix/thread_messages.h"
 #include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ bool Exists(const std::string &name) { return fs::exists(*platform::SharedMemory
 TEST(Leftovers, WhatKilledProcessesLeftGoesUnlessRecordsStillWaitInIt)
 {
     testing::ScopedRuntimeDir runtime;
-    platform::ThreadMessageQueue live(4'000'000'021u);
+    const platform::ThreadMessageQueue live = test::OpenedQueue(4'000'000'021u);
     const std::string stale = *platform::ThreadQueuePath(4'000'000'022u);
     ASSERT_EQ(::mkfifo(stale.c_str(), 0600), 0);
 

@@ -12,6 +12,7 @@
 #include "platform/posix/thread_messages.h"
 #include "tests/messaging/fake_map_server.h"
 #include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
     testing::FakeMapServer moduleServer_;   // the link module's VGMapServ
     TCTaskList moduleTasks_;                // the link module's VGLinkTask
     TCTaskList *previousTasks_ = nullptr;
-    platform::ThreadMessageQueue program_{kListedProgram};
+    platform::ThreadMessageQueue program_ = test::OpenedQueue(kListedProgram);
     OneProgram programs_;
     TCTaskList tasks_{TaskListEnvironment{&programs_, {}, {}}};
     platform::AutomationObject server_ = platform::AutomationObject::InProcess(

@@ -16,6 +16,7 @@
 #include "tests/messaging/gest_msg_test_peer.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ protected:
     }
 
     testing::ScopedRuntimeDir runtime_;
-    platform::ThreadMessageQueue ownQueue_;   // the emitters' item messages go here
+    platform::ThreadMessageQueue ownQueue_ = test::OpenedQueue();   // the emitters' item messages go here
     testing::FakeMapServer server_;
     platform::ScopedMessageHandler quiet_{[](const platform::MessageRequest &) {
         return platform::MessageAnswer::Ok;

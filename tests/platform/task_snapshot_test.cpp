@@ -4,6 +4,7 @@
 #include "platform/posix/thread_messages.h"
 #include "tests/platform/scoped_runtime_dir.h"
 #include "tests/support/scoped_temp_folder.h"
+#include "tests/support/opened_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -147,9 +148,9 @@ TEST(SystemTaskSnapshot, ListsOnlyProcessesWithAMessageQueue)
     std::optional<ThreadMessageQueue> mainQueue;
     std::thread side([&] {
         worker = CurrentThreadId();
-        ThreadMessageQueue workerQueue;   // a second queue of the same process
-        ASSERT_TRUE(workerQueue.IsOpen());
-        mainQueue.emplace(self);
+        const auto workerQueue = ThreadMessageQueue::Open();   // a second queue of the same process
+        ASSERT_TRUE(workerQueue) << workerQueue.error().Describe();
+        mainQueue.emplace(test::OpenedQueue(self));
         auto snapshot = SystemTaskSnapshotSource().Take(kSnapAll);
         ASSERT_NE(snapshot, nullptr);
         using P = std::vector<std::pair<std::uint32_t, std::string>>;

@@ -2,6 +2,7 @@
 #include "platform/posix/thread_messages.h"
 #include "platform/qt/thread_queue_watch.h"
 #include "tests/platform/scoped_runtime_dir.h"
+#include "tests/support/opened_queue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -43,18 +44,18 @@ TEST_F(ThreadMessagesTest, QueueLivesInAPrivateFolderOfTheRuntimeDir)
     ASSERT_EQ(::lstat(folder->c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-    ThreadMessageQueue queue(kFakeThread);
-    ASSERT_TRUE(queue.IsOpen()) << queue.OpenError().Describe();
+    const auto queue = ThreadMessageQueue::Open(kFakeThread);
+    ASSERT_TRUE(queue) << queue.error().Describe();
 }
 
 TEST_F(ThreadMessagesTest, BurstOfTenThousandToABusyThreadArrivesInOrder)
 {
-    ThreadMessageQueue queue(kFakeThread);
-    ASSERT_TRUE(queue.IsOpen()) << queue.OpenError().Describe();
+    auto queue = ThreadMessageQueue::Open(kFakeThread);
+    ASSERT_TRUE(queue) << queue.error().Describe();
     for (std::uint32_t i = 0; i < 10000; ++i)
         ASSERT_TRUE(PostThreadMessage(kFakeThread, {1134, i, 2})) << i;
 
-    const auto got = DrainAll(queue);
+    const auto got = DrainAll(*queue);
     ASSERT_EQ(got.size(), 10000u);
     for (std::uint32_t i = 0; i < 10000; ++i) {
         EXPECT_EQ(got[i].message, 1134u);
@@ -65,14 +66,14 @@ TEST_F(ThreadMessagesTest, BurstOfTenThousandToABusyThreadArrivesInOrder)
 
 TEST_F(ThreadMessagesTest, FullQueueFailsThePostWithoutBlocking)
 {
-    ThreadMessageQueue queue(kFakeThread);
-    ASSERT_TRUE(queue.IsOpen());
+    auto queue = ThreadMessageQueue::Open(kFakeThread);
+    ASSERT_TRUE(queue) << queue.error().Describe();
     std::uint32_t posted = 0;
     while (posted < 100000 && PostThreadMessage(kFakeThread, {1, posted, 0}))
         ++posted;
     EXPECT_GE(posted, 10000u);
     EXPECT_LT(posted, 100000u);
-    EXPECT_EQ(DrainAll(queue).size(), posted);
+    EXPECT_EQ(DrainAll(*queue).size(), posted);
     EXPECT_TRUE(PostThreadMessage(kFakeThread, {1, 0, 0}));   // room again
 }
 
@@ -80,8 +81,8 @@ TEST_F(ThreadMessagesTest, PostToAThreadWithoutQueueFails)
 {
     EXPECT_FALSE(PostThreadMessage(kMissingThread, {1124, 0, 0}));
     {
-        ThreadMessageQueue queue(kMissingThread);
-        ASSERT_TRUE(queue.IsOpen());
+        const auto queue = ThreadMessageQueue::Open(kMissingThread);
+        ASSERT_TRUE(queue) << queue.error().Describe();
     }
     // The ended queue removed itself.
     EXPECT_FALSE(PostThreadMessage(kMissingThread, {1124, 0, 0}));
@@ -103,8 +104,8 @@ TEST_F(ThreadMessagesTest, StaleQueueIsReplacedAndItsMessagesDropped)
     // descriptor, as the kernel would keep it until the last one closes).
     int staleFd = -1;
     {
-        ThreadMessageQueue old(kFakeThread);
-        ASSERT_TRUE(old.IsOpen());
+        auto old = ThreadMessageQueue::Open(kFakeThread);
+        ASSERT_TRUE(old) << old.error().Describe();
         auto path = ThreadQueuePath(kFakeThread);
         ASSERT_TRUE(path);
         staleFd = ::open(path->c_str(), O_RDWR | O_NONBLOCK);
@@ -112,14 +113,14 @@ TEST_F(ThreadMessagesTest, StaleQueueIsReplacedAndItsMessagesDropped)
         for (std::uint32_t i = 0; i < 3; ++i)
             ASSERT_TRUE(PostThreadMessage(kFakeThread, {99, i, 0}));
 
-        ThreadMessageQueue reused(kFakeThread);   // the id comes back
-        ASSERT_TRUE(reused.IsOpen()) << reused.OpenError().Describe();
+        auto reused = ThreadMessageQueue::Open(kFakeThread);   // the id comes back
+        ASSERT_TRUE(reused) << reused.error().Describe();
         ASSERT_TRUE(PostThreadMessage(kFakeThread, {1124, 7, 8}));
-        const auto got = DrainAll(reused);
+        const auto got = DrainAll(*reused);
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].message, 1124u);
         EXPECT_EQ(got[0].wParam, 7u);
-        EXPECT_EQ(DrainAll(old).size(), 3u);   // the old queue kept its own, unseen
+        EXPECT_EQ(DrainAll(*old).size(), 3u);   // the old queue kept its own, unseen
     }
     ::close(staleFd);
 }
@@ -130,8 +131,7 @@ TEST_F(ThreadMessagesTest, FolderOpenToOthersIsNotUsed)
     ASSERT_TRUE(folder);
     ASSERT_EQ(::chmod(folder->c_str(), 0755), 0);
     EXPECT_FALSE(ThreadQueueFolder());
-    ThreadMessageQueue queue(kFakeThread);
-    EXPECT_FALSE(queue.IsOpen());
+    EXPECT_FALSE(ThreadMessageQueue::Open(kFakeThread));
     EXPECT_FALSE(PostThreadMessage(kFakeThread, {1, 0, 0}));
     ASSERT_EQ(::chmod(folder->c_str(), 0700), 0);
     EXPECT_TRUE(ThreadQueueFolder());
@@ -155,16 +155,16 @@ TEST_F(ThreadMessagesTest, QueueFileOfAnotherUserIsNotPostedTo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to give the queue away";
-    ThreadMessageQueue queue(kFakeThread);
-    ASSERT_TRUE(queue.IsOpen());
-    ASSERT_EQ(::fchown(queue.Descriptor(), 65534, 65534), 0);
+    const auto queue = ThreadMessageQueue::Open(kFakeThread);
+    ASSERT_TRUE(queue) << queue.error().Describe();
+    ASSERT_EQ(::fchown(queue->Descriptor(), 65534, 65534), 0);
     EXPECT_FALSE(PostThreadMessage(kFakeThread, {1, 0, 0}));
 }
 
 TEST_F(ThreadMessagesTest, OnlyQueuesSomebodyReadsAreLiveAndTheOthersAreTidiedAway)
 {
-    ThreadMessageQueue live(kFakeThread);
-    ASSERT_TRUE(live.IsOpen());
+    auto live = ThreadMessageQueue::Open(kFakeThread);
+    ASSERT_TRUE(live) << live.error().Describe();
     const std::string folder = *ThreadQueueFolder();
     const std::string ns = ThreadQueuePath(kFakeThread)->substr(folder.size() + 1);
     const std::string tag = ns.substr(0, ns.find('-'));
@@ -185,7 +185,7 @@ TEST_F(ThreadMessagesTest, OnlyQueuesSomebodyReadsAreLiveAndTheOthersAreTidiedAw
     EXPECT_EQ(::lstat((folder + "/" + making).c_str(), &st), 0);
     EXPECT_EQ(::lstat((folder + "/notes").c_str(), &st), 0);
     EXPECT_TRUE(PostThreadMessage(kFakeThread, {1, 2, 3}));
-    EXPECT_EQ(DrainAll(live).size(), 1u);
+    EXPECT_EQ(DrainAll(*live).size(), 1u);
 }
 
 TEST_F(ThreadMessagesTest, WatcherTellsOfEachQueueThatAppears)
@@ -200,16 +200,17 @@ TEST_F(ThreadMessagesTest, WatcherTellsOfEachQueueThatAppears)
         EXPECT_TRUE(PostThreadMessage(tid, {1124, 0, 0}));   // ready as soon as it is told
     });
     ASSERT_TRUE(watcher.IsWatching());
-    ThreadMessageQueue first(kFakeThread);
-    ThreadMessageQueue second(kMissingThread);
+    auto first = ThreadMessageQueue::Open(kFakeThread);
+    auto second = ThreadMessageQueue::Open(kMissingThread);
+    ASSERT_TRUE(first && second);
 
     QElapsedTimer clock;
     clock.start();
     while (seen.size() < 2 && clock.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     EXPECT_EQ(seen, (std::vector<ThreadId>{kFakeThread, kMissingThread}));
-    EXPECT_EQ(DrainAll(first).size(), 1u);
-    EXPECT_EQ(DrainAll(second).size(), 1u);
+    EXPECT_EQ(DrainAll(*first).size(), 1u);
+    EXPECT_EQ(DrainAll(*second).size(), 1u);
 }
 
 // A poster keeps the queue open; a reader that goes away ends nothing (no
@@ -217,13 +218,13 @@ TEST_F(ThreadMessagesTest, WatcherTellsOfEachQueueThatAppears)
 TEST_F(ThreadMessagesTest, PosterKeepsTheQueueAndFindsOneMadeAgain)
 {
     ThreadMessagePoster poster;
-    auto first = std::make_unique<ThreadMessageQueue>(kFakeThread);
+    auto first = std::make_unique<ThreadMessageQueue>(test::OpenedQueue(kFakeThread));
     ASSERT_TRUE(poster.Post(kFakeThread, {1134, 1, 2}));
     ASSERT_TRUE(poster.Post(kFakeThread, {1134, 2, 2}));
     EXPECT_EQ(DrainAll(*first).size(), 2u);
 
     first.reset();   // its reader goes, the poster still holds the old one
-    ThreadMessageQueue second(kFakeThread);
+    ThreadMessageQueue second = test::OpenedQueue(kFakeThread);
     ASSERT_TRUE(poster.Post(kFakeThread, {1134, 3, 2}));
     const auto got = DrainAll(second);
     ASSERT_EQ(got.size(), 1u);
@@ -236,7 +237,7 @@ TEST_F(ThreadMessagesTest, PosterToAQueueWhoseReaderWentFails)
 {
     ThreadMessagePoster poster;
     {
-        ThreadMessageQueue only(kFakeThread);
+        const ThreadMessageQueue only = test::OpenedQueue(kFakeThread);
         ASSERT_TRUE(poster.Post(kFakeThread, {1134, 1, 2}));
     }
     EXPECT_FALSE(poster.Post(kFakeThread, {1134, 2, 2}));
