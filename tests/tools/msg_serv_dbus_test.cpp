@@ -11,6 +11,7 @@
 #include <QDBusReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -146,6 +147,46 @@ ServerRun RunServer(const QStringList &args, const QString &waitFor)
     run.err = QString::fromUtf8(server.readAllStandardError());
     run.status = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : 99;
     return run;
+}
+
+// Runs the server with exactly `args`, for a command line it answers at once.
+ServerRun RunServerOnce(const QStringList &args)
+{
+    QProcess server;
+    server.start(CONVTAUX_MSG_SERV, args);
+    EXPECT_TRUE(server.waitForStarted(5000));
+    if (!server.waitForFinished(20000))
+        server.kill();
+    ServerRun run;
+    run.out = QString::fromUtf8(server.readAllStandardOutput());
+    run.err = QString::fromUtf8(server.readAllStandardError());
+    run.status = server.exitStatus() == QProcess::NormalExit ? server.exitCode() : 99;
+    return run;
+}
+
+// --version and --help alone answer on standard output; a command line the
+// server does not take gets its usage alone on standard error, status 2,
+// before it touches the bus or its log.
+TEST_F(MsgServBusTest, VersionHelpAndRefusedCommandLines)
+{
+    const QString usage = QString::fromUtf8(server_messages::kUsage);
+    const ServerRun version = RunServerOnce({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(version.out.startsWith("MSG_SERV.EXE ")) << version.out.toStdString();
+    EXPECT_TRUE(version.out.endsWith('\n'));
+    EXPECT_EQ(version.err, "");
+    const ServerRun help = RunServerOnce({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usage);
+    EXPECT_EQ(help.err, "");
+    for (const QStringList &refused : {QStringList{"--bogus"}, QStringList{"--items", "1101"},
+                                       QStringList{"--state-log", "--log", "x.LOG"}, QStringList{"--version", "--help"}}) {
+        const ServerRun run = RunServerOnce(refused);
+        EXPECT_EQ(run.status, 2) << refused.join(' ').toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, usage);
+    }
+    EXPECT_FALSE(QFileInfo::exists("x.LOG"));
 }
 
 // A block of 79 records (65,699 bytes) is registered and announced like any
