@@ -13,12 +13,8 @@
 namespace convtaux::report {
 namespace {
 
-// A command line the program cannot follow, thrown from deep in the reading
-// and turned into the refusal that ParseReportArguments returns.
-struct ReportUsageError {
-    explicit ReportUsageError(std::string text) : message(std::move(text)) {}
-    std::string message;
-};
+using tools::ArgumentsResult;
+using tools::UsageRefusal;
 
 constexpr int kLongestWaitMs = 3600000;
 
@@ -48,19 +44,20 @@ bool AsksForInformation(std::string_view argument)
     return argument == "--help" || argument == "-h" || argument == "--version";
 }
 
-ReportUsageError NotANumber(const NumberOption &option, std::string_view text)
+UsageRefusal NotANumber(const NumberOption &option, std::string_view text)
 {
-    return ReportUsageError(messages::NotANumber(option.name, option.max, text));
+    return {messages::NotANumber(option.name, option.max, text)};
 }
 
 // The last of the values given to `option` (each one checked), or `fallback`.
-unsigned long LastValue(const CLI::Option &given, const NumberOption &option, unsigned long fallback)
+ArgumentsResult<unsigned long> LastValue(const CLI::Option &given, const NumberOption &option,
+                                         unsigned long fallback)
 {
     unsigned long value = fallback;
     for (const std::string &text : given.results()) {
         const std::optional<unsigned long> number = ParseNumber(text, option.max);
         if (!number)
-            throw NotANumber(option, text);
+            return NotANumber(option, text);
         value = *number;
     }
     return value;
@@ -68,32 +65,66 @@ unsigned long LastValue(const CLI::Option &given, const NumberOption &option, un
 
 // Among what CLI11 did not take: an option before "--" ("-5" too) that the
 // program does not know.
-void RefuseUnknownOptions(const std::vector<std::string> &extras)
+std::optional<UsageRefusal> UnknownOptionIn(const std::vector<std::string> &extras)
 {
     for (const std::string &extra : extras) {
         if (extra == "--")
-            return;
+            break;
         if (extra.size() > 1 && extra.front() == '-')
-            throw ReportUsageError(messages::UnknownOption(extra));
+            return UsageRefusal{messages::UnknownOption(extra)};
     }
+    return std::nullopt;
 }
 
 // "--code=" gives the option an empty value (CLI11 would take the next
 // argument instead).
-void RefuseEmptyValues(std::span<const std::string_view> arguments)
+std::optional<UsageRefusal> EmptyValueIn(std::span<const std::string_view> arguments)
 {
     for (const std::string_view argument : arguments) {
         if (argument == "--")
-            return;
+            break;
         for (const NumberOption *option : {&kCode, &kSubCode, &kWait}) {
             if (argument.size() == option->name.size() + 1 && argument.starts_with(option->name)
                 && argument.back() == '=')
-                throw NotANumber(*option, "");
+                return NotANumber(*option, "");
         }
     }
+    return std::nullopt;
 }
 
-ReportOptions ReadOptions(std::span<const std::string_view> arguments)
+// The first of the faults that no option's value shows: an unknown option,
+// then an option given an empty value.
+std::optional<UsageRefusal> FaultBesideTheValues(const std::vector<std::string> &extras,
+                                                 std::span<const std::string_view> read)
+{
+    if (auto unknown = UnknownOptionIn(extras))
+        return unknown;
+    return EmptyValueIn(read);
+}
+
+// The words of the text, in order, from what CLI11 left: after "--", words
+// only.
+std::string TextOf(const std::vector<std::string> &extras)
+{
+    std::string text;
+    bool optionsEnded = false;
+    bool firstWord = true;
+    for (const std::string &extra : extras) {
+        if (!optionsEnded && extra == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!firstWord)
+            text += ' ';
+        text += extra;
+        firstWord = false;
+    }
+    return text;
+}
+
+} // namespace
+
+ArgumentsResult<ReportOptions> ParseReportArguments(std::span<const std::string_view> arguments)
 {
     ReportOptions options;
     // --help and --version before "--" win over what follows them: only the
@@ -117,47 +148,34 @@ ReportOptions ReadOptions(std::span<const std::string_view> arguments)
     } catch (const CLI::ParseError &error) {
         // An option without its value, at the end or as "--code=": the
         // unknown options before it are named first.
-        RefuseUnknownOptions(app.remaining());
-        RefuseEmptyValues(read);
+        if (auto fault = FaultBesideTheValues(app.remaining(), read))
+            return std::move(*fault);
         const std::string_view message = error.what();
-        throw ReportUsageError(messages::NeedsValue(message.substr(0, message.find(':'))));
+        return UsageRefusal{messages::NeedsValue(message.substr(0, message.find(':')))};
     }
 
-    // What CLI11 leaves are the words of the text, in order, and unknown
-    // options; after "--", words only.
+    // What CLI11 leaves are the words of the text and unknown options.
     const std::vector<std::string> extras = app.remaining();
-    RefuseUnknownOptions(extras);
-    RefuseEmptyValues(read);
-    bool optionsEnded = false;
-    bool firstWord = true;
-    for (const std::string &extra : extras) {
-        if (!optionsEnded && extra == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!firstWord)
-            options.text += ' ';
-        options.text += extra;
-        firstWord = false;
-    }
-    options.code = static_cast<std::uint8_t>(LastValue(*code, kCode, options.code));
-    options.subCode = static_cast<std::uint16_t>(LastValue(*subCode, kSubCode, options.subCode));
-    options.waitMs = static_cast<int>(LastValue(*wait, kWait, static_cast<unsigned long>(options.waitMs)));
+    if (auto fault = FaultBesideTheValues(extras, read))
+        return std::move(*fault);
+    options.text = TextOf(extras);
+
+    const auto codeValue = LastValue(*code, kCode, options.code);
+    if (!codeValue)
+        return codeValue.refusal();
+    const auto subCodeValue = LastValue(*subCode, kSubCode, options.subCode);
+    if (!subCodeValue)
+        return subCodeValue.refusal();
+    const auto waitValue = LastValue(*wait, kWait, static_cast<unsigned long>(options.waitMs));
+    if (!waitValue)
+        return waitValue.refusal();
+    options.code = static_cast<std::uint8_t>(*codeValue);
+    options.subCode = static_cast<std::uint16_t>(*subCodeValue);
+    options.waitMs = static_cast<int>(*waitValue);
 
     if (information != optionsEnd)
         options.action = *information == "--version" ? ReportOptions::Action::Version : ReportOptions::Action::Help;
     return options;
-}
-
-} // namespace
-
-tools::ArgumentsResult<ReportOptions> ParseReportArguments(std::span<const std::string_view> arguments)
-{
-    try {
-        return ReadOptions(arguments);
-    } catch (ReportUsageError &refused) {
-        return tools::UsageRefusal{std::move(refused.message)};
-    }
 }
 
 std::string ReportUsageText()
