@@ -11,12 +11,8 @@
 namespace convtaux::cli {
 namespace {
 
-// A command line the program cannot follow, thrown from deep in the reading
-// and turned into the refusal that ParseArguments returns.
-struct UsageError {
-    explicit UsageError(std::string text) : message(std::move(text)) {}
-    std::string message;
-};
+using tools::ArgumentsResult;
+using tools::UsageRefusal;
 
 constexpr int kMaxWindowDecimals = 12;
 constexpr int kMinTriangulation = 3;
@@ -36,56 +32,56 @@ std::optional<int> SmallNumber(std::string_view text, std::size_t maxDigits)
     return value;
 }
 
-int ReadDecimals(std::string_view text)
+ArgumentsResult<int> ReadDecimals(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value > kMaxWindowDecimals)
-        throw UsageError(InvalidDecimals(text, 0, kMaxWindowDecimals));
+        return UsageRefusal{InvalidDecimals(text, 0, kMaxWindowDecimals)};
     return *value;
 }
 
-int ReadTriangulation(std::string_view text)
+ArgumentsResult<int> ReadTriangulation(std::string_view text)
 {
     const auto value = SmallNumber(text, 2);
     if (!value || *value < kMinTriangulation || *value > kMaxTriangulation)
-        throw UsageError(InvalidTriangulation(text, kMinTriangulation, kMaxTriangulation));
+        return UsageRefusal{InvalidTriangulation(text, kMinTriangulation, kMaxTriangulation)};
     return *value;
 }
 
-CurrencyCode ReadCurrency(std::string_view text)
+ArgumentsResult<CurrencyCode> ReadCurrency(std::string_view text)
 {
     const auto code = FindCurrency(text);
     if (!code)
-        throw UsageError(UnknownCurrency(text));
+        return UsageRefusal{UnknownCurrency(text)};
     return *code;
 }
 
-char ReadSeparator(std::string_view text)
+ArgumentsResult<char> ReadSeparator(std::string_view text)
 {
     if (text != "." && text != ",")
-        throw UsageError(InvalidSeparator(text));
+        return UsageRefusal{InvalidSeparator(text)};
     return text[0];
 }
 
-char ReadDelimiter(std::string_view text)
+ArgumentsResult<char> ReadDelimiter(std::string_view text)
 {
     if (text.size() != 1 || text[0] == '"' || text[0] == '\r' || text[0] == '\n')
-        throw UsageError(InvalidDelimiter(text));
+        return UsageRefusal{InvalidDelimiter(text)};
     return text[0];
 }
 
-// "3" or "2,5": 1-based column numbers.
-void ReadColumns(std::string_view text, std::vector<int> &columns)
+// "3" or "2,5": 1-based column numbers, added to `columns`.
+std::optional<UsageRefusal> ReadColumns(std::string_view text, std::vector<int> &columns)
 {
     for (std::size_t start = 0;;) {
         const std::size_t comma = text.find(',', start);
         const std::string_view item = text.substr(start, comma - start);
         const auto column = SmallNumber(item, 6);
         if (!column || *column == 0)
-            throw UsageError(InvalidColumn(item));
+            return UsageRefusal{InvalidColumn(item)};
         columns.push_back(*column);
         if (comma == std::string_view::npos)
-            return;
+            return std::nullopt;
         start = comma + 1;
     }
 }
@@ -152,7 +148,7 @@ struct OptionUses {
     }
 };
 
-OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
+ArgumentsResult<OptionUses> ReadOptionUses(std::span<const std::string_view> arguments)
 {
     OptionUses read;
     CLI::App app;
@@ -184,11 +180,11 @@ OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
         const std::string_view message = error.what();
         for (const OptionName &option : kOptions) {
             if (message.starts_with(option.name) && message.substr(option.name.size()).starts_with(':'))
-                throw UsageError(OptionNeedsValue(option.name));
+                return UsageRefusal{OptionNeedsValue(option.name)};
         }
-        throw UsageError(OptionNeedsValue({}));
+        return UsageRefusal{OptionNeedsValue({})};
     } catch (const CLI::ParseError &) {
-        throw UsageError(std::string(kInvalidCommandLine));
+        return UsageRefusal{std::string(kInvalidCommandLine)};
     }
 
     for (std::size_t index = 0; index < std::size(kOptions); ++index) {
@@ -196,8 +192,8 @@ OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
             continue;
         for (const std::string &value : read.uses[index]) {
             if (value != kPlainFlagUse)
-                throw UsageError(FlagTakesNoValue(kOptions[index].name,
-                                                  std::string(kOptions[index].name) + "=" + value));
+                return UsageRefusal{FlagTakesNoValue(kOptions[index].name,
+                                                     std::string(kOptions[index].name) + "=" + value)};
         }
     }
     // An amount such as "-.5" or "-,5" is always the first positional argument.
@@ -206,7 +202,7 @@ OptionUses ReadOptionUses(std::span<const std::string_view> arguments)
         if (extra == "--")
             continue;  // CLI11 keeps the end of the options among the extras
         if (!LooksLikeAmount(extra))
-            throw UsageError(UnknownOption(extra));
+            return UsageRefusal{UnknownOption(extra)};
         amounts.push_back(extra);
     }
     read.positional.insert(read.positional.begin(), amounts.begin(), amounts.end());
@@ -219,9 +215,12 @@ struct RawArguments {
     bool legal = false, list = false, csv = false, version = false;
 };
 
-RawArguments Read(std::span<const std::string_view> arguments)
+ArgumentsResult<RawArguments> Read(std::span<const std::string_view> arguments)
 {
-    const OptionUses read = ReadOptionUses(arguments);
+    const auto uses = ReadOptionUses(arguments);
+    if (!uses)
+        return uses.refusal();
+    const OptionUses &read = *uses;
     RawArguments raw;
     raw.decimals = read.LastOf("-n");
     raw.triangulation = read.LastOf("--triangulation");
@@ -239,7 +238,7 @@ RawArguments Read(std::span<const std::string_view> arguments)
     return raw;
 }
 
-void RefuseOutsideCsv(const RawArguments &raw)
+std::optional<UsageRefusal> OptionOutsideCsv(const RawArguments &raw)
 {
     const std::pair<bool, const char *> kCsvOnly[] = {
         {raw.delimiter.has_value(), "--delimiter"}, {!raw.fields.empty(), "--field"},
@@ -248,95 +247,130 @@ void RefuseOutsideCsv(const RawArguments &raw)
     };
     for (const auto &[given, name] : kCsvOnly) {
         if (given)
-            throw UsageError(CsvOnlyOption(name));
+            return UsageRefusal{CsvOnlyOption(name)};
     }
+    return std::nullopt;
 }
 
-void ReadCsv(const RawArguments &raw, CliOptions &options)
+ArgumentsResult<CliOptions> ReadCsv(const RawArguments &raw, CliOptions options)
 {
     options.action = CliOptions::Action::Csv;
     if (!raw.from)
-        throw UsageError(std::string(kCsvNeedsSourceCurrency));
+        return UsageRefusal{std::string(kCsvNeedsSourceCurrency)};
     if (raw.fields.empty() && raw.headers.empty())
-        throw UsageError(std::string(kCsvNeedsColumns));
-    options.csv.from = ReadCurrency(*raw.from);
-    options.csv.to = raw.to ? ReadCurrency(*raw.to) : kEuro;
-    if (raw.delimiter)
-        options.csv.delimiter = ReadDelimiter(*raw.delimiter);
-    for (const std::string &field : raw.fields)
-        ReadColumns(field, options.csv.columns);
+        return UsageRefusal{std::string(kCsvNeedsColumns)};
+    const auto from = ReadCurrency(*raw.from);
+    if (!from)
+        return from.refusal();
+    options.csv.from = *from;
+    if (raw.to) {
+        const auto to = ReadCurrency(*raw.to);
+        if (!to)
+            return to.refusal();
+        options.csv.to = *to;
+    } else {
+        options.csv.to = kEuro;
+    }
+    if (raw.delimiter) {
+        const auto delimiter = ReadDelimiter(*raw.delimiter);
+        if (!delimiter)
+            return delimiter.refusal();
+        options.csv.delimiter = *delimiter;
+    }
+    for (const std::string &field : raw.fields) {
+        if (auto refused = ReadColumns(field, options.csv.columns))
+            return std::move(*refused);
+    }
     options.csv.headers = raw.headers;
     if (raw.positional.size() > 1)
-        throw UsageError(TooManyArguments(raw.positional[1]));
+        return UsageRefusal{TooManyArguments(raw.positional[1])};
     if (!raw.positional.empty() && raw.positional[0] != "-")
         options.csvPath = raw.positional[0];
+    return options;
 }
 
-CliOptions ReadOptions(std::span<const std::string_view> arguments)
+// "AMOUNT FROM [TO]", or nothing for lines of standard input.
+ArgumentsResult<CliOptions> ReadConversion(const std::vector<std::string> &positional, CliOptions options)
+{
+    switch (positional.size()) {
+    case 0:
+        options.action = CliOptions::Action::Batch;
+        return options;
+    case 1:
+        return UsageRefusal{MissingSourceCurrencyAfter(positional[0])};
+    case 2:
+    case 3: {
+        options.action = CliOptions::Action::Convert;
+        options.amount = positional[0];
+        const auto from = ReadCurrency(positional[1]);
+        if (!from)
+            return from.refusal();
+        options.from = *from;
+        if (positional.size() == 3) {
+            const auto to = ReadCurrency(positional[2]);
+            if (!to)
+                return to.refusal();
+            options.to = *to;
+        } else {
+            options.to = kEuro;
+        }
+        return options;
+    }
+    default:
+        return UsageRefusal{TooManyArguments(positional[3])};
+    }
+}
+
+} // namespace
+
+ArgumentsResult<CliOptions> ParseArguments(std::span<const std::string_view> arguments)
 {
     CliOptions options;
     if (AsksFor(arguments, "-h", "--help")) {
         options.action = CliOptions::Action::Help;
         return options;
     }
-    const RawArguments raw = Read(arguments);
+    const auto read = Read(arguments);
+    if (!read)
+        return read.refusal();
+    const RawArguments &raw = *read;
     if (raw.version) {
         options.action = CliOptions::Action::Version;
         return options;
     }
 
     if (raw.decimals) {
-        const int decimals = ReadDecimals(*raw.decimals);
-        options.rules.windowDecimals = decimals;
-        options.rules.legalRules.decimals = decimals;
+        const auto decimals = ReadDecimals(*raw.decimals);
+        if (!decimals)
+            return decimals.refusal();
+        options.rules.windowDecimals = *decimals;
+        options.rules.legalRules.decimals = *decimals;
     }
     options.rules.legal = raw.legal;
     if (raw.triangulation) {
         if (!raw.legal)
-            throw UsageError(std::string(kTriangulationNeedsLegal));
-        options.rules.legalRules.triangulation = ReadTriangulation(*raw.triangulation);
+            return UsageRefusal{std::string(kTriangulationNeedsLegal)};
+        const auto triangulation = ReadTriangulation(*raw.triangulation);
+        if (!triangulation)
+            return triangulation.refusal();
+        options.rules.legalRules.triangulation = *triangulation;
     }
-    if (raw.separator)
-        options.separator = ReadSeparator(*raw.separator);
+    if (raw.separator) {
+        const auto separator = ReadSeparator(*raw.separator);
+        if (!separator)
+            return separator.refusal();
+        options.separator = *separator;
+    }
 
     if (raw.list) {
         options.action = CliOptions::Action::List;
         return options;
     }
-    if (raw.csv) {
-        ReadCsv(raw, options);
-        return options;
-    }
-    RefuseOutsideCsv(raw);
-
-    const auto &positional = raw.positional;
-    switch (positional.size()) {
-    case 0:
-        options.action = CliOptions::Action::Batch;
-        return options;
-    case 1:
-        throw UsageError(MissingSourceCurrencyAfter(positional[0]));
-    case 2:
-    case 3:
-        options.action = CliOptions::Action::Convert;
-        options.amount = positional[0];
-        options.from = ReadCurrency(positional[1]);
-        options.to = positional.size() == 3 ? ReadCurrency(positional[2]) : kEuro;
-        return options;
-    default:
-        throw UsageError(TooManyArguments(positional[3]));
-    }
-}
-
-} // namespace
-
-tools::ArgumentsResult<CliOptions> ParseArguments(std::span<const std::string_view> arguments)
-{
-    try {
-        return ReadOptions(arguments);
-    } catch (UsageError &refused) {
-        return tools::UsageRefusal{std::move(refused.message)};
-    }
+    if (raw.csv)
+        return ReadCsv(raw, std::move(options));
+    if (auto refused = OptionOutsideCsv(raw))
+        return std::move(*refused);
+    return ReadConversion(raw.positional, std::move(options));
 }
 
 } // namespace convtaux::cli

@@ -24,7 +24,8 @@ struct UsageRefusal {
     std::string message;
 };
 
-// Either the options read from the command line or the refusal.
+// Either what was read from the command line (the options, or one value on
+// the way to them) or the refusal.
 template <typename Options>
 class ArgumentsResult {
 public:
