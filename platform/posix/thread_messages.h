@@ -92,11 +92,12 @@ class ThreadMessageQueue {
 public:
     // Creates the queue of thread `owner` (the calling thread by default),
     // replacing any queue left by an ended thread of the same id: that queue's
-    // unread messages are dropped with it.  The error of the step that failed
-    // when the queue cannot be made.
+    // unread messages are dropped with it.  When the queue cannot be made,
+    // the error of the step that failed.
     static SysResult<ThreadMessageQueue> Open(ThreadId owner = CurrentThreadId());
     ~ThreadMessageQueue();   // removes the queue
-    // The queue moves with its owner object; the object moved from owns none.
+    // Moving hands the queue over: the object moved from owns none, and its
+    // end removes nothing.
     ThreadMessageQueue(ThreadMessageQueue &&other) noexcept = default;
     ThreadMessageQueue &operator=(ThreadMessageQueue &&) = delete;
     ThreadMessageQueue(const ThreadMessageQueue &) = delete;

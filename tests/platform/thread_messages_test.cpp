@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -62,6 +63,21 @@ TEST_F(ThreadMessagesTest, BurstOfTenThousandToABusyThreadArrivesInOrder)
         ASSERT_EQ(got[i].wParam, i);
         EXPECT_EQ(got[i].lParam, 2u);
     }
+}
+
+TEST_F(ThreadMessagesTest, AMovedQueueStaysUntilItsNewOwnerEnds)
+{
+    std::unique_ptr<ThreadMessageQueue> owner;
+    {
+        auto opened = ThreadMessageQueue::Open(kFakeThread);
+        ASSERT_TRUE(opened) << opened.error().Describe();
+        owner = std::make_unique<ThreadMessageQueue>(std::move(*opened));
+    }   // the object moved from ends here
+    EXPECT_EQ(owner->Owner(), kFakeThread);
+    ASSERT_TRUE(PostThreadMessage(kFakeThread, {1134, 1, 2}));
+    EXPECT_EQ(DrainAll(*owner).size(), 1u);
+    owner.reset();
+    EXPECT_FALSE(PostThreadMessage(kFakeThread, {1134, 2, 2}));   // removed with its owner
 }
 
 TEST_F(ThreadMessagesTest, FullQueueFailsThePostWithoutBlocking)

@@ -38,6 +38,8 @@ namespace {
 using convtaux::log_tool::kDamaged;
 using convtaux::log_tool::kFailed;
 using convtaux::log_tool::kWhole;
+using convtaux::tools::ArgumentsResult;
+using convtaux::tools::UsageRefusal;
 namespace log_messages = convtaux::log_messages;
 
 // One line of the program's own on standard error.
@@ -80,9 +82,6 @@ std::optional<std::string_view> FlagWithValue(std::span<const std::string_view> 
     }
     return std::nullopt;
 }
-
-using convtaux::tools::ArgumentsResult;
-using convtaux::tools::UsageRefusal;
 
 UsageRefusal UnknownOption(std::string_view argument)
 {
