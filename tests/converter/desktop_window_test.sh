@@ -123,6 +123,25 @@ esac
 
 try_large_states "main window"
 
+# Now and then weston's x11 backend passes no key at all to its clients
+# (the same run's pointer works): a key no binding takes, Shift alone, shows
+# whether keys reach the program.  Without them the steps below would test
+# nothing of the program.
+keys_reach_program() {
+  local before
+  before=$(count 'wl_keyboard@[0-9]+\.key\(')
+  keys shift
+  for _ in $(seq 60); do
+    [ "$(count 'wl_keyboard@[0-9]+\.key\(')" -gt "$before" ] && return 0
+    sleep 0.05
+  done
+  return 1
+}
+if ! keys_reach_program; then
+  echo "NOTE: $desktop passed no key to the program; the keyboard steps were not tried"
+  finish
+fi
+
 # The help window (the help button: three Shift+Tab from the francs field),
 # its large states, then Escape closes it.
 focus=$(focus_count)
@@ -155,13 +174,9 @@ check "the question has a fixed size" fixed_size Confirm
 try_large_states "close question"
 keys Return
 for _ in $(seq 200); do alive || break; sleep 0.05; done
-if alive && grep -qE 'xdg_wm_base@[0-9]+\.destroy\(\)' "$protocol"; then
-  # Qt 6.4's Wayland client sometimes hangs in its own teardown, after the
-  # program's windows and Wayland objects are gone (the smallest Qt window
-  # does the same, about one exit in three under KWin): the program's work
-  # is over.
-  echo "note: the program closed everything, then hung in Qt's Wayland teardown"
-elif alive; then
+# The program ends by itself once its windows are gone (it does not wait
+# for Qt's own Wayland teardown, which can hang).
+if alive; then
   check "Enter (yes) on the question ends the program" false
 else
   wait "$app_pid"
